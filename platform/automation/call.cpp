@@ -1,0 +1,41 @@
+#include "platform/automation/call.h"
+
+#include "platform/runtime/error.h"
+
+namespace automation {
+
+vb::Variant invoke(const vb::Variant& object, std::string_view member, CallKind kind, Args& args) {
+  if (!object.isObject()) vb::raise(vb::err::ObjectRequired);
+  const vb::ObjectRef target = object.toObject();
+  if (!target) vb::raise(vb::err::ObjectNotSet);
+  try {
+    return target->invoke(member, kind, args);
+  } catch (vb::Error& e) {
+    if (e.source().empty()) e.setSource(vb::projectName());
+    throw;
+  }
+}
+
+vb::Variant call(const vb::Variant& object, std::string_view member, Args& args) {
+  return invoke(object, member, CallKind::Method, args);
+}
+
+vb::Variant call(const vb::Variant& object, std::string_view member, Args&& args) {
+  return invoke(object, member, CallKind::Method, args);
+}
+
+vb::Variant get(const vb::Variant& object, std::string_view member, Args&& args) {
+  return invoke(object, member, CallKind::PropertyGet, args);
+}
+
+void let(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args) {
+  args.push_back(std::move(value));
+  invoke(object, member, CallKind::PropertyLet, args);
+}
+
+void set(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args) {
+  args.push_back(std::move(value));
+  invoke(object, member, CallKind::PropertySet, args);
+}
+
+}  // namespace automation

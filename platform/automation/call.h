@@ -1,0 +1,24 @@
+#pragma once
+// Calling late-bound objects from code, so that a statement reads like its VB original:
+//   automation::get(oModule, "Lines", {n, 1}).toString()   // oModule.Lines(n, 1)
+//   automation::let(oControl, "Caption", sCaption)         // oControl.Caption = sCaption
+// A call on Nothing raises 91; on a value that is no object, 424. An error that comes back
+// without a source gets this program's name, as VB gives it to errors of late-bound calls.
+
+#include <string_view>
+
+#include "platform/automation/object.h"
+
+namespace automation {
+
+vb::Variant invoke(const vb::Variant& object, std::string_view member, CallKind kind, Args& args);
+
+// Method call whose by-reference arguments come back in args.
+vb::Variant call(const vb::Variant& object, std::string_view member, Args& args);
+vb::Variant call(const vb::Variant& object, std::string_view member, Args&& args = {});
+
+vb::Variant get(const vb::Variant& object, std::string_view member, Args&& args = {});
+void let(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args = {});
+void set(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args = {});
+
+}  // namespace automation

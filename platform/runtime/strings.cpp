@@ -1,0 +1,173 @@
+#include "platform/runtime/strings.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+
+#include "platform/runtime/error.h"
+
+namespace vb {
+
+namespace {
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Decodes the character at s[i] and advances i past it.
+char32_t decode(std::string_view s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  char32_t cp = c & (0x3F >> extra);
+  while (extra-- > 0 && i < s.size() && isContinuation(static_cast<unsigned char>(s[i])))
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return cp;
+}
+
+void encode(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Case mapping needs a Unicode-aware C locale whatever the user's locale is.
+locale_t unicodeLocale() {
+  static locale_t loc = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return l ? l : newlocale(LC_CTYPE_MASK, "C", locale_t{});
+  }();
+  return loc;
+}
+
+template <class Map>
+std::string mapCase(std::string_view s, Map map) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) encode(static_cast<char32_t>(map(static_cast<wint_t>(decode(s, i)), unicodeLocale())), out);
+  return out;
+}
+
+void requireStart(int32_t start) {
+  if (start <= 0) raise(err::InvalidProcedureCall);
+}
+
+void requireLength(int32_t length) {
+  if (length < 0) raise(err::InvalidProcedureCall);
+}
+
+}  // namespace
+
+int32_t Len(std::string_view s) {
+  return static_cast<int32_t>(std::count_if(s.begin(), s.end(),
+                                            [](char c) { return !isContinuation(static_cast<unsigned char>(c)); }));
+}
+
+size_t byteOffset(std::string_view s, int32_t position) {
+  if (position <= 1) return 0;
+  if (isAscii(s)) return std::min(s.size(), static_cast<size_t>(position - 1));
+  size_t i = 0;
+  for (int32_t p = 1; p < position && i < s.size(); ++p) {
+    ++i;
+    while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
+  }
+  return i;
+}
+
+int32_t InStr(int32_t start, std::string_view s, std::string_view find, Compare compare) {
+  requireStart(start);
+  if (start > Len(s)) return 0;
+  if (find.empty()) return start;
+  std::string upperS, upperFind;
+  if (compare == Compare::Text) {
+    upperS = UCase(s);
+    upperFind = UCase(find);
+    s = upperS;
+    find = upperFind;
+  }
+  const size_t from = byteOffset(s, start);
+  const size_t at = s.find(find, from);
+  if (at == std::string_view::npos) return 0;
+  return Len(s.substr(0, at)) + 1;
+}
+
+std::string Mid(std::string_view s, int32_t start) {
+  requireStart(start);
+  return std::string(s.substr(byteOffset(s, start)));
+}
+
+std::string Mid(std::string_view s, int32_t start, int32_t length) {
+  requireStart(start);
+  requireLength(length);
+  const size_t from = byteOffset(s, start);
+  const std::string_view rest = s.substr(from);
+  return std::string(rest.substr(0, byteOffset(rest, length + 1)));
+}
+
+std::string Left(std::string_view s, int32_t length) {
+  requireLength(length);
+  return std::string(s.substr(0, byteOffset(s, length + 1)));
+}
+
+std::string Right(std::string_view s, int32_t length) {
+  requireLength(length);
+  const int32_t n = Len(s);
+  if (length >= n) return std::string(s);
+  return std::string(s.substr(byteOffset(s, n - length + 1)));
+}
+
+std::string UCase(std::string_view s) {
+  if (isAscii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+  return mapCase(s, towupper_l);
+}
+
+std::string LCase(std::string_view s) {
+  if (isAscii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  return mapCase(s, towlower_l);
+}
+
+std::string LTrim(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+}
+
+std::string RTrim(std::string_view s) {
+  const size_t last = s.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(s.substr(0, last + 1));
+}
+
+std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+
+std::string Chr(int32_t code) {
+  if (code < 0 || code > 0x10FFFF) raise(err::InvalidProcedureCall);
+  std::string out;
+  encode(static_cast<char32_t>(code), out);
+  return out;
+}
+
+}  // namespace vb

@@ -1,0 +1,38 @@
+#pragma once
+// VB's string routines over UTF-8 text. Positions and lengths count characters, not bytes,
+// and are 1-based: a start of 0 or a negative length raises 5.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vb {
+
+enum class Compare { Binary, Text };
+
+int32_t Len(std::string_view s);
+
+// The position of find in s searching from start, 0 when absent; an empty find gives start.
+int32_t InStr(int32_t start, std::string_view s, std::string_view find,
+              Compare compare = Compare::Binary);
+inline int32_t InStr(std::string_view s, std::string_view find) { return InStr(1, s, find); }
+
+std::string Mid(std::string_view s, int32_t start);
+std::string Mid(std::string_view s, int32_t start, int32_t length);
+std::string Left(std::string_view s, int32_t length);
+std::string Right(std::string_view s, int32_t length);
+
+std::string UCase(std::string_view s);
+std::string LCase(std::string_view s);
+
+// Trim, LTrim and RTrim remove blanks (not tabs) as VB's do.
+std::string Trim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+
+std::string Chr(int32_t code);
+
+// The 1-based character position's byte offset in s; s.size() for one past the end.
+size_t byteOffset(std::string_view s, int32_t position);
+
+}  // namespace vb

@@ -1,0 +1,61 @@
+#include "platform/runtime/strings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/error.h"
+
+namespace vb {
+namespace {
+
+int errorOf(auto&& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(Strings, PositionsCountCharactersNotBytes) {
+  const std::string s = "été £5";  // é and £ take two bytes each
+  EXPECT_EQ(Len(s), 6);
+  EXPECT_EQ(InStr(s, "£"), 5);
+  EXPECT_EQ(InStr(3, s, "é"), 3);
+  EXPECT_EQ(InStr(4, s, "é"), 0);
+  EXPECT_EQ(Mid(s, 3, 2), "é ");
+  EXPECT_EQ(Mid(s, 5), "£5");
+  EXPECT_EQ(Left(s, 2), "ét");
+  EXPECT_EQ(Right(s, 2), "£5");
+  EXPECT_EQ(UCase(s), "ÉTÉ £5");
+  EXPECT_EQ(LCase("ÜBER"), "über");
+}
+
+TEST(Strings, EdgesOfPositionsAndLengths) {
+  EXPECT_EQ(Mid("abc", 4), "");
+  EXPECT_EQ(Mid("abc", 2, 10), "bc");
+  EXPECT_EQ(Mid("abc", 1, 0), "");
+  EXPECT_EQ(Left("abc", 0), "");
+  EXPECT_EQ(Left("abc", 9), "abc");
+  EXPECT_EQ(InStr(1, "abc", ""), 1);
+  EXPECT_EQ(InStr(4, "abc", "c"), 0);
+  EXPECT_EQ(InStr(1, "aBc", "b", Compare::Text), 2);
+  EXPECT_EQ(InStr(1, "aBc", "b"), 0);
+}
+
+TEST(Strings, StartZeroOrNegativeLengthRaisesFive) {
+  EXPECT_EQ(errorOf([] { Mid("abc", 0); }), err::InvalidProcedureCall);
+  EXPECT_EQ(errorOf([] { Mid("abc", 1, -1); }), err::InvalidProcedureCall);
+  EXPECT_EQ(errorOf([] { Left("abc", -1); }), err::InvalidProcedureCall);
+  EXPECT_EQ(errorOf([] { InStr(0, "abc", "a"); }), err::InvalidProcedureCall);
+}
+
+TEST(Strings, TrimRemovesBlanksOnly) {
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(Trim("\ta\t"), "\ta\t");
+  EXPECT_EQ(LTrim("  a "), "a ");
+  EXPECT_EQ(RTrim(" a  "), " a");
+  EXPECT_EQ(Trim("   "), "");
+}
+
+}  // namespace
+}  // namespace vb
