@@ -1,0 +1,92 @@
+#pragma once
+// The add-in's view of the IDE's extensibility model: typed wrappers over late-bound host
+// objects, so that a statement reads like the VB statement it stands for. Each wrapper holds
+// one object reference; a wrapper over Nothing is allowed and raises 91 when used.
+// Collections are read as VB's For Each reads them: Count, then Item(1) .. Item(Count).
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/variant.h"
+
+namespace host {
+
+class ObjectWrapper {
+ public:
+  ObjectWrapper() = default;
+  explicit ObjectWrapper(vb::Variant object) : object_(std::move(object)) {}
+  const vb::Variant& object() const { return object_; }
+  bool isNothing() const { return object_.isEmpty() || object_.isNothing(); }
+
+ protected:
+  vb::Variant object_;
+};
+
+class CodeModule : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  std::string Name() const;
+  vb::Long CountOfLines() const;
+  std::string Lines(vb::Long startLine, vb::Long count) const;
+  void InsertLines(vb::Long line, std::string_view text) const;
+};
+
+class VBComponent : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  std::string Name() const;
+  vb::Long Type() const;
+  host::CodeModule CodeModule() const;
+  vb::Variant Designer() const;  // Nothing for a plain module
+};
+
+class VBComponents : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  vb::Long Count() const;
+  VBComponent Item(const vb::Variant& indexOrName) const;
+};
+
+class VBProject : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  host::VBComponents VBComponents() const;
+};
+
+class CodePane : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  host::CodeModule CodeModule() const;
+};
+
+class CommandBarControl : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  void setCaption(std::string_view caption) const;
+  void Delete() const;
+};
+
+class CommandBar : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  // Controls.Add(type), late-bound on the bar as the add-in calls it.
+  CommandBarControl AddControl(vb::Long type) const;
+};
+
+class CommandBars : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  CommandBar Item(std::string_view name) const;
+};
+
+class VBE : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  VBProject ActiveVBProject() const;
+  CodePane ActiveCodePane() const;  // Nothing when no code window is open
+  host::CommandBars CommandBars() const;
+  // VBE.Events.CommandBarEvents(control), called late-bound: the menu entry's event source.
+  vb::Variant CommandBarEvents(const CommandBarControl& control) const;
+};
+
+}  // namespace host
