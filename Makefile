@@ -20,7 +20,7 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure
 
 bench: build
-	@$(BUILD)/processing/bench
+	@$(BUILD)/bin/bench
 
 demo: build
 	@./tools/demo $(BUILD)

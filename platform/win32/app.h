@@ -1,0 +1,27 @@
+#pragma once
+// VB's App object: the running program's title, folder and version information.
+
+#include <string>
+
+namespace win32 {
+
+struct VersionInfo {
+  std::string ProductName;
+  int Major = 0;
+  int Minor = 0;
+  int Revision = 0;
+  std::string LegalCopyright;
+};
+
+class App {
+ public:
+  // Called once by main(): the program's title (also the run time's project name) and version.
+  static void init(std::string title, VersionInfo version);
+
+  static const std::string& Title();
+  // The folder of the running executable, written as a Windows path (backslashes).
+  static std::string Path();
+  static const VersionInfo& Version();
+};
+
+}  // namespace win32
