@@ -17,6 +17,8 @@ std::string_view standardDescription(int32_t number) {
     case err::CantCreateObject: return "ActiveX component can't create object";
     case err::NotSupported: return "Object doesn't support this property or method";
     case err::WrongArguments: return "Wrong number of arguments or invalid property assignment";
+    case err::AutomationError: return "Automation error";
+    case err::ServerUnavailable: return "The remote server machine does not exist or is unavailable";
     default: return {};
   }
 }

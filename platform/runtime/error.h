@@ -20,6 +20,8 @@ constexpr int32_t ObjectRequired = 424;
 constexpr int32_t CantCreateObject = 429;
 constexpr int32_t WrongArguments = 450;
 constexpr int32_t NotSupported = 438;
+constexpr int32_t AutomationError = 440;
+constexpr int32_t ServerUnavailable = 462;
 }  // namespace err
 
 // The run time's own text for a standard error number; empty for numbers it does not know.

@@ -1,0 +1,320 @@
+#include "platform/automation/channel.h"
+
+#include <unistd.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/automation/frames.h"
+#include "platform/automation/wire.h"
+
+namespace automation {
+
+namespace {
+
+vb::Error automationError(std::string_view what) {
+  return vb::Error(vb::err::AutomationError, "Automation error: " + std::string(what), vb::projectName());
+}
+
+std::string tooLong(std::string_view what, size_t size) {
+  return std::string(what) + " of " + std::to_string(size) + " bytes is longer than the channel's limit of " +
+         std::to_string(wire::maxFrameSize) + " bytes";
+}
+
+}  // namespace
+
+class Proxy;
+
+// The shared state of one channel. Proxies keep it alive; it keeps the objects it lent out
+// alive until the peer releases them or the channel closes.
+class Link : public std::enable_shared_from_this<Link>, private wire::Handles {
+ public:
+  Link(int fd, std::string peerName) : fd_(fd), peerName_(std::move(peerName)) {}
+  ~Link() { close(); }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  vb::Variant introduce(const vb::Variant& offer);
+  vb::Variant call(uint32_t handle, std::string_view member, CallKind kind, Args& args);
+  void release(uint32_t handle) noexcept;
+  bool serveNext();
+  void close();
+
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& peerName() const { return peerName_; }
+  size_t exportedCount() const { return exports_.size(); }
+  size_t importedCount() const { return imports_.size(); }
+
+ private:
+  enum class Next { Closed, Served, Reply };
+
+  Ref toHandle(const vb::ObjectRef& object) override;
+  vb::ObjectRef fromHandle(wire::Tag tag, uint32_t handle) override;
+
+  [[noreturn]] void raiseUnavailable() const;
+  bool send(std::string_view payload);
+  void commitMarshalled();
+  void discardMarshalled();
+  Next next(Frame& frame);
+  void serveCall(const Frame& frame);
+  void applyRelease(const Frame& frame);
+  std::optional<vb::Variant> takeReply(const Frame& frame, uint32_t id, Args& args);
+
+  struct Export {
+    vb::ObjectRef object;
+    uint32_t sent = 0;  // how often the handle went across, less what the peer released
+  };
+  struct Import {
+    std::weak_ptr<Proxy> proxy;
+    uint32_t received = 0;  // how often the handle arrived: what the release gives back
+  };
+
+  int fd_;
+  std::string peerName_;
+  uint32_t nextHandle_ = 1;
+  uint32_t nextCallId_ = 1;
+  std::unordered_map<uint32_t, Export> exports_;
+  std::unordered_map<const Object*, uint32_t> exportHandles_;
+  std::unordered_map<uint32_t, Import> imports_;
+  // Handles written into the message being built; they count as sent once it has gone.
+  std::vector<uint32_t> marshalled_;
+};
+
+class Proxy : public Object {
+ public:
+  Proxy(std::shared_ptr<Link> link, uint32_t handle) : link_(std::move(link)), handle_(handle) {}
+  ~Proxy() override { link_->release(handle_); }
+
+  vb::Variant invoke(std::string_view member, CallKind kind, Args& args) override {
+    return link_->call(handle_, member, kind, args);
+  }
+
+  const Link* link() const { return link_.get(); }
+  uint32_t handle() const { return handle_; }
+
+ private:
+  std::shared_ptr<Link> link_;
+  uint32_t handle_;
+};
+
+void Link::raiseUnavailable() const { vb::raise(vb::err::ServerUnavailable, peerName_.empty() ? "automation peer" : peerName_); }
+
+bool Link::send(std::string_view payload) {
+  if (isOpen() && writeFrame(fd_, payload)) return true;
+  close();
+  return false;
+}
+
+void Link::close() {
+  if (!isOpen()) return;
+  ::close(fd_);
+  fd_ = -1;
+  // Released outside the tables: an object's destructor may release proxies of this link.
+  auto lent = std::move(exports_);
+  exports_.clear();
+  exportHandles_.clear();
+  marshalled_.clear();
+}
+
+Link::Ref Link::toHandle(const vb::ObjectRef& object) {
+  if (const auto* proxy = dynamic_cast<const Proxy*>(object.get()); proxy && proxy->link() == this)
+    return {wire::Tag::ReceiversObject, proxy->handle()};
+  auto [it, added] = exportHandles_.try_emplace(object.get(), nextHandle_);
+  if (added) exports_[nextHandle_++] = Export{object, 0};
+  marshalled_.push_back(it->second);
+  return {wire::Tag::SendersObject, it->second};
+}
+
+vb::ObjectRef Link::fromHandle(wire::Tag tag, uint32_t handle) {
+  if (tag == wire::Tag::ReceiversObject) {
+    const auto it = exports_.find(handle);
+    if (it == exports_.end()) throw wire::Malformed("no object of this side has the handle " + std::to_string(handle));
+    return it->second.object;
+  }
+  Import& import = imports_[handle];
+  std::shared_ptr<Proxy> proxy = import.proxy.lock();
+  if (!proxy) {
+    proxy = std::make_shared<Proxy>(shared_from_this(), handle);
+    import = Import{proxy, 0};
+  }
+  ++import.received;
+  return proxy;
+}
+
+void Link::commitMarshalled() {
+  for (uint32_t handle : marshalled_) ++exports_[handle].sent;
+  marshalled_.clear();
+}
+
+void Link::discardMarshalled() {
+  for (uint32_t handle : marshalled_) {
+    const auto it = exports_.find(handle);
+    if (it == exports_.end() || it->second.sent > 0) continue;
+    exportHandles_.erase(it->second.object.get());
+    exports_.erase(it);
+  }
+  marshalled_.clear();
+}
+
+vb::Variant Link::introduce(const vb::Variant& offer) {
+  if (!send(wire::encodeHello({vb::projectName(), offer}, *this))) raiseUnavailable();
+  commitMarshalled();
+  std::optional<Frame> frame = readFrame(fd_);
+  if (!frame || frame->oversized() || wire::typeOf(frame->payload) != wire::MessageType::Hello) {
+    close();
+    raiseUnavailable();
+  }
+  try {
+    wire::Hello hello = wire::decodeHello(frame->payload, *this);
+    if (peerName_.empty()) peerName_ = hello.name;
+    return hello.offer;
+  } catch (const wire::Malformed&) {
+    close();
+    raiseUnavailable();
+  }
+}
+
+vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, Args& args) {
+  const std::shared_ptr<Link> keep = shared_from_this();
+  if (!isOpen()) raiseUnavailable();
+  const uint32_t id = nextCallId_++;
+  const std::string message = wire::encodeCall({id, handle, std::string(member), kind, args}, *this);
+  if (message.size() > wire::maxFrameSize) {
+    discardMarshalled();
+    throw automationError(tooLong("a call", message.size()));
+  }
+  if (!send(message)) raiseUnavailable();
+  commitMarshalled();
+  for (;;) {
+    Frame frame;
+    switch (next(frame)) {
+      case Next::Closed: raiseUnavailable();
+      case Next::Served: break;
+      case Next::Reply:
+        if (std::optional<vb::Variant> result = takeReply(frame, id, args)) return std::move(*result);
+        break;
+    }
+  }
+}
+
+// The reply to call id, or nothing for a reply to no call that waits (which is dropped).
+std::optional<vb::Variant> Link::takeReply(const Frame& frame, uint32_t id, Args& args) {
+  const std::optional<wire::Heading> heading = wire::headingOf(frame.payload);
+  if (!heading || heading->id != id) return std::nullopt;
+  if (frame.oversized()) throw automationError(tooLong("the reply", frame.size));
+  wire::Reply reply;
+  try {
+    reply = wire::decodeReply(frame.payload, *this);
+  } catch (const wire::Malformed& e) {
+    throw automationError(std::string("unreadable reply: ") + e.what());
+  }
+  if (reply.error) throw *reply.error;
+  if (reply.args.size() != args.size())
+    throw automationError("the reply gives back " + std::to_string(reply.args.size()) + " arguments for " +
+                          std::to_string(args.size()));
+  for (size_t i = 0; i < args.size(); ++i) args[i] = std::move(reply.args[i]);
+  return std::move(reply.result);
+}
+
+bool Link::serveNext() {
+  const std::shared_ptr<Link> keep = shared_from_this();
+  Frame frame;
+  return next(frame) != Next::Closed;
+}
+
+// Reads the peer's next message and handles it, unless it is a reply, which goes to the
+// call waiting for it. Messages that name no call to answer are dropped.
+Link::Next Link::next(Frame& frame) {
+  if (!isOpen()) return Next::Closed;
+  std::optional<Frame> received = readFrame(fd_);
+  if (!received) {
+    close();
+    return Next::Closed;
+  }
+  frame = std::move(*received);
+  const std::optional<wire::MessageType> type = wire::typeOf(frame.payload);
+  if (type == wire::MessageType::Reply) return Next::Reply;
+  if (type == wire::MessageType::Call) serveCall(frame);
+  if (type == wire::MessageType::Release) applyRelease(frame);
+  return Next::Served;
+}
+
+void Link::serveCall(const Frame& frame) {
+  const std::optional<wire::Heading> heading = wire::headingOf(frame.payload);
+  if (!heading) return;
+  // The call's arguments live until the reply has gone: the reply may name them.
+  wire::Call call;
+  vb::Variant result;
+  std::string reply;
+  try {
+    if (frame.oversized()) throw automationError(tooLong("the call", frame.size));
+    try {
+      call = wire::decodeCall(frame.payload, *this);
+    } catch (const wire::Malformed& e) {
+      throw automationError(std::string("unreadable call: ") + e.what());
+    }
+    const auto target = exports_.find(call.handle);
+    if (target == exports_.end())
+      throw automationError("no object has the handle " + std::to_string(call.handle) + " (released, or never lent)");
+    const vb::ObjectRef object = target->second.object;
+    result = object->invoke(call.member, call.kind, call.args);
+    reply = wire::encodeResult(heading->id, result, call.args, *this);
+    if (reply.size() > wire::maxFrameSize) {
+      discardMarshalled();
+      throw automationError(tooLong("the reply", reply.size()));
+    }
+  } catch (const vb::Error& e) {
+    reply = wire::encodeError(heading->id, e);
+  } catch (const std::exception& e) {
+    discardMarshalled();
+    reply = wire::encodeError(heading->id, automationError(e.what()));
+  }
+  if (send(reply)) commitMarshalled();
+}
+
+void Link::applyRelease(const Frame& frame) {
+  wire::Release release;
+  try {
+    release = wire::decodeRelease(frame.payload);
+  } catch (const wire::Malformed&) {
+    return;
+  }
+  const auto it = exports_.find(release.handle);
+  if (it == exports_.end()) return;
+  Export& e = it->second;
+  e.sent -= std::min(e.sent, release.count);
+  if (e.sent > 0) return;
+  const vb::ObjectRef released = std::move(e.object);
+  exportHandles_.erase(released.get());
+  exports_.erase(it);
+}
+
+void Link::release(uint32_t handle) noexcept {
+  const auto it = imports_.find(handle);
+  if (it == imports_.end()) return;
+  const uint32_t count = it->second.received;
+  imports_.erase(it);
+  try {
+    if (isOpen()) send(wire::encodeRelease({handle, count}));
+  } catch (...) {
+    // Out of memory while saying goodbye: the peer keeps the object until the channel closes.
+  }
+}
+
+Channel::Channel(int fd, vb::Variant offer, std::string peerName)
+    : link_(std::make_shared<Link>(fd, std::move(peerName))), peerOffer_(link_->introduce(offer)) {}
+
+const std::string& Channel::peerName() const { return link_->peerName(); }
+bool Channel::isOpen() const { return link_->isOpen(); }
+bool Channel::serveNext() { return link_->serveNext(); }
+
+void Channel::serve() {
+  while (serveNext()) {
+  }
+}
+
+void Channel::close() { link_->close(); }
+size_t Channel::exportedCount() const { return link_->exportedCount(); }
+size_t Channel::importedCount() const { return link_->importedCount(); }
+
+}  // namespace automation

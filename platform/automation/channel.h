@@ -1,0 +1,55 @@
+#pragma once
+// The channel between this process and one other, its creator or a server it started: each
+// side calls the other's objects as if they were its own. An object of this side that goes
+// across is entered in this side's handle table until the peer releases it; an object of the
+// peer arrives as a proxy whose calls travel across and which releases the handle when its
+// last reference goes; an object passed back to the side it came from arrives as itself.
+//
+// Everything runs on the caller's one thread: while a call waits for its reply, the calls the
+// peer makes meanwhile are served, nested to any depth in both directions. A peer that closes
+// or dies makes the waiting call and every later one fail at once with 462, its source naming
+// the peer. A message that cannot be read is an error for its call, never a crash.
+//
+// The descriptor is one end of a connected stream socket (socketpair); the channel listens on
+// nothing.
+
+#include <memory>
+#include <string>
+
+#include "platform/runtime/variant.h"
+
+namespace automation {
+
+class Link;
+
+class Channel {
+ public:
+  // Takes over fd, introduces this side (its project name and the object it offers, possibly
+  // Nothing) and waits for the peer's introduction. Errors name the peer as peerName, or, when
+  // that is empty, by the name the peer gives itself. Raises 462 when the peer has gone first.
+  Channel(int fd, vb::Variant offer, std::string peerName = {});
+
+  // What the peer offered at the start (a server's class factory, a creator's display).
+  const vb::Variant& peerOffer() const { return peerOffer_; }
+  const std::string& peerName() const;
+  bool isOpen() const;
+
+  // Waits for the peer's next message and handles it; false once the channel has closed.
+  bool serveNext();
+  // Serves until the channel closes.
+  void serve();
+  // Closes this side: the peer's calls fail from now on, and the peer sees the channel close.
+  // The objects this side had lent out are released.
+  void close();
+
+  // The sizes of the handle tables: objects of this side the peer holds, and objects of the
+  // peer this side holds.
+  size_t exportedCount() const;
+  size_t importedCount() const;
+
+ private:
+  std::shared_ptr<Link> link_;
+  vb::Variant peerOffer_;
+};
+
+}  // namespace automation

@@ -1,0 +1,368 @@
+#include "platform/automation/channel.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "platform/automation/call.h"
+#include "platform/automation/frames.h"
+#include "platform/automation/member_table.h"
+#include "platform/automation/wire.h"
+
+namespace automation {
+namespace {
+
+// The object each side offers: enough members to send every kind of traffic back and forth.
+class Ball : public Dispatch<Ball> {
+ public:
+  static const MemberTable<Ball>& members() {
+    static const MemberTable<Ball> table{
+        {"Echo", CallKind::Method, [](Ball&, Args& a) { return arg(a, 0); }},
+        {"Twice", CallKind::Method, [](Ball&, Args& a) {
+           arg(a, 0) = vb::Variant(vb::mul(arg(a, 0).toLong(), 2));
+           return vb::Variant();
+         }},
+        // Bounce(n, other): other.Bounce(n - 1, Me) + 1, down to 0: calls nest back and forth.
+        {"Bounce", CallKind::Method, [](Ball& b, Args& a) {
+           const int32_t n = arg(a, 0).toLong();
+           if (n == 0) return vb::Variant(int32_t{0});
+           return vb::Variant(call(arg(a, 1), "Bounce", {vb::Variant(n - 1), vb::Variant(b.shared_from_this())}).toLong() + 1);
+         }},
+        {"IsMe", CallKind::Method, [](Ball& b, Args& a) { return vb::Variant::boolean(arg(a, 0).toObject().get() == &b); }},
+        {"Raise", CallKind::Method, [](Ball&, Args& a) -> vb::Variant {
+           throw vb::Error(arg(a, 0).toLong(), arg(a, 1).toString(), "Ball");
+         }},
+        {"Make", CallKind::Method, [](Ball&, Args&) { return vb::Variant(std::make_shared<Ball>()); }},
+        {"Kept", CallKind::PropertyGet, [](Ball& b, Args&) { return b.kept; }},
+        {"Kept", CallKind::PropertySet, [](Ball& b, Args& a) { b.kept = assigned(a); return vb::Variant(); }},
+        {"Tables", CallKind::PropertyGet, [](Ball& b, Args&) {
+           return vb::Variant(static_cast<int32_t>(b.channel->exportedCount() * 100 + b.channel->importedCount()));
+         }},
+        {"Hang up", CallKind::Method, [](Ball& b, Args&) {
+           b.channel->close();
+           return vb::Variant();
+         }},
+    };
+    return table;
+  }
+  vb::Variant kept;
+  Channel* channel = nullptr;
+};
+
+std::pair<int, int> socketPair() {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) throw std::runtime_error("socketpair");
+  return {fds[0], fds[1]};
+}
+
+int errorOf(auto&& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+// Two sides of a channel. The far side serves on a thread of its own, as a second process
+// would; each side's objects are only ever called on that side's thread.
+class ChannelTest : public testing::Test {
+ protected:
+  ChannelTest() {
+    vb::setProjectName("Tester");
+    auto [nearFd, farFd] = socketPair();
+    farThread_ = std::thread([this, fd = farFd] {
+      farSide_.emplace(fd, vb::Variant(farBall_), "near side");
+      farBall_->channel = &*farSide_;
+      farSide_->serve();
+    });
+    nearSide_.emplace(nearFd, vb::Variant(nearBall_), "far side");
+    nearBall_->channel = &*nearSide_;
+    far = nearSide_->peerOffer();
+  }
+  ~ChannelTest() override {
+    far = {};
+    nearSide_->close();
+    farThread_.join();
+  }
+
+  int32_t farTables() { return get(far, "Tables").toLong(); }
+  int32_t nearTables() const { return static_cast<int32_t>(nearSide_->exportedCount() * 100 + nearSide_->importedCount()); }
+
+  std::shared_ptr<Ball> nearBall_ = std::make_shared<Ball>();
+  std::shared_ptr<Ball> farBall_ = std::make_shared<Ball>();
+  std::optional<Channel> nearSide_;
+  std::optional<Channel> farSide_;
+  std::thread farThread_;
+  vb::Variant far;
+};
+
+TEST_F(ChannelTest, ValuesGoAcrossAndBack) {
+  const Args values{vb::Variant(), vb::Variant::boolean(true), vb::Variant(int16_t{-7}), vb::Variant(int32_t{70000}),
+                    vb::Variant(2.5), vb::Variant("caf\xc3\xa9\r\n"), vb::Variant::nothing()};
+  for (const vb::Variant& v : values) {
+    const vb::Variant back = call(far, "Echo", {v});
+    EXPECT_EQ(back.type(), v.type());
+    EXPECT_EQ(back, v);
+  }
+  EXPECT_EQ(nearSide_->peerName(), "far side");
+}
+
+TEST_F(ChannelTest, ByReferenceArgumentsComeBack) {
+  Args args{vb::Variant(int32_t{21})};
+  call(far, "Twice", args);
+  EXPECT_EQ(args[0], vb::Variant(int32_t{42}));
+}
+
+TEST_F(ChannelTest, CallsNestInBothDirections) {
+  EXPECT_EQ(call(far, "Bounce", {vb::Variant(int32_t{50}), vb::Variant(nearBall_)}).toLong(), 50);
+}
+
+TEST_F(ChannelTest, ObjectsComeHomeAsThemselves) {
+  EXPECT_EQ(call(far, "Echo", {vb::Variant(nearBall_)}).toObject(), nearBall_);
+  EXPECT_TRUE(call(far, "IsMe", {far}).toBool());
+  EXPECT_EQ(call(far, "Echo", {far}).toObject(), far.toObject());  // one proxy for one handle
+  const vb::Variant made = call(far, "Make");
+  EXPECT_NE(made.toObject(), far.toObject());
+  EXPECT_TRUE(call(made, "IsMe", {made}).toBool());
+}
+
+TEST_F(ChannelTest, ErrorsComeBackAsValues) {
+  try {
+    call(far, "Raise", {vb::Variant(int32_t{1004}), vb::Variant("Custom failure")});
+    FAIL();
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 1004);
+    EXPECT_EQ(e.description(), "Custom failure");
+    EXPECT_EQ(e.source(), "Ball");
+  }
+  try {
+    call(far, "Juggle");
+    FAIL();
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 438);
+    EXPECT_EQ(e.source(), "Tester");  // the caller names itself, as for any late-bound call
+  }
+  EXPECT_EQ(errorOf([&] { call(far, "Twice", {vb::Variant("many")}); }), 13);
+  EXPECT_EQ(errorOf([&] { call(far, "Twice", {vb::Variant(int32_t{2000000000})}); }), 6);
+  EXPECT_EQ(call(far, "Echo", {vb::Variant("still fine")}), vb::Variant("still fine"));
+}
+
+// Tables() reads exported * 100 + imported; each side always holds the other's offer.
+TEST_F(ChannelTest, ReleasedObjectsLeaveBothTables) {
+  ASSERT_EQ(farTables(), 101);
+  ASSERT_EQ(nearTables(), 101);
+  {
+    std::vector<vb::Variant> made;
+    for (int i = 0; i < 5; ++i) made.push_back(call(far, "Make"));
+    set(made[0], "Kept", vb::Variant(std::make_shared<Ball>()));
+    EXPECT_EQ(farTables(), 602);
+    EXPECT_EQ(nearTables(), 206);
+    // Objects that go home, and an object lent before, take no new handle.
+    set(far, "Kept", made[1]);
+    set(made[2], "Kept", made[3]);
+    set(far, "Kept", vb::Variant(nearBall_));
+    EXPECT_EQ(farTables(), 602);
+    EXPECT_EQ(nearTables(), 206);
+  }
+  // The far side let go of made[0] and with it of the near side's Ball that it kept.
+  EXPECT_EQ(farTables(), 101);
+  EXPECT_EQ(nearTables(), 101);
+  set(far, "Kept", vb::Variant::nothing());
+  EXPECT_EQ(farTables(), 101);
+  EXPECT_EQ(nearTables(), 101);
+}
+
+TEST_F(ChannelTest, APeerThatHangsUpFailsTheWaitingAndEveryLaterCall) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      call(far, attempt == 0 ? "Hang up" : "Echo", {vb::Variant(int32_t{1})});
+      FAIL();
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 462);
+      EXPECT_EQ(e.description(), "The remote server machine does not exist or is unavailable");
+      EXPECT_EQ(e.source(), "far side");
+    }
+  }
+  EXPECT_FALSE(nearSide_->isOpen());
+  EXPECT_EQ(nearSide_->exportedCount(), 0u);
+}
+
+// The far end speaks raw frames, to send what no channel would.
+class RawPeerTest : public testing::Test {
+ protected:
+  // Stands for an object of either side in messages that the raw peer writes.
+  class Stand : public Dispatch<Stand> {
+   public:
+    static const MemberTable<Stand>& members() {
+      static const MemberTable<Stand> table{};
+      return table;
+    }
+  };
+  class RawHandles : public wire::Handles {
+   public:
+    vb::Variant stand(wire::Tag tag, uint32_t handle) {
+      auto s = std::make_shared<Stand>();
+      refs[s.get()] = {tag, handle};
+      return vb::Variant(s);
+    }
+    Ref toHandle(const vb::ObjectRef& object) override { return refs.at(object.get()); }
+    vb::ObjectRef fromHandle(wire::Tag, uint32_t handle) override {
+      received.push_back(handle);
+      return std::make_shared<Stand>();
+    }
+    std::map<const Object*, Ref> refs;
+    std::vector<uint32_t> received;
+  };
+
+  RawPeerTest() {
+    vb::setProjectName("Tester");
+    auto [ours, raw] = socketPair();
+    raw_ = raw;
+    send(wire::encodeHello({"raw", handles_.stand(wire::Tag::SendersObject, 1)}, handles_));
+    channel_.emplace(ours, vb::Variant(ball_));
+    wire::decodeHello(receive(), handles_);
+    offer_ = handles_.received.at(0);
+  }
+  ~RawPeerTest() override { ::close(raw_); }
+
+  void send(std::string_view payload) { ASSERT_TRUE(writeFrame(raw_, payload)); }
+  std::string receive() {
+    std::optional<Frame> frame = readFrame(raw_);
+    if (!frame) throw std::runtime_error("the channel closed");
+    return frame->payload;
+  }
+  std::string call(uint32_t id, uint32_t handle, std::string member, Args args) {
+    return wire::encodeCall({id, handle, std::move(member), CallKind::Method, std::move(args)}, handles_);
+  }
+  // The channel serves one message; its reply.
+  wire::Reply served(std::string_view payload) {
+    send(payload);
+    EXPECT_TRUE(channel_->serveNext());
+    return wire::decodeReply(receive(), handles_);
+  }
+
+  std::shared_ptr<Ball> ball_ = std::make_shared<Ball>();
+  RawHandles handles_;
+  std::optional<Channel> channel_;
+  int raw_ = -1;
+  uint32_t offer_ = 0;
+};
+
+TEST_F(RawPeerTest, CallsThatCannotBeServedAreAnsweredWithErrors) {
+  const std::string echo = call(1, offer_, "Echo", {vb::Variant("x")});
+  const struct {
+    std::string payload;
+    int32_t number;
+    std::string description;
+  } cases[] = {
+      {call(2, 99, "Echo", {}), 440, "Automation error: no object has the handle 99 (released, or never lent)"},
+      {call(3, offer_, "Echo", {handles_.stand(wire::Tag::ReceiversObject, 77)}), 440,
+       "Automation error: unreadable call: no object of this side has the handle 77"},
+      {echo.substr(0, echo.size() - 1), 440, "Automation error: unreadable call: a string of 1 bytes runs past the message's end"},
+      {call(5, offer_, "Echo", {}) + "\x01", 440, "Automation error: unreadable call: 1 bytes after the message's end"},
+      {call(6, offer_, "Twice", {vb::Variant("x")}), 13, "Type mismatch"},
+      {call(7, offer_, "Juggle", {}), 438, "Object doesn't support this property or method"},
+  };
+  for (const auto& c : cases) {
+    const wire::Reply reply = served(c.payload);
+    ASSERT_TRUE(reply.error) << c.description;
+    EXPECT_EQ(reply.id, wire::headingOf(c.payload)->id);
+    EXPECT_EQ(reply.error->number(), c.number);
+    EXPECT_EQ(reply.error->description(), c.description);
+  }
+  const wire::Reply fine = served(echo);
+  EXPECT_FALSE(fine.error);
+  EXPECT_EQ(fine.result, vb::Variant("x"));
+}
+
+TEST_F(RawPeerTest, MessagesThatNameNoCallAreDropped) {
+  send("\x77 garbage of no known type");
+  send("");
+  send(wire::encodeResult(12, vb::Variant(), {}, handles_));  // a reply to nothing
+  send(wire::encodeRelease({99, 1}));                          // a handle never lent
+  send("\x04short");
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(channel_->serveNext());
+  // Nothing was answered: the next frame is the reply to the next call.
+  EXPECT_EQ(served(call(13, offer_, "Echo", {vb::Variant(int16_t{3})})).result, vb::Variant(int16_t{3}));
+}
+
+TEST_F(RawPeerTest, AnOversizedFrameIsSkippedAndAnswered) {
+  std::string big = call(21, offer_, "Echo", {vb::Variant(std::string(wire::maxFrameSize, 'x'))});
+  std::thread writer([&] { send(big); });
+  EXPECT_TRUE(channel_->serveNext());
+  writer.join();
+  const wire::Reply reply = wire::decodeReply(receive(), handles_);
+  EXPECT_EQ(reply.id, 21u);
+  ASSERT_TRUE(reply.error);
+  EXPECT_EQ(reply.error->description(), "Automation error: the call of " + std::to_string(big.size()) +
+                                            " bytes is longer than the channel's limit of 16777216 bytes");
+  EXPECT_EQ(served(call(22, offer_, "Echo", {vb::Variant("after")})).result, vb::Variant("after"));
+}
+
+TEST_F(RawPeerTest, AReleaseBeyondWhatWasLentReleasesOnce) {
+  send(wire::encodeRelease({1, 5}));  // the channel's offer, lent once
+  EXPECT_TRUE(channel_->serveNext());
+  EXPECT_EQ(channel_->exportedCount(), 0u);
+  const wire::Reply reply = served(call(31, 1, "Echo", {}));
+  ASSERT_TRUE(reply.error);
+  EXPECT_EQ(reply.error->description(), "Automation error: no object has the handle 1 (released, or never lent)");
+}
+
+TEST_F(RawPeerTest, RepliesThatCannotBeReadFailTheirCall) {
+  const vb::Variant peer = channel_->peerOffer();
+  const struct {
+    std::string reply;
+    int32_t number;
+    std::string description;
+  } cases[] = {
+      {wire::encodeResult(1, vb::Variant(), {}, handles_).substr(0, 7), 440,
+       "Automation error: unreadable reply: the message ends where a 32-bit number should be"},
+      {wire::encodeResult(2, vb::Variant(), {vb::Variant(), vb::Variant()}, handles_), 440,
+       "Automation error: the reply gives back 2 arguments for 1"},
+      {wire::encodeError(3, vb::Error(1004, "Raw failure", "raw")), 1004, "Raw failure"},
+  };
+  for (const auto& c : cases) {
+    send(c.reply);
+    try {
+      automation::call(peer, "Anything", {vb::Variant()});
+      ADD_FAILURE() << c.description;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.description(), c.description);
+    }
+    wire::decodeCall(receive(), handles_);
+  }
+}
+
+TEST_F(RawPeerTest, AWaitingCallServesTheCallsThatArriveFirstAndSkipsStrayReplies) {
+  const vb::Variant peer = channel_->peerOffer();
+  send(call(41, offer_, "Echo", {vb::Variant("served meanwhile")}));
+  send(wire::encodeResult(999, vb::Variant("stray"), {}, handles_));
+  send(wire::encodeResult(1, vb::Variant("mine"), {vb::Variant("changed")}, handles_));
+  Args args{vb::Variant("given")};
+  EXPECT_EQ(automation::call(peer, "Anything", args), vb::Variant("mine"));
+  EXPECT_EQ(args[0], vb::Variant("changed"));
+  const wire::Call sent = wire::decodeCall(receive(), handles_);
+  EXPECT_EQ(sent.member, "Anything");
+  EXPECT_EQ(sent.handle, 1u);
+  const wire::Reply meanwhile = wire::decodeReply(receive(), handles_);
+  EXPECT_EQ(meanwhile.id, 41u);
+  EXPECT_EQ(meanwhile.result, vb::Variant("served meanwhile"));
+}
+
+TEST_F(RawPeerTest, AStreamCutInTheMiddleOfAFrameClosesTheChannel) {
+  ASSERT_EQ(::write(raw_, "\x64\0\0\0abc", 7), 7);  // 100 bytes promised, 3 sent
+  ::shutdown(raw_, SHUT_WR);
+  EXPECT_FALSE(channel_->serveNext());
+  EXPECT_FALSE(channel_->isOpen());
+  EXPECT_EQ(channel_->peerName(), "raw");
+  EXPECT_EQ(errorOf([&] { automation::call(channel_->peerOffer(), "Echo"); }), 462);
+}
+
+}  // namespace
+}  // namespace automation

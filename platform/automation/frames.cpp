@@ -1,0 +1,87 @@
+#include "platform/automation/frames.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/automation/wire.h"
+
+namespace automation {
+
+namespace {
+
+void waitFor(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+bool sendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitFor(fd, POLLOUT);
+    } else if (n == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Fills data[0..size) from the stream, or returns false at its end.
+bool receiveAll(int fd, char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = read(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitFor(fd, POLLIN);
+    } else if (n == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool skip(int fd, size_t size) {
+  char sink[64 * 1024];
+  while (size > 0) {
+    const size_t n = std::min(size, sizeof sink);
+    if (!receiveAll(fd, sink, n)) return false;
+    size -= n;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Frame::oversized() const { return size > wire::maxFrameSize; }
+
+bool writeFrame(int fd, std::string_view payload) {
+  std::string frame;
+  frame.reserve(4 + payload.size());
+  const auto size = static_cast<uint32_t>(payload.size());
+  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>(size >> (8 * i)));
+  frame.append(payload);
+  return sendAll(fd, frame);
+}
+
+std::optional<Frame> readFrame(int fd) {
+  unsigned char header[4];
+  if (!receiveAll(fd, reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  Frame frame;
+  for (int i = 0; i < 4; ++i) frame.size |= uint32_t{header[i]} << (8 * i);
+  const size_t kept = frame.oversized() ? wire::headingSize : frame.size;
+  frame.payload.resize(kept);
+  if (!receiveAll(fd, frame.payload.data(), kept)) return std::nullopt;
+  if (!skip(fd, frame.size - kept)) return std::nullopt;
+  return frame;
+}
+
+}  // namespace automation

@@ -1,0 +1,27 @@
+#pragma once
+// Frames on a connected stream socket: a 32-bit little-endian length, then that many bytes.
+// Reading and writing block until the whole frame has passed (waiting in poll when the
+// descriptor is non-blocking); the peer always sends whole frames.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace automation {
+
+struct Frame {
+  uint32_t size = 0;
+  // The whole payload; of a frame longer than wire::maxFrameSize only its heading, the rest
+  // is read and dropped so that the stream stays framed.
+  std::string payload;
+
+  bool oversized() const;
+};
+
+// False when the peer has gone.
+bool writeFrame(int fd, std::string_view payload);
+// Nothing when the stream has ended or failed, also in the middle of a frame.
+std::optional<Frame> readFrame(int fd);
+
+}  // namespace automation
