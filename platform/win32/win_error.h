@@ -23,6 +23,9 @@ constexpr int32_t ERROR_REGISTRY_CORRUPT = 1015;
 int32_t GetLastError();
 void SetLastError(int32_t code);
 
+// The system's text for a code, as FormatMessage gives it.
+const char* systemMessage(int32_t code);
+
 // The Windows code that stands for a run-time error of the platform's files.
 int32_t errorCodeFor(const vb::Error& error);
 
