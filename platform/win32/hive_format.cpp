@@ -51,7 +51,9 @@ void appendQuoted(std::string& out, std::string_view s) {
 }
 
 void appendKey(std::string& out, const Key& key, const std::string& path) {
-  if (!path.empty()) out.append("[").append(path).append("]\n");
+  // A key that only holds subkeys goes without a line of its own: theirs imply it.
+  const bool implied = key.values().empty() && !key.subkeys().empty();
+  if (!path.empty() && !implied) out.append("[").append(path).append("]\n");
   for (const Value& value : key.values()) {
     if (value.name.empty())
       out += '@';

@@ -86,8 +86,9 @@ const Value* Key::value(std::string_view name) const {
 }
 
 void Key::setValue(std::string_view name, Data data) {
-  if (Value* existing = const_cast<Value*>(value(name)))
-    existing->data = std::move(data);
+  auto it = std::find_if(values_.begin(), values_.end(), [&](const Value& v) { return sameName(v.name, name); });
+  if (it != values_.end())
+    it->data = std::move(data);
   else
     values_.push_back({std::string(name), std::move(data)});
 }
