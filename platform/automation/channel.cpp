@@ -258,6 +258,7 @@ void Link::serveCall(const Frame& frame) {
       throw automationError("no object has the handle " + std::to_string(call.handle) + " (released, or never lent)");
     const vb::ObjectRef object = target->second.object;
     result = object->invoke(call.member, call.kind, call.args);
+    if (!isOpen()) return;  // the member closed the channel: nobody to answer
     reply = wire::encodeResult(heading->id, result, call.args, *this);
     if (reply.size() > wire::maxFrameSize) {
       discardMarshalled();

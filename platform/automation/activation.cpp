@@ -1,0 +1,129 @@
+#include "platform/automation/activation.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/automation/call.h"
+#include "platform/automation/channel.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/windows_path.h"
+
+extern char** environ;
+
+namespace automation {
+
+namespace {
+
+vb::Variant& offered() {
+  static vb::Variant object = vb::Variant::nothing();
+  return object;
+}
+
+[[noreturn]] void cantCreate() { vb::raise(vb::err::CantCreateObject); }
+
+std::string registeredText(std::string_view path) {
+  const std::optional<win32::registry::Data> data = win32::registry::getValue(win32::HKEY_CLASSES_ROOT, path, "");
+  if (!data || !std::holds_alternative<std::string>(*data)) return {};
+  return std::get<std::string>(*data);
+}
+
+// A name that stands for one key: a backslash in it would address another.
+bool isKeyName(std::string_view name) { return !name.empty() && name.find('\\') == std::string_view::npos; }
+
+// This process's environment with the channel's descriptor named in it.
+std::vector<std::string> serverEnvironment() {
+  const std::string prefix = std::string(channelVariable) + "=";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+  env.push_back(prefix + std::to_string(channelDescriptor));
+  return env;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Starts the server with the channel's end as its descriptor 3. The server is started from a
+// child that ends at once, so that it belongs to no one here and nobody has to wait for it.
+// False when it could not be executed.
+bool startServer(const std::string& program, int channelEnd) {
+  std::vector<std::string> args{program, std::string(embeddingArgument)};
+  std::vector<std::string> env = serverEnvironment();
+  std::vector<char*> argv = pointersTo(args);
+  std::vector<char*> envp = pointersTo(env);
+
+  int report[2];  // the exec's errno, or nothing when it succeeded
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t middle = fork();
+  if (middle == 0) {
+    // Only async-signal-safe calls from here on.
+    const pid_t server = fork();
+    if (server != 0) _exit(server > 0 ? 0 : 1);
+    int reportEnd = report[1];
+    if (reportEnd == channelDescriptor) reportEnd = fcntl(reportEnd, F_DUPFD_CLOEXEC, channelDescriptor + 1);
+    if (channelEnd == channelDescriptor)
+      fcntl(channelEnd, F_SETFD, 0);
+    else
+      dup2(channelEnd, channelDescriptor);  // the copy is inherited, unlike the original
+    execve(program.c_str(), argv.data(), envp.data());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t n = write(reportEnd, &error, sizeof error);
+    _exit(127);
+  }
+  close(report[1]);
+  bool started = middle > 0;
+  if (started) {
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n;
+    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    started = WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+  }
+  close(report[0]);
+  return started;
+}
+
+}  // namespace
+
+void offerToServers(vb::Variant object) { offered() = std::move(object); }
+
+vb::Variant CreateObject(std::string_view progId) {
+  if (!isKeyName(progId)) cantCreate();
+  const std::string classId = registeredText(std::string(progId) + "\\CLSID");
+  if (!isKeyName(classId)) cantCreate();
+  const std::string server = registeredText("CLSID\\" + classId + "\\LocalServer32");
+  if (server.empty()) cantCreate();
+
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) cantCreate();
+  const bool started = startServer(win32::resolveWindowsPath(server).string(), ends[1]);
+  close(ends[1]);
+  if (!started) {
+    close(ends[0]);
+    cantCreate();
+  }
+  try {
+    const Channel channel(ends[0], offered(), std::string(progId));
+    vb::Variant instance = call(channel.peerOffer(), "CreateInstance", {vb::Variant(classId)});
+    if (!instance.isObject() || instance.isNothing()) cantCreate();
+    return instance;
+  } catch (const vb::Error&) {
+    cantCreate();
+  }
+}
+
+}  // namespace automation

@@ -1,0 +1,191 @@
+#include "platform/automation/activation.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/automation/call.h"
+#include "platform/automation/local_server.h"
+#include "platform/automation/member_table.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/test_support.h"
+#include "platform/win32/windows_path.h"
+
+extern char** environ;
+
+namespace automation {
+namespace {
+
+namespace fs = std::filesystem;
+using win32::HKEY_CLASSES_ROOT;
+
+const std::string classId = "{5A0C7E1D-2B4F-4C8A-9E61-3D7F0B2A9C45}";
+const std::string libraryId = "{5A0C7E1E-2B4F-4C8A-9E61-3D7F0B2A9C45}";
+
+fs::path testServer() {
+  const char* build = std::getenv("QX_BUILD_DIR");
+  return build ? fs::path(build) / "bin" / "automation_test_server" : fs::path();
+}
+
+int run(const fs::path& program) {
+  const std::string path = program.string();
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string registered(const std::string& path, const std::string& name = "") {
+  const auto data = win32::registry::getValue(HKEY_CLASSES_ROOT, path, name);
+  return data ? std::get<std::string>(*data) : "(missing)";
+}
+
+// The creator's side of the traffic: what a server calls back.
+class Creator : public Dispatch<Creator> {
+ public:
+  static const MemberTable<Creator>& members() {
+    static const MemberTable<Creator> table{
+        {"Show", CallKind::Method, [](Creator& c, Args&) {
+           ++c.shown;
+           return vb::Variant();
+         }},
+        {"Kill", CallKind::Method, [](Creator& c, Args&) {
+           kill(c.victim, SIGKILL);
+           return vb::Variant();
+         }},
+    };
+    return table;
+  }
+  int shown = 0;
+  pid_t victim = 0;
+};
+
+int errorOf(auto&& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+// Each case registers the test server, run by itself, in a platform folder of its own.
+class ActivationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    vb::setProjectName("Tester");
+    if (testServer().empty()) GTEST_SKIP() << "QX_BUILD_DIR names no build";
+    ASSERT_EQ(run(testServer()), 0);
+  }
+
+  win32::FreshPlatformDir platform_;
+};
+
+TEST_F(ActivationTest, RunByItselfTheServerRegistersItsClass) {
+  const std::string server = win32::windowsPathOf(fs::canonical(testServer()));
+  EXPECT_EQ(registered("QxTest.Server"), "Automation test server");
+  EXPECT_EQ(registered("QxTest.Server\\CLSID"), classId);
+  EXPECT_EQ(registered("CLSID\\" + classId), "Automation test server");
+  EXPECT_EQ(registered("CLSID\\" + classId + "\\ProgID"), "QxTest.Server");
+  EXPECT_EQ(registered("CLSID\\" + classId + "\\LocalServer32"), server);
+  EXPECT_EQ(registered("CLSID\\" + classId + "\\TypeLib"), libraryId);
+  EXPECT_EQ(registered("TypeLib\\" + libraryId + "\\1.0"), "Test server library");
+  EXPECT_EQ(registered("TypeLib\\" + libraryId + "\\1.0", "Name"), "QxTest");
+  EXPECT_EQ(registered("TypeLib\\" + libraryId + "\\1.0\\0\\win32"), server);
+}
+
+TEST_F(ActivationTest, EachObjectIsServedByAProcessOfItsOwn) {
+  const vb::Variant first = CreateObject("qxtest.server");
+  const vb::Variant second = CreateObject("QxTest.Server");
+  const int32_t firstProcess = get(first, "ProcessId").toLong();
+  EXPECT_NE(firstProcess, getpid());
+  EXPECT_NE(firstProcess, get(second, "ProcessId").toLong());
+  EXPECT_EQ(call(first, "Echo", {vb::Variant("across")}), vb::Variant("across"));
+}
+
+TEST_F(ActivationTest, TheServerIsOfferedTheCreatorsObject) {
+  const auto creator = std::make_shared<Creator>();
+  offerToServers(vb::Variant(creator));
+  const vb::Variant server = CreateObject("QxTest.Server");
+  offerToServers(vb::Variant::nothing());
+  EXPECT_EQ(get(server, "Creator").toObject(), creator);
+  call(server, "CallBack", {vb::Variant(creator), vb::Variant("Show")});
+  EXPECT_EQ(creator->shown, 1);
+}
+
+TEST_F(ActivationTest, AServerKilledInTheMiddleOfACallFailsItAndEveryLaterCall) {
+  const vb::Variant server = CreateObject("QxTest.Server");
+  const auto killer = std::make_shared<Creator>();
+  killer->victim = get(server, "ProcessId").toLong();
+  for (const char* member : {"CallBack", "Echo"}) {
+    try {
+      call(server, member, {vb::Variant(killer), vb::Variant("Kill")});
+      ADD_FAILURE() << member;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 462) << member;
+      EXPECT_EQ(e.description(), "The remote server machine does not exist or is unavailable");
+      EXPECT_EQ(e.source(), "QxTest.Server");
+    }
+  }
+}
+
+TEST_F(ActivationTest, ClassesThatAreUnknownOrCannotStartAreNotCreated) {
+  using win32::registry::setValue;
+  setValue(HKEY_CLASSES_ROOT, "Lost.Class\\CLSID", "", std::string("{00000000-0000-0000-0000-000000000001}"));
+  setValue(HKEY_CLASSES_ROOT, "Gone.Server\\CLSID", "", std::string("{00000000-0000-0000-0000-000000000002}"));
+  setValue(HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000002}\\LocalServer32", "",
+           win32::windowsPathOf(platform_.path() / "nowhere"));
+  setValue(HKEY_CLASSES_ROOT, "Mute.Server\\CLSID", "", std::string("{00000000-0000-0000-0000-000000000003}"));
+  setValue(HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000003}\\LocalServer32", "",
+           win32::windowsPathOf("/bin/true"));
+  // Serves another class id than the one registered.
+  setValue(HKEY_CLASSES_ROOT, "Other.Class\\CLSID", "", std::string("{00000000-0000-0000-0000-000000000004}"));
+  setValue(HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000004}\\LocalServer32", "",
+           registered("CLSID\\" + classId + "\\LocalServer32"));
+
+  for (const char* progId : {"No.Such", "", "QxTest.Server\\CLSID", "Lost.Class", "Gone.Server", "Mute.Server", "Other.Class"}) {
+    try {
+      CreateObject(progId);
+      ADD_FAILURE() << progId;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 429) << progId;
+      EXPECT_EQ(e.description(), "ActiveX component can't create object");
+      EXPECT_EQ(e.source(), "Tester");
+    }
+  }
+  EXPECT_EQ(errorOf([] { get(CreateObject("QxTest.Server"), "ProcessId"); }), 0);
+}
+
+TEST(ServeEmbedding, WithoutAnInheritedChannelRaises440) {
+  const ServerClass cls{"QxTest.Server", classId, "", {}, [] { return vb::ObjectRef(); }};
+  const struct {
+    const char* value;
+    const char* why;
+  } cases[] = {
+      {nullptr, "is not set"},
+      {"three", "is not a descriptor"},
+      {"2x", "is not a descriptor"},
+      {"0", "names no stream socket"},
+      {"9999", "names no stream socket"},
+  };
+  for (const auto& c : cases) {
+    const win32::ScopedEnv env(channelVariable, c.value);
+    try {
+      serveEmbedding(cls);
+      ADD_FAILURE() << c.why;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 440);
+      EXPECT_EQ(e.description(), std::string("Automation error: no channel was inherited (QX_AUTOMATION_CHANNEL ") + c.why + ")");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace automation
