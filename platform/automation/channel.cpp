@@ -1,7 +1,9 @@
 #include "platform/automation/channel.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +40,7 @@ class Link : public std::enable_shared_from_this<Link>, private wire::Handles {
   vb::Variant call(uint32_t handle, std::string_view member, CallKind kind, Args& args);
   void release(uint32_t handle) noexcept;
   bool serveNext();
+  void serveArrived();
   void close();
 
   bool isOpen() const { return fd_ >= 0; }
@@ -73,6 +76,7 @@ class Link : public std::enable_shared_from_this<Link>, private wire::Handles {
   std::string peerName_;
   uint32_t nextHandle_ = 1;
   uint32_t nextCallId_ = 1;
+  int waiting_ = 0;  // calls of this side waiting for their replies
   std::unordered_map<uint32_t, Export> exports_;
   std::unordered_map<const Object*, uint32_t> exportHandles_;
   std::unordered_map<uint32_t, Import> imports_;
@@ -185,6 +189,11 @@ vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, 
   }
   if (!send(message)) raiseUnavailable();
   commitMarshalled();
+  ++waiting_;
+  struct Done {
+    int& waiting;
+    ~Done() { --waiting; }
+  } done{waiting_};
   for (;;) {
     Frame frame;
     switch (next(frame)) {
@@ -220,6 +229,17 @@ bool Link::serveNext() {
   const std::shared_ptr<Link> keep = shared_from_this();
   Frame frame;
   return next(frame) != Next::Closed;
+}
+
+void Link::serveArrived() {
+  const std::shared_ptr<Link> keep = shared_from_this();
+  Frame frame;
+  // A link with a call waiting reads for it; what arrives meanwhile is served there.
+  while (isOpen() && waiting_ == 0) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return;
+    next(frame);
+  }
 }
 
 // Reads the peer's next message and handles it, unless it is a reply, which goes to the
@@ -302,8 +322,40 @@ void Link::release(uint32_t handle) noexcept {
   }
 }
 
+namespace {
+
+// Every channel of this process, for serveArrivedMessages. Channels on other threads (as in
+// tests) may open at the same time.
+struct OpenLinks {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<Link>> links;
+};
+
+OpenLinks& openLinks() {
+  static OpenLinks open;
+  return open;
+}
+
+}  // namespace
+
 Channel::Channel(int fd, vb::Variant offer, std::string peerName)
-    : link_(std::make_shared<Link>(fd, std::move(peerName))), peerOffer_(link_->introduce(offer)) {}
+    : link_(std::make_shared<Link>(fd, std::move(peerName))), peerOffer_(link_->introduce(offer)) {
+  OpenLinks& open = openLinks();
+  const std::lock_guard lock(open.mutex);
+  std::erase_if(open.links, [](const std::weak_ptr<Link>& l) { return l.expired(); });
+  open.links.push_back(link_);
+}
+
+void serveArrivedMessages() {
+  std::vector<std::shared_ptr<Link>> links;
+  {
+    OpenLinks& open = openLinks();
+    const std::lock_guard lock(open.mutex);
+    for (const std::weak_ptr<Link>& l : open.links)
+      if (std::shared_ptr<Link> link = l.lock()) links.push_back(std::move(link));
+  }
+  for (const std::shared_ptr<Link>& link : links) link->serveArrived();
+}
 
 const std::string& Channel::peerName() const { return link_->peerName(); }
 bool Channel::isOpen() const { return link_->isOpen(); }

@@ -52,4 +52,11 @@ class Channel {
   vb::Variant peerOffer_;
 };
 
+// Handles, on every channel of this process, the messages that have already arrived, without
+// waiting for more: the releases a peer sent after its last reply, and a peer's close. A
+// program with a loop of its own (the IDE's command loop) calls this between its steps, so
+// that objects the peers let go of are freed and a server whose objects are all released
+// sees its channel close. Meant for the thread that uses the channels.
+void serveArrivedMessages();
+
 }  // namespace automation

@@ -355,6 +355,19 @@ TEST_F(RawPeerTest, AWaitingCallServesTheCallsThatArriveFirstAndSkipsStrayReplie
   EXPECT_EQ(meanwhile.result, vb::Variant("served meanwhile"));
 }
 
+TEST_F(RawPeerTest, ArrivedMessagesAreServedWithoutWaitingForMore) {
+  serveArrivedMessages();  // nothing has arrived: returns at once
+  EXPECT_EQ(channel_->exportedCount(), 1u);
+  send(call(51, offer_, "Echo", {vb::Variant("pumped")}));
+  send(wire::encodeRelease({1, 1}));
+  serveArrivedMessages();
+  EXPECT_EQ(wire::decodeReply(receive(), handles_).result, vb::Variant("pumped"));
+  EXPECT_EQ(channel_->exportedCount(), 0u);
+  ::shutdown(raw_, SHUT_WR);
+  serveArrivedMessages();
+  EXPECT_FALSE(channel_->isOpen());
+}
+
 TEST_F(RawPeerTest, AStreamCutInTheMiddleOfAFrameClosesTheChannel) {
   ASSERT_EQ(::write(raw_, "\x64\0\0\0abc", 7), 7);  // 100 bytes promised, 3 sent
   ::shutdown(raw_, SHUT_WR);
