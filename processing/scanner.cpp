@@ -1,5 +1,6 @@
 #include "processing/scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -39,17 +40,24 @@ bool isAscii(std::string_view s) {
   return true;
 }
 
-// sLine begins with sPrefix (case ignored) followed by a blank. Declarations are tested on
-// every line of a module, so plain ASCII is compared without building upper-case copies.
-bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
-  const size_t n = sPrefix.size();
-  if (sLine.size() > n && isAscii(sLine.substr(0, n))) {
-    for (size_t i = 0; i < n; ++i)
-      if (upper(sLine[i]) != upper(sPrefix[i])) return false;
-    return sLine[n] == ' ';
+// Whether the first n characters of text equal other, both in upper case. Every line of a
+// module is tested, so plain ASCII is compared without building upper-case copies.
+bool headEquals(std::string_view text, size_t n, std::string_view other) {
+  const std::string_view head = text.substr(0, std::min(n, text.size()));
+  if (isAscii(head) && isAscii(other)) {
+    return head.size() == other.size() &&
+           std::equal(head.begin(), head.end(), other.begin(), [](char a, char b) { return upper(a) == upper(b); });
   }
-  const auto chars = static_cast<vb::Long>(n);
-  return vb::UCase(vb::Left(sLine, chars)) == vb::UCase(sPrefix) && vb::Mid(sLine, chars + 1, 1) == " ";
+  return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
+}
+
+// sLine begins with sPrefix (case ignored) followed by a blank.
+bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
+  const size_t n = sPrefix.size();  // the prefixes are ASCII: bytes are characters
+  if (sLine.size() <= n) return false;  // fewer bytes, so fewer characters, than prefix and blank
+  if (isAscii(sLine.substr(0, 1)) && upper(sLine[0]) != upper(sPrefix[0])) return false;  // most lines
+  if (!headEquals(sLine, n, sPrefix)) return false;
+  return isAscii(sLine.substr(0, n)) ? sLine[n] == ' ' : vb::Mid(sLine, static_cast<vb::Long>(n) + 1, 1) == " ";
 }
 
 bool beginsWithAnyPrefix(std::string_view sLine) {
@@ -90,7 +98,7 @@ std::optional<std::string> joinContinued(const host::CodeModule& oModule, const 
 
 // Find's comparison: the line's first n characters in upper case against the shortened target.
 bool lineMatches(const std::string& line, vb::Integer n, const std::string& target) {
-  return vb::UCase(vb::Left(line, n)) == target;
+  return headEquals(line, static_cast<size_t>(n), target);
 }
 
 }  // namespace
