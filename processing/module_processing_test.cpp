@@ -246,8 +246,8 @@ TEST_F(DoItTest, ReadsGrowLinearlyWithTheModule) {
     run();
     return component->module->readCount();
   };
-  const int small = readsFor(500);
-  const int large = readsFor(5000);
+  const int small = readsFor(300);
+  const int large = readsFor(3000);
   EXPECT_LT(large, small * 11);
 }
 

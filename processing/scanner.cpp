@@ -40,24 +40,25 @@ bool isAscii(std::string_view s) {
   return true;
 }
 
+bool sameInUpperCase(char a, char b) { return upper(a) == upper(b); }
+
 // Whether the first n characters of text equal other, both in upper case. Every line of a
 // module is tested, so plain ASCII is compared without building upper-case copies.
 bool headEquals(std::string_view text, size_t n, std::string_view other) {
   const std::string_view head = text.substr(0, std::min(n, text.size()));
-  if (isAscii(head) && isAscii(other)) {
-    return head.size() == other.size() &&
-           std::equal(head.begin(), head.end(), other.begin(), [](char a, char b) { return upper(a) == upper(b); });
-  }
+  if (isAscii(head) && isAscii(other)) return std::ranges::equal(head, other, sameInUpperCase);
   return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
 }
 
 // sLine begins with sPrefix (case ignored) followed by a blank.
 bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
-  const size_t n = sPrefix.size();  // the prefixes are ASCII: bytes are characters
-  if (sLine.size() <= n) return false;  // fewer bytes, so fewer characters, than prefix and blank
-  if (isAscii(sLine.substr(0, 1)) && upper(sLine[0]) != upper(sPrefix[0])) return false;  // most lines
-  if (!headEquals(sLine, n, sPrefix)) return false;
-  return isAscii(sLine.substr(0, n)) ? sLine[n] == ' ' : vb::Mid(sLine, static_cast<vb::Long>(n) + 1, 1) == " ";
+  const size_t n = sPrefix.size();
+  if (isAscii(sPrefix) && isAscii(sLine.substr(0, n + 1))) {
+    return sLine.size() > n && std::equal(sPrefix.begin(), sPrefix.end(), sLine.begin(), sameInUpperCase) &&
+           sLine[n] == ' ';
+  }
+  const vb::Long chars = vb::Len(sPrefix);
+  return vb::UCase(vb::Left(sLine, chars)) == vb::UCase(sPrefix) && vb::Mid(sLine, chars + 1, 1) == " ";
 }
 
 bool beginsWithAnyPrefix(std::string_view sLine) {
