@@ -15,10 +15,11 @@ using automation::CallKind;
 
 namespace {
 
-// The loaded windows by handle. Handles are never reused while the program runs.
+// The loaded windows by handle. Handles are never reused while the program runs. The map
+// outlives every window, also one that a static holds until the program ends.
 std::map<int32_t, Form*>& windows() {
-  static std::map<int32_t, Form*> w;
-  return w;
+  static auto* w = new std::map<int32_t, Form*>;
+  return *w;
 }
 
 int32_t newHandle() {
