@@ -1,6 +1,6 @@
 #pragma once
-// The per-user settings store: HKEY_CURRENT_USER\Software\VB and VBA Program Settings\
-// APP\SECTION, value KEY, as VB's GetSetting and SaveSetting use it.
+// The per-user settings store, as VB's GetSetting and SaveSetting use it: value KEY of the
+// key HKEY_CURRENT_USER\Software\VB and VBA Program Settings\APP\SECTION.
 
 #include <string>
 #include <string_view>

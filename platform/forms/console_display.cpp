@@ -1,0 +1,72 @@
+#include "platform/forms/console_display.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "platform/forms/msgbox.h"
+
+namespace forms {
+
+using automation::Args;
+using automation::CallKind;
+
+namespace {
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// CR LF and a lone CR end a line of a message box's text, as a lone LF does.
+std::string withLineFeeds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+ConsoleDisplay::ConsoleDisplay() : ConsoleDisplay(std::cout, isatty(STDIN_FILENO) ? &std::cin : nullptr) {}
+
+ConsoleDisplay::ConsoleDisplay(std::ostream& out, std::istream* enterFrom) : out_(out), enterFrom_(enterFrom) {}
+
+const automation::MemberTable<ConsoleDisplay>& ConsoleDisplay::members() {
+  static const automation::MemberTable<ConsoleDisplay> table{
+      {"MsgBox", CallKind::Method,
+       [](ConsoleDisplay& d, Args& a) {
+         return vb::Variant(d.MsgBox(automation::arg(a, 0).toString(), automation::optionalArg(a, 1, 0).toLong(),
+                                     automation::optionalArg(a, 2, "").toString()));
+       }},
+  };
+  return table;
+}
+
+int16_t ConsoleDisplay::MsgBox(const std::string& prompt, int32_t style, const std::string& title) {
+  out_ << "[MsgBox \"" << escaped(title) << "\" style " << style << "]\n" << withLineFeeds(prompt) << "\n[end]\n";
+  out_.flush();
+  if (enterFrom_) {
+    std::string line;
+    std::getline(*enterFrom_, line);
+  }
+  return defaultButton(style);
+}
+
+}  // namespace forms

@@ -1,0 +1,39 @@
+#include "platform/win32/app.h"
+
+#include <filesystem>
+
+#include "platform/runtime/error.h"
+#include "platform/win32/windows_path.h"
+
+namespace win32 {
+
+namespace {
+
+struct AppState {
+  std::string title;
+  VersionInfo version;
+};
+
+AppState& state() {
+  static AppState s;
+  return s;
+}
+
+}  // namespace
+
+void App::init(std::string title, VersionInfo version) {
+  vb::setProjectName(title);
+  state() = {std::move(title), std::move(version)};
+}
+
+const std::string& App::Title() { return state().title; }
+
+std::string App::Path() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return windowsPathOf(ec ? std::filesystem::current_path() : exe.parent_path());
+}
+
+const VersionInfo& App::Version() { return state().version; }
+
+}  // namespace win32

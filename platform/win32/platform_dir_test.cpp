@@ -1,0 +1,22 @@
+#include "platform/win32/platform_dir.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/test_support.h"
+
+namespace win32 {
+namespace {
+
+TEST(PlatformDir, ComesFromTheEnvironmentOrDefaultsUnderHome) {
+  ScopedEnv home("HOME", "/home/someone");
+  {
+    ScopedEnv dir("PLATFORM_DIR", "/tmp/state");
+    EXPECT_EQ(platformDir(), "/tmp/state");
+    EXPECT_EQ(windowsDir(), "/tmp/state/Windows");
+  }
+  ScopedEnv unset("PLATFORM_DIR", nullptr);
+  EXPECT_EQ(platformDir(), "/home/someone/.local/share/vbplatform");
+}
+
+}  // namespace
+}  // namespace win32

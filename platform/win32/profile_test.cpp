@@ -1,0 +1,115 @@
+#include "platform/win32/profile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/runtime/error.h"
+#include "platform/win32/test_support.h"
+#include "platform/win32/win_error.h"
+#include "platform/win32/windows_path.h"
+
+namespace win32 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class Profile : public ::testing::Test {
+ protected:
+  std::filesystem::path ini() const { return platform.path() / "Windows" / "vbaddin.ini"; }
+  FreshPlatformDir platform;
+};
+
+TEST_F(Profile, CreatesTheFileAndTheSectionInTheWindowsDirectory) {
+  EXPECT_NE(WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "1", "vbaddin.ini"), 0);
+  EXPECT_EQ(readFile(ini()), "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
+}
+
+TEST_F(Profile, SetsAKeyAndKeepsEveryOtherLineByteForByte) {
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      // an existing key is replaced, whatever its case and blanks
+      {"[Add-Ins32]\r\n quendrilax.connect = 0\r\nOther.Connect=0\r\n",
+       "[Add-Ins32]\r\nQuendrilax.Connect=1\r\nOther.Connect=0\r\n"},
+      // a new key goes after the section's last line, before the blank line of the next
+      {"; list\n[add-ins32]\nA.Connect=1\n\n[Other]\nQuendrilax.Connect=7\n",
+       "; list\n[add-ins32]\nA.Connect=1\nQuendrilax.Connect=1\n\n[Other]\nQuendrilax.Connect=7\n"},
+      // a missing section is appended, with the file's own line end
+      {"[Other]\nx=\xe9\xff\n", "[Other]\nx=\xe9\xff\n[Add-Ins32]\nQuendrilax.Connect=1\n"},
+      // a last line without its line end gets one
+      {"[Add-Ins32]\r\nA.Connect=1", "[Add-Ins32]\r\nA.Connect=1\r\nQuendrilax.Connect=1\r\n"},
+      {"[Add-Ins32]", "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n"},
+      {"", "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    writeFile(ini(), c.before);
+    EXPECT_NE(WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "1", "vbaddin.ini"), 0);
+    EXPECT_EQ(readFile(ini()), c.after);
+  }
+}
+
+TEST_F(Profile, AFileNameWithAFolderIsAWindowsPath) {
+  writeFile(platform.path() / "Data" / "x.ini", "[S]\r\n");
+  const std::string name = windowsPathOf(platform.path()) + "\\DATA\\X.INI";
+  EXPECT_EQ(profilePath(name), platform.path() / "Data" / "x.ini");
+  EXPECT_NE(WritePrivateProfileStringA("S", "k", "v", name), 0);
+  EXPECT_EQ(readFile(platform.path() / "Data" / "x.ini"), "[S]\r\nk=v\r\n");
+}
+
+TEST_F(Profile, FailuresReturnZeroWithTheReason) {
+  const struct {
+    const char *section, *key, *value;
+    int32_t code;
+  } refused[] = {
+      {"", "k", "v", ERROR_INVALID_PARAMETER},
+      {"S", "", "v", ERROR_INVALID_PARAMETER},
+      {"S", "k=x", "v", ERROR_INVALID_PARAMETER},
+      {"S]", "k", "v", ERROR_INVALID_PARAMETER},
+      {"S", "k", "two\r\nlines", ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.section + std::string("|") + c.key);
+    EXPECT_EQ(WritePrivateProfileStringA(c.section, c.key, c.value, "vbaddin.ini"), 0);
+    EXPECT_EQ(GetLastError(), c.code);
+  }
+  EXPECT_FALSE(std::filesystem::exists(ini()));
+
+  writeFile(ini(), std::string("[Add-Ins32]\r\nA=1\0\r\n", 19));
+  EXPECT_EQ(WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "1", "vbaddin.ini"), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  EXPECT_EQ(readFile(ini()).size(), 19u);
+
+  std::filesystem::remove(ini());
+  std::filesystem::create_directories(ini());  // a folder where the file should be
+  EXPECT_EQ(WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "1", "vbaddin.ini"), 0);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(Profile, ReadsValuesAndWholeSections) {
+  writeFile(ini(), "X=0\r\n[Add-Ins32]\r\n; off\r\n Quendrilax.Connect = 1 \r\nOther.Connect=\"0\"\r\nnoequals\r\n"
+                   "[Next]\r\nQuendrilax.Connect=2\r\n");
+  EXPECT_EQ(readProfileString("vbaddin.ini", "add-ins32", "QUENDRILAX.CONNECT", "-"), "1");
+  EXPECT_EQ(readProfileString("vbaddin.ini", "Add-Ins32", "Missing", "-"), "-");
+  EXPECT_EQ(readProfileString("vbaddin.ini", "Missing", "X", "-"), "-");
+  EXPECT_EQ(readProfileString("missing.ini", "Add-Ins32", "X", "-"), "-");
+  EXPECT_THAT(readProfileSection("vbaddin.ini", "Add-Ins32"),
+              ElementsAre(ProfileEntry{"Quendrilax.Connect", "1"}, ProfileEntry{"Other.Connect", "0"}));
+  EXPECT_TRUE(readProfileSection("missing.ini", "Add-Ins32").empty());
+}
+
+TEST_F(Profile, ReadingADamagedFileIsAnErrorNamingIt) {
+  writeFile(ini(), std::string("[Add-Ins32]\r\nA=1\r\n\0\0", 20));
+  try {
+    readProfileSection("vbaddin.ini", "Add-Ins32");
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 321);
+    EXPECT_THAT(e.description(), HasSubstr(ini().string() + ", line 3"));
+  }
+}
+
+}  // namespace
+}  // namespace win32

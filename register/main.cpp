@@ -1,0 +1,14 @@
+// register: makes the add-in known to the IDE. It lies in the same folder as the add-in.
+
+#include <memory>
+
+#include "platform/forms/console_display.h"
+#include "platform/forms/display.h"
+#include "platform/win32/app.h"
+#include "register/registerer.h"
+
+int main() {
+  win32::App::init("register", {"register", 1, 0, 0, {}});
+  forms::setDisplay(vb::Variant(std::make_shared<forms::ConsoleDisplay>()));
+  return quendrilax::registerer::Main();
+}
