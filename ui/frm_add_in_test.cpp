@@ -10,7 +10,8 @@
 #include "platform/forms/screen.h"
 #include "platform/win32/app.h"
 #include "platform/win32/settings.h"
-#include "ui/fake_ide_for_tests.h"
+#include "host/fake/fake_ide.h"
+#include "platform/automation/member_table.h"
 #include "ui/frm_about.h"
 #include "ui/version.h"
 
@@ -19,7 +20,25 @@ namespace {
 
 using forms::ControlState;
 using forms::WindowState;
-using testing::FakeVBE;
+
+// The connection object as far as the window uses it.
+class FakeConnect : public automation::Dispatch<FakeConnect> {
+ public:
+  static const automation::MemberTable<FakeConnect>& members() {
+    static const automation::MemberTable<FakeConnect> table{
+        {"Hide", automation::CallKind::Method,
+         [](FakeConnect& c, automation::Args&) {
+           c.onHide();
+           return vb::Variant();
+         }},
+    };
+    return table;
+  }
+  std::function<void()> onHide;
+};
+
+const std::vector<std::string> ModuleNames{"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+const std::vector<std::string> ModuleText{"Option Explicit", "", "Public Sub Work()", "    Beep", "End Sub"};
 
 constexpr float ScreenWidth = 1024 * 15, ScreenHeight = 768 * 15;
 
@@ -37,6 +56,7 @@ class MainWindow : public ::testing::Test {
     forms::screen().setSize(ScreenWidth, ScreenHeight);
     forms::screen().setMousePointer(forms::vbDefault);
     connect->onHide = [this] { frm->Hide(); };
+    for (const std::string& name : ModuleNames) modules.push_back(ide->project->add(name, host::fake::StdModule, ModuleText));
     show();
   }
   void TearDown() override {
@@ -62,11 +82,13 @@ class MainWindow : public ::testing::Test {
     return items;
   }
   const std::string& lastBox() const { return display->messageBoxes().back().prompt; }
+  bool changed(size_t module) const { return modules.at(module)->module->lines() != ModuleText; }
 
   std::string platformDir;
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
-  std::shared_ptr<FakeVBE> ide = std::make_shared<FakeVBE>(std::vector<std::string>{"Alpha", "Beta", "Gamma", "Delta", "Epsilon"});
-  std::shared_ptr<testing::FakeConnect> connect = std::make_shared<testing::FakeConnect>();
+  std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();
+  std::vector<std::shared_ptr<host::fake::VBComponent>> modules;
+  std::shared_ptr<FakeConnect> connect = std::make_shared<FakeConnect>();
   std::shared_ptr<frmAddIn> frm = std::make_shared<frmAddIn>();
 };
 
@@ -205,10 +227,11 @@ TEST_F(MainWindow, FeedbackWithAnEqualTextChangesNothing) {
 // Commands and the busy state.
 
 TEST_F(MainWindow, APressIsBusyUntilItsCommandEnds) {
-  ide->openCodeWindow(0);
+  ide->showCodePane(modules[0]);
   display->clear();
+  const int pointerChanges = forms::screen().pointerChanges();
   ASSERT_TRUE(click("&Quendrilax"));
-  EXPECT_EQ(ide->module(0).pointerWhileWorking, forms::vbHourglass);
+  EXPECT_EQ(forms::screen().pointerChanges(), pointerChanges + 2);  // the hourglass, then the default
   bool sawBusy = false;
   for (const WindowState& during : display->history("frmAddIn")) {
     if (!during.busy) continue;
@@ -246,16 +269,17 @@ TEST_F(MainWindow, AFailingOptionsCommandClearsTheResizeGuard) {
 }
 
 TEST_F(MainWindow, HeaderAndFooterCommandsWorkOnTheActiveModule) {
-  ide->openCodeWindow(1);
+  ide->showCodePane(modules[1]);
   click("cmd(4)");
   ASSERT_TRUE(click("&Header"));
   EXPECT_EQ(status(), "Beta Complete.  Module:1, Headers:1, Footers:0");
   ASSERT_TRUE(click("&Footer"));
   EXPECT_EQ(status(), "Beta Complete.  Module:0, Headers:0, Footers:1");
-  const size_t lines = ide->module(1).lines.size();
+  const size_t lines = modules[1]->module->lines().size();
   ASSERT_TRUE(click("cmd(6)"));
   ASSERT_TRUE(click("&Paste"));
-  EXPECT_GT(ide->module(1).lines.size(), lines);
+  EXPECT_GT(modules[1]->module->lines().size(), lines);
+  EXPECT_EQ(status(), "Error Handler Inserted.");
   EXPECT_TRUE(display->messageBoxes().empty());
 }
 
@@ -305,27 +329,27 @@ TEST_F(MainWindow, TheMainCommandWorksOnTheSelectedEntriesInListOrder) {
   const std::vector<std::string> order{"Working on Alpha", "Working on Gamma", "Working on Epsilon"};
   EXPECT_EQ(started, order);
   EXPECT_TRUE(listed(true).empty());
-  for (size_t i : {0u, 2u, 4u}) EXPECT_GT(ide->module(i).insertions, 0);
-  for (size_t i : {1u, 3u}) EXPECT_EQ(ide->module(i).insertions, 0);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(changed(i), i % 2 == 0) << i;
 }
 
 TEST_F(MainWindow, AFailingEntryAndThoseAfterItKeepTheirSelection) {
   display->focus("frmAddIn");
   click("cmd(4)");
-  ide->module(2).failure = 5;
+  modules[2]->module.reset();  // Gamma's code module is gone
   ASSERT_TRUE(click("&Quendrilax"));
   ASSERT_EQ(display->messageBoxes().size(), 1u);
-  EXPECT_NE(lastBox().find("The module Gamma is damaged"), std::string::npos);
+  EXPECT_TRUE(lastBox().starts_with("Error: 91\r")) << lastBox();
   const std::vector<std::string> left{"Gamma", "Delta", "Epsilon"};
   EXPECT_EQ(listed(true), left);
-  EXPECT_EQ(ide->module(3).insertions, 0);
+  EXPECT_TRUE(changed(1));
+  EXPECT_FALSE(changed(3));
 }
 
 TEST_F(MainWindow, WithTheOptionsHiddenOnlyTheActiveModuleIsProcessed) {
   display->focus("frmAddIn");  // every entry selected
-  ide->openCodeWindow(3);
+  ide->showCodePane(modules[3]);
   ASSERT_TRUE(click("&Quendrilax"));
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ide->module(i).insertions > 0, i == 3) << i;
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(changed(i), i == 3) << i;
   EXPECT_EQ(listed(true).size(), 5u);
 }
 
@@ -334,7 +358,7 @@ TEST_F(MainWindow, NoEntrySelectedDoesNothing) {
   click("cmd(4)");
   display->deselect("frmAddIn", "lst", {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"});
   ASSERT_TRUE(click("&Quendrilax"));
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ide->module(i).insertions, 0);
+  for (size_t i = 0; i < 5; ++i) EXPECT_FALSE(changed(i)) << i;
   EXPECT_TRUE(display->messageBoxes().empty());
   EXPECT_EQ(status(), "Copyright (C) 2026 The Quendrilax Project");
 }
