@@ -245,9 +245,18 @@ TEST_F(MainWindow, APressIsBusyUntilItsCommandEnds) {
   EXPECT_TRUE(display->messageBoxes().empty());
 }
 
+TEST_F(MainWindow, WithoutACodeWindowTheStatusLineSaysSo) {
+  ASSERT_TRUE(click("&Quendrilax"));
+  EXPECT_EQ(status(), "No active code window.");
+  EXPECT_TRUE(display->messageBoxes().empty());
+}
+
 TEST_F(MainWindow, AFailingCommandIsReportedAndEndsTheBusyState) {
-  ASSERT_TRUE(click("&Quendrilax"));  // no code window is open
+  ide->showCodePane(modules[0]);
+  ide->project.reset();  // the module's component cannot be found
+  ASSERT_TRUE(click("&Quendrilax"));
   ASSERT_EQ(display->messageBoxes().size(), 1u);
+  EXPECT_TRUE(lastBox().starts_with("Error: 91\r")) << lastBox();
   EXPECT_EQ(display->messageBoxes()[0].title, "Error");
   EXPECT_EQ(display->messageBoxes()[0].style, 48);
   EXPECT_TRUE(lastBox().ends_with("\r\rFrom: frmAddIn.cmd_Click")) << lastBox();
