@@ -74,9 +74,11 @@ void Form::Load() {
   hWnd_ = newHandle();
   windows()[hWnd_] = this;
   shownSinceLoad_ = false;
+  placedSinceLoad_ = false;
   props_ = Properties();
   controls_.clear();
   design();
+  placedSinceLoad_ = false;  // the design's place is no placing
   dirty_ = false;
   runEvent([this] { Form_Load(); });
 }
@@ -88,7 +90,8 @@ void Form::Show() {
   visible_ = true;
   const bool first = !shownSinceLoad_;
   shownSinceLoad_ = true;
-  if (first && props_.startUpPosition != forms::StartUpPosition::Manual) centreOnScreen();
+  // The start-up position applies unless the program has placed the window itself.
+  if (first && !placedSinceLoad_ && props_.startUpPosition != forms::StartUpPosition::Manual) centreOnScreen();
   dirty_ = false;
   notify(protocol::WindowShown);
   // A window gets its first Resize when it first appears, not while it is built unseen.
@@ -157,6 +160,7 @@ float Form::ScaleHeight() const { return std::max(0.0f, props_.height - frameSiz
 
 void Form::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
   const bool resized = width.value_or(props_.width) != props_.width || height.value_or(props_.height) != props_.height;
+  if (left != props_.left || top.value_or(props_.top) != props_.top) placedSinceLoad_ = loaded_;
   props_.left = left;
   props_.top = top.value_or(props_.top);
   props_.width = width.value_or(props_.width);

@@ -154,6 +154,7 @@ class Form : public automation::Dispatch<Form> {
   bool loaded_ = false;
   bool visible_ = false;
   bool shownSinceLoad_ = false;
+  bool placedSinceLoad_ = false;
   bool dirty_ = false;
   int eventDepth_ = 0;
   int32_t hWnd_ = 0;

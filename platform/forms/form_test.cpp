@@ -389,12 +389,20 @@ TEST_F(FormTest, TheTopMostBand) {
   EXPECT_EQ(SetWindowPos(gone, HWND_TOPMOST, 0, 0, 0, 0, 3), 0);
 }
 
-TEST_F(FormTest, ScreenCentringAtFirstShow) {
+TEST_F(FormTest, TheStartUpPositionAppliesAtFirstShowUnlessPlaced) {
   form->Load();
   form->setStartUpPosition(StartUpPosition::CenterScreen);
+  form->setWidth(6000);  // a new size is no new place
   form->Show();
-  EXPECT_EQ(form->Left(), (1024 * 15 - 4920) / 2.0f);
+  EXPECT_EQ(form->Left(), (1024 * 15 - 6000) / 2.0f);
   EXPECT_EQ(form->Top(), (768 * 15 - 3405) / 2.0f);
+  form->Unload();
+  form->Load();
+  form->setStartUpPosition(StartUpPosition::CenterScreen);
+  form->Move(30, 45);
+  form->Show();
+  EXPECT_EQ(form->Left(), 30);
+  EXPECT_EQ(form->Top(), 45);
 }
 
 }  // namespace
