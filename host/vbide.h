@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/variant.h"
 
@@ -31,13 +32,45 @@ class CodeModule : public ObjectWrapper {
   void InsertLines(vb::Long line, std::string_view text) const;
 };
 
+class Property : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  vb::Variant Value() const;
+};
+
+class Properties : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  Property Item(std::string_view name) const;
+};
+
+class VBControl : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  host::Properties Properties() const;
+};
+
+class VBControls : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  vb::Long Count() const;
+  VBControl Item(vb::Long index) const;
+};
+
+// A component's designer; its VBControls collection is asked for by name at run time.
+class Designer : public ObjectWrapper {
+ public:
+  using ObjectWrapper::ObjectWrapper;
+  host::VBControls VBControls() const;
+};
+
 class VBComponent : public ObjectWrapper {
  public:
   using ObjectWrapper::ObjectWrapper;
   std::string Name() const;
   vb::Long Type() const;
   host::CodeModule CodeModule() const;
-  vb::Variant Designer() const;  // Nothing for a plain module
+  host::Designer Designer() const;  // Nothing for a plain module
 };
 
 class VBComponents : public ObjectWrapper {
@@ -88,5 +121,9 @@ class VBE : public ObjectWrapper {
   // VBE.Events.CommandBarEvents(control), called late-bound: the menu entry's event source.
   vb::Variant CommandBarEvents(const CommandBarControl& control) const;
 };
+
+// How CodeModule.InsertLines splits its text: at CR LF, a lone CR and a lone LF; a line end
+// at the very end starts no further line, and an empty text is one empty line.
+std::vector<std::string> SplitLines(std::string_view text);
 
 }  // namespace host

@@ -1,0 +1,184 @@
+#pragma once
+// An in-memory IDE object model for unit tests: the members the add-in's wrappers call, with
+// the host's errors (source "VBIDE"). A test builds a project, opens code panes and reads the
+// modules back.
+//
+//   auto vbe = std::make_shared<host::fake::VBE>();
+//   auto module1 = vbe->project->add("Module1", 1, {"Option Explicit"});
+//   vbe->showCodePane(module1);
+//   host::VBE VBInstance{vb::Variant(vbe)};
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/fake/line_buffer.h"
+#include "platform/automation/member_table.h"
+
+namespace host::fake {
+
+// Component types.
+constexpr vb::Long StdModule = 1, ClassModule = 2, MSForm = 3, Form = 5, MDIForm = 6, PropertyPage = 7,
+                   UserControl = 8;
+
+class CodeModule : public automation::Dispatch<CodeModule> {
+ public:
+  static const automation::MemberTable<CodeModule>& members();
+  CodeModule(std::string name, std::vector<std::string> lines);
+
+  const std::string& name() const { return name_; }
+  vb::Long CountOfLines() const;
+  // Lines start .. start + count - 1 joined by CR LF; 9 when any of them does not exist.
+  std::string Lines(vb::Long start, vb::Long count) const;
+  // Before line n (n = CountOfLines + 1 appends); 9 for any other n.
+  void InsertLines(vb::Long n, std::string_view text);
+
+  std::vector<std::string> lines() const { return lines_.lines(); }
+  int readCount() const { return reads_; }
+
+ private:
+  std::string name_;
+  LineBuffer lines_;
+  mutable int reads_ = 0;
+};
+
+class Property : public automation::Dispatch<Property> {
+ public:
+  static const automation::MemberTable<Property>& members();
+  Property(std::string name, vb::Variant value) : name(std::move(name)), value(std::move(value)) {}
+  std::string name;
+  vb::Variant value;
+};
+
+class Properties : public automation::Dispatch<Properties> {
+ public:
+  static const automation::MemberTable<Properties>& members();
+  std::vector<std::shared_ptr<Property>> items;
+};
+
+class VBControl : public automation::Dispatch<VBControl> {
+ public:
+  static const automation::MemberTable<VBControl>& members();
+  explicit VBControl(std::string name);
+  std::shared_ptr<Properties> properties = std::make_shared<Properties>();
+};
+
+class VBControls : public automation::Dispatch<VBControls> {
+ public:
+  static const automation::MemberTable<VBControls>& members();
+  std::vector<std::shared_ptr<VBControl>> items;
+};
+
+class Designer : public automation::Dispatch<Designer> {
+ public:
+  static const automation::MemberTable<Designer>& members();
+  explicit Designer(const std::vector<std::string>& controlNames);
+  std::shared_ptr<VBControls> controls = std::make_shared<VBControls>();
+};
+
+// A designer that answers nothing, VBControls included.
+class BareDesigner : public automation::Dispatch<BareDesigner> {
+ public:
+  static const automation::MemberTable<BareDesigner>& members();
+};
+
+class VBComponent : public automation::Dispatch<VBComponent> {
+ public:
+  static const automation::MemberTable<VBComponent>& members();
+  VBComponent(std::string name, vb::Long type, std::vector<std::string> lines);
+
+  std::string name;
+  vb::Long type;
+  std::shared_ptr<CodeModule> module;
+  vb::Variant designer = vb::Variant::nothing();
+};
+
+class VBComponents : public automation::Dispatch<VBComponents> {
+ public:
+  static const automation::MemberTable<VBComponents>& members();
+  // Item by 1-based index or by name (case ignored); 9 when there is no such component.
+  std::shared_ptr<VBComponent> Item(const vb::Variant& indexOrName) const;
+  std::vector<std::shared_ptr<VBComponent>> items;
+};
+
+class VBProject : public automation::Dispatch<VBProject> {
+ public:
+  static const automation::MemberTable<VBProject>& members();
+  // A component of the project; a form type gets a designer with these controls.
+  std::shared_ptr<VBComponent> add(std::string name, vb::Long type, std::vector<std::string> lines,
+                                   const std::vector<std::string>& controlNames = {});
+  std::shared_ptr<VBComponents> components = std::make_shared<VBComponents>();
+};
+
+class CodePane : public automation::Dispatch<CodePane> {
+ public:
+  static const automation::MemberTable<CodePane>& members();
+  explicit CodePane(std::shared_ptr<CodeModule> module) : module(std::move(module)) {}
+  std::shared_ptr<CodeModule> module;
+};
+
+class CommandBar;
+
+class CommandBarControl : public automation::Dispatch<CommandBarControl> {
+ public:
+  static const automation::MemberTable<CommandBarControl>& members();
+  CommandBarControl(CommandBar& bar, vb::Long type) : bar(&bar), type(type) {}
+  CommandBar* bar;
+  vb::Long type;
+  std::string caption;
+};
+
+class CommandBarControls : public automation::Dispatch<CommandBarControls> {
+ public:
+  static const automation::MemberTable<CommandBarControls>& members();
+  explicit CommandBarControls(CommandBar& bar) : bar(&bar) {}
+  CommandBar* bar;
+};
+
+class CommandBar : public automation::Dispatch<CommandBar> {
+ public:
+  static const automation::MemberTable<CommandBar>& members();
+  explicit CommandBar(std::string name) : name(std::move(name)) {}
+  std::shared_ptr<CommandBarControl> add(vb::Long type);
+  void remove(const CommandBarControl& control);
+
+  std::string name;
+  std::vector<std::shared_ptr<CommandBarControl>> controls;
+  std::shared_ptr<CommandBarControls> controlsObject = std::make_shared<CommandBarControls>(*this);
+};
+
+class CommandBars : public automation::Dispatch<CommandBars> {
+ public:
+  static const automation::MemberTable<CommandBars>& members();
+  CommandBars();
+  std::vector<std::shared_ptr<CommandBar>> bars;
+};
+
+// The event source of one menu entry.
+class CommandBarEvents : public automation::Dispatch<CommandBarEvents> {
+ public:
+  static const automation::MemberTable<CommandBarEvents>& members();
+  explicit CommandBarEvents(vb::Variant control) : control(std::move(control)) {}
+  vb::Variant control;
+};
+
+class Events : public automation::Dispatch<Events> {
+ public:
+  static const automation::MemberTable<Events>& members();
+};
+
+class VBE : public automation::Dispatch<VBE> {
+ public:
+  static const automation::MemberTable<VBE>& members();
+
+  void showCodePane(const std::shared_ptr<VBComponent>& component);
+  void closeCodePanes() { activePane = vb::Variant::nothing(); }
+
+  std::shared_ptr<VBProject> project = std::make_shared<VBProject>();
+  vb::Variant activePane = vb::Variant::nothing();
+  std::shared_ptr<CommandBars> commandBars = std::make_shared<CommandBars>();
+  std::shared_ptr<Events> events = std::make_shared<Events>();
+};
+
+}  // namespace host::fake

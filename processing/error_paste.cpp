@@ -1,0 +1,19 @@
+#include "processing/module_processing.h"
+
+#include "processing/scanner.h"
+#include "support/error_kinds.h"
+
+namespace quendrilax {
+
+void PasteErrorHandler(const MainWindowParts& window) {
+  Reraising("frmAddIn", "PasteErrorHandler", [&] {
+    const host::CodePane pane = window.VBInstance.ActiveCodePane();
+    if (pane.isNothing()) return window.Feedback("No active code window.");
+    const host::CodeModule oModule = pane.CodeModule();
+    const vb::Long n = oModule.CountOfLines();
+    oModule.InsertLines(vb::add<vb::Long>(n, 1), MyTrim(window.templates.txt(Templates::ErrorHandler)));
+    window.Feedback("Error Handler Inserted.");
+  });
+}
+
+}  // namespace quendrilax

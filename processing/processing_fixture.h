@@ -1,0 +1,57 @@
+#pragma once
+// Test support: a fake IDE with one project, the live templates and a recorded status line.
+
+#include <gtest/gtest.h>
+
+#include "host/fake/fake_ide.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/error.h"
+#include "processing/module_processing.h"
+
+namespace quendrilax {
+
+using Lines = std::vector<std::string>;
+
+class ProcessingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vb::setProjectName("Quendrilax"); }
+
+  std::shared_ptr<host::fake::VBComponent> add(const std::string& name, Lines lines,
+                                               vb::Long type = host::fake::StdModule,
+                                               const Lines& controls = {}) {
+    return vbe->project->add(name, type, std::move(lines), controls);
+  }
+  // A module shown in the active code pane.
+  std::shared_ptr<host::fake::VBComponent> open(const std::string& name, Lines lines,
+                                                vb::Long type = host::fake::StdModule, const Lines& controls = {}) {
+    auto component = add(name, std::move(lines), type, controls);
+    vbe->showCodePane(component);
+    return component;
+  }
+  host::CodeModule moduleOf(const std::shared_ptr<host::fake::VBComponent>& component) const {
+    return host::CodeModule(vb::Variant(component->module));
+  }
+
+  std::shared_ptr<host::fake::VBE> vbe = std::make_shared<host::fake::VBE>();
+  Templates templates;
+  Lines feedback;
+  MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
+                         [this](const std::string& text) { feedback.push_back(text); }};
+  const std::string today = vb::FormatDate(vb::Now(), "mmmm, yyyy");
+};
+
+struct Raised {
+  int32_t number = 0;
+  std::string source;
+};
+
+inline Raised raisedBy(auto&& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return {e.number(), e.source()};
+  }
+  return {};
+}
+
+}  // namespace quendrilax

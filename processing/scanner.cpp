@@ -1,0 +1,195 @@
+#include "processing/scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "platform/runtime/strings.h"
+#include "support/error_kinds.h"
+
+namespace quendrilax {
+
+namespace {
+
+struct Prefix {
+  std::string_view text;
+  std::string_view kind;
+};
+
+// Tested in this order; the first that matches gives the kind word.
+constexpr std::array<Prefix, 24> kPrefixes{{
+    {"Friend Function", "Function"}, {"Friend Static Function", "Function"},
+    {"Public Static Function", "Function"}, {"Private Static Function", "Function"},
+    {"Static Function", "Function"}, {"Private Function", "Function"},
+    {"Public Function", "Function"}, {"Function", "Function"},
+    {"Friend Sub", "Sub"}, {"Friend Static Sub", "Sub"},
+    {"Public Static Sub", "Sub"}, {"Private Static Sub", "Sub"},
+    {"Static Sub", "Sub"}, {"Private Sub", "Sub"},
+    {"Public Sub", "Sub"}, {"Sub", "Sub"},
+    {"Friend Property", "Property"}, {"Friend Static Property", "Property"},
+    {"Public Static Property", "Property"}, {"Private Static Property", "Property"},
+    {"Static Property", "Property"}, {"Private Property", "Property"},
+    {"Public Property", "Property"}, {"Property", "Property"},
+}};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+bool sameInUpperCase(char a, char b) { return upper(a) == upper(b); }
+
+// Whether the first n characters of text equal other, both in upper case. Every line of a
+// module is tested, so plain ASCII is compared without building upper-case copies.
+bool headEquals(std::string_view text, size_t n, std::string_view other) {
+  const std::string_view head = text.substr(0, std::min(n, text.size()));
+  if (isAscii(head) && isAscii(other)) return std::ranges::equal(head, other, sameInUpperCase);
+  return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
+}
+
+// sLine begins with sPrefix (case ignored) followed by a blank.
+bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
+  const size_t n = sPrefix.size();
+  if (isAscii(sPrefix) && isAscii(sLine.substr(0, n + 1))) {
+    return sLine.size() > n && std::equal(sPrefix.begin(), sPrefix.end(), sLine.begin(), sameInUpperCase) &&
+           sLine[n] == ' ';
+  }
+  const vb::Long chars = vb::Len(sPrefix);
+  return vb::UCase(vb::Left(sLine, chars)) == vb::UCase(sPrefix) && vb::Mid(sLine, chars + 1, 1) == " ";
+}
+
+bool beginsWithAnyPrefix(std::string_view sLine) {
+  for (const Prefix& p : kPrefixes)
+    if (beginsWithPrefix(sLine, p.text)) return true;
+  return false;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view line) {
+  const size_t last = line.find_last_not_of(" \t");
+  return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+}
+
+bool continues(std::string_view line) { return withoutTrailingBlanks(line).ends_with(" _"); }
+
+std::string_view withoutContinuation(std::string_view line) {
+  const std::string_view trimmed = withoutTrailingBlanks(line);
+  return trimmed.ends_with(" _") ? trimmed.substr(0, trimmed.size() - 2) : trimmed;
+}
+
+// The declaration that starts with sFirst at lLine, its continuation lines joined by one blank;
+// nothing when the continuation runs past the end of the module.
+std::optional<std::string> joinContinued(const host::CodeModule& oModule, const std::string& sFirst, vb::Long lLine,
+                                         vb::Long& lLastLine) {
+  std::string text(withoutContinuation(sFirst));
+  std::string line = sFirst;
+  while (continues(line)) {
+    lLine = vb::add<vb::Long>(lLine, 1);
+    if (lLine > oModule.CountOfLines()) return std::nullopt;
+    line = oModule.Lines(lLine, 1);
+    const size_t start = line.find_first_not_of(" \t");
+    text += ' ';
+    if (start != std::string::npos) text += withoutContinuation(std::string_view(line).substr(start));
+  }
+  lLastLine = lLine;
+  return text;
+}
+
+// Find's comparison: the line's first n characters in upper case against the shortened target.
+bool lineMatches(const std::string& line, vb::Integer n, const std::string& target) {
+  return headEquals(line, static_cast<size_t>(n), target);
+}
+
+}  // namespace
+
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
+                DeclarationText& declaration) {
+  return Reraising("frmAddIn", "FindUm", [&]() -> vb::Long {
+    for (vb::Long pos = lLine; pos <= oModule.CountOfLines(); pos = vb::add<vb::Long>(pos, 1)) {
+      std::string sLine = oModule.Lines(pos, 1);
+      vb::Long lLastLine = pos;
+      if (continues(sLine) && beginsWithAnyPrefix(sLine)) {
+        std::optional<std::string> joined = joinContinued(oModule, sLine, pos, lLastLine);
+        // Every line below continues as well, so none of them can be a declaration either.
+        if (!joined) return 0;
+        sLine = std::move(*joined);
+      }
+      vb::Boolean bFound = vb::False;
+      for (const Prefix& prefix : kPrefixes) {
+        sKind = prefix.kind;
+        if (Check(bFound, sLine, prefix.text, sName)) {
+          lLine = pos;
+          declaration = {lLastLine, std::move(sLine)};
+          return pos;
+        }
+      }
+    }
+    return 0;
+  });
+}
+
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName) {
+  DeclarationText declaration;
+  return FindUm(lLine, oModule, sKind, sName, declaration);
+}
+
+vb::Boolean Check(vb::Boolean& bFound, const std::string& sLine, std::string_view sPrefix, std::string& sName) {
+  return Reraising("frmAddIn", "Check", [&] {
+    bFound = vb::False;
+    if (!beginsWithPrefix(sLine, sPrefix)) return vb::False;
+    const vb::Long n = vb::Len(sPrefix);
+    const vb::Long p = vb::InStr(n, sLine, "(");
+    if (p == 0) return vb::False;  // a statement or a label that begins like a declaration
+
+    // The name's last character: blanks between the name and its "(" are skipped.
+    vb::Long last = vb::sub<vb::Long>(p, 1);
+    while (last > n + 1 && vb::Mid(sLine, last, 1) == " ") --last;
+    const vb::Long q = BackUpOneWord(sLine, last);
+    sName = vb::Trim(vb::Mid(sLine, q, last - q + 1));
+    bFound = vb::True;
+    return vb::True;
+  });
+}
+
+vb::Long BackUpOneWord(const std::string& sLine, vb::Long lPos) {
+  return Reraising("frmAddIn", "BackUpOneWord", [&] {
+    vb::Long pos = lPos;
+    while (pos >= 0) {
+      if (vb::Mid(sLine, pos, 1) == " ") break;
+      pos = vb::sub<vb::Long>(pos, 1);
+    }
+    return pos;
+  });
+}
+
+vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeModule& oModule, vb::Long lStopLine) {
+  return Reraising("frmAddIn", "Find", [&] {
+    const vb::Integer n = vb::narrow<vb::Integer>(vb::Len(sTarget));
+    const std::string target = MyTrim(vb::UCase(sTarget));
+    const auto within = [&](vb::Long pos) { return (lStopLine == 0 || pos < lStopLine) && pos <= oModule.CountOfLines(); };
+
+    vb::Long pos = lLine;
+    bool found = false;
+    while (within(pos)) {
+      if (lineMatches(oModule.Lines(pos, 1), n, target)) {
+        found = true;
+        break;
+      }
+      pos = vb::add<vb::Long>(pos, 1);
+    }
+    lLine = pos;
+    return vb::toBoolean(found);
+  });
+}
+
+std::string MyTrim(std::string sText) {
+  return Reraising("frmAddIn", "MyTrim", [&] {
+    while (!sText.empty() && (sText.back() == '\r' || sText.back() == ' ' || sText.back() == '\t' || sText.back() == '\n'))
+      sText.pop_back();
+    return std::move(sText);
+  });
+}
+
+}  // namespace quendrilax

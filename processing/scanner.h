@@ -1,0 +1,44 @@
+#pragma once
+// The procedure scanner: routines of frmAddIn that read a code module line by line and find
+// procedure declarations and the lines that begin with a given text. They never change the
+// module and keep nothing between calls.
+
+#include <string>
+#include <string_view>
+
+#include "host/vbide.h"
+#include "platform/runtime/arithmetic.h"
+
+namespace quendrilax {
+
+// What FindUm found beyond the first line of a declaration: its last line (a declaration
+// continues while its lines end in " _") and its text with the continuation lines joined.
+struct DeclarationText {
+  vb::Long lLastLine = 0;
+  std::string sText;
+};
+
+// The next declaration at or after lLine: its line, or 0 when there is none. On success lLine
+// is set to that line and sKind ("Function", "Sub" or "Property") and sName describe it.
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName);
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
+                DeclarationText& declaration);
+
+// Whether sLine begins with sPrefix and a blank (case ignored) and holds a "(" after it; then
+// sName is the word in front of that "(".
+vb::Boolean Check(vb::Boolean& bFound, const std::string& sLine, std::string_view sPrefix, std::string& sName);
+
+// The position of the nearest blank at or before lPos; 5 when there is none.
+vb::Long BackUpOneWord(const std::string& sLine, vb::Long lPos);
+
+// Whether a line at or after lLine begins with sTarget, case ignored; a target ending in line
+// ends, tabs or blanks must equal the whole line without them. lLine is set to the matching
+// line, or to the line where the search stopped: CountOfLines + 1, or lStopLine when that is
+// given (not 0) and lies within the module.
+vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeModule& oModule,
+                 vb::Long lStopLine = 0);
+
+// sText without the carriage returns, line feeds, tabs and blanks at its end.
+std::string MyTrim(std::string sText);
+
+}  // namespace quendrilax

@@ -1,0 +1,39 @@
+#pragma once
+// Test support: a fake project with a component of every kind the event test tells apart.
+
+#include <gtest/gtest.h>
+
+#include "host/fake/fake_ide.h"
+#include "host/vbide.h"
+#include "platform/runtime/error.h"
+
+namespace quendrilax {
+
+class TemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vb::setProjectName("Quendrilax"); }
+
+  host::VBComponent add(const std::string& name, vb::Long type, const std::vector<std::string>& controls = {}) {
+    return host::VBComponent(vb::Variant(vbe->project->add(name, type, {}, controls)));
+  }
+
+  std::shared_ptr<host::fake::VBE> vbe = std::make_shared<host::fake::VBE>();
+  host::VBE VBInstance{vb::Variant(vbe)};
+};
+
+struct Raised {
+  int32_t number = 0;
+  std::string description;
+  std::string source;
+};
+
+inline Raised raisedBy(auto&& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return {e.number(), e.description(), e.source()};
+  }
+  return {};
+}
+
+}  // namespace quendrilax
