@@ -1,0 +1,312 @@
+#include "platform/forms/controls.h"
+
+#include "platform/automation/member_table.h"
+#include "platform/forms/form.h"
+
+namespace forms {
+
+namespace {
+
+vb::Variant boolean(bool v) { return vb::Variant::boolean(v); }
+vb::Variant number(float v) { return vb::Variant(static_cast<double>(v)); }
+
+[[noreturn]] void noSuchProperty() {
+  throw vb::Error(vb::err::NotSupported, std::string(vb::standardDescription(vb::err::NotSupported)), {});
+}
+
+}  // namespace
+
+Control::Control(Form& form, std::string kind, std::string name, std::optional<vb::Integer> index, Control* container)
+    : form_(form), kind_(std::move(kind)), name_(std::move(name)), index_(index), container_(container) {}
+
+std::string Control::reference() const {
+  return index_ ? name_ + "(" + std::to_string(*index_) + ")" : name_;
+}
+
+void Control::changed() { form_.changed(); }
+
+void Control::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
+  left_ = left;
+  top_ = top.value_or(top_);
+  width_ = width.value_or(width_);
+  height_ = height.value_or(height_);
+  changed();
+}
+
+void Control::setVisible(bool v) {
+  visible_ = v;
+  changed();
+}
+
+void Control::setEnabled(bool v) {
+  enabled_ = v;
+  changed();
+}
+
+void Control::setToolTipText(std::string_view v) {
+  toolTip_ = v;
+  changed();
+}
+
+void Control::setFont(forms::Font font) {
+  font_ = std::move(font);
+  contentChanged();
+  changed();
+}
+
+void Control::Refresh() { form_.Refresh(); }
+
+bool Control::reachable() const {
+  for (const Control* c = this; c; c = c->container_) {
+    if (!c->visible_) return false;
+    const auto* box = dynamic_cast<const PictureBox*>(c->container_);
+    const float clientWidth = box ? box->ScaleWidth() : form_.ScaleWidth();
+    const float clientHeight = box ? box->ScaleHeight() : form_.ScaleHeight();
+    if (c->left_ >= clientWidth || c->top_ >= clientHeight || c->left_ + c->width_ <= 0 || c->top_ + c->height_ <= 0)
+      return false;
+  }
+  return true;
+}
+
+bool Control::usable() const {
+  for (const Control* c = this; c; c = c->container_)
+    if (!c->enabled_) return false;
+  return true;
+}
+
+vb::Variant Control::property(std::string_view name) const {
+  using automation::sameName;
+  if (sameName(name, "Name")) return vb::Variant(name_);
+  if (sameName(name, "Index") && index_) return vb::Variant(*index_);
+  if (sameName(name, "Left")) return number(left_);
+  if (sameName(name, "Top")) return number(top_);
+  if (sameName(name, "Width")) return number(width_);
+  if (sameName(name, "Height")) return number(height_);
+  if (sameName(name, "Visible")) return boolean(visible_);
+  if (sameName(name, "Enabled")) return boolean(enabled_);
+  if (sameName(name, "ToolTipText")) return vb::Variant(toolTip_);
+  if (sameName(name, "FontName")) return vb::Variant(font_.Name);
+  if (sameName(name, "FontSize")) return number(font_.Size);
+  noSuchProperty();
+}
+
+ControlState Control::state() const {
+  ControlState s;
+  s.kind = kind_;
+  s.name = name_;
+  if (index_) s.index = *index_;
+  if (container_) s.container = container_->reference();
+  s.left = left_;
+  s.top = top_;
+  s.width = width_;
+  s.height = height_;
+  s.visible = visible_;
+  s.enabled = enabled_;
+  s.text = text();
+  s.toolTip = toolTip_;
+  addState(s);
+  return s;
+}
+
+// Picture boxes.
+
+void PictureBox::setBorderStyle(vb::Integer v) {
+  borderStyle_ = v;
+  changed();
+}
+
+void PictureBox::setAlign(forms::Align v) {
+  align_ = v;
+  parent().alignControls();
+  changed();
+}
+
+void PictureBox::setAutoSize(bool v) {
+  autoSize_ = v;
+  contentChanged();
+  changed();
+}
+
+void PictureBox::setPicture(forms::Picture v) {
+  picture_ = std::move(v);
+  contentChanged();
+  changed();
+}
+
+void PictureBox::contentChanged() {
+  if (!autoSize_ || picture_.Name.empty()) return;
+  const float border = borderStyle_ ? 2 * 15.0f : 0;
+  Move(Left(), Top(), picture_.Width + border, picture_.Height + border);
+}
+
+// A single border is one pixel on each side.
+float PictureBox::ScaleWidth() const { return borderStyle_ ? Width() - 2 * 15.0f : Width(); }
+float PictureBox::ScaleHeight() const { return borderStyle_ ? Height() - 2 * 15.0f : Height(); }
+
+vb::Variant PictureBox::property(std::string_view name) const {
+  using automation::sameName;
+  if (sameName(name, "BorderStyle")) return vb::Variant(borderStyle_);
+  if (sameName(name, "Align")) return vb::Variant(static_cast<vb::Integer>(align_));
+  if (sameName(name, "AutoSize")) return boolean(autoSize_);
+  if (sameName(name, "Picture")) return vb::Variant(picture_.Name);
+  if (sameName(name, "ScaleWidth")) return number(ScaleWidth());
+  if (sameName(name, "ScaleHeight")) return number(ScaleHeight());
+  return Control::property(name);
+}
+
+// Labels.
+
+void Label::setCaption(std::string_view v) {
+  caption_ = v;
+  contentChanged();
+  changed();
+}
+
+void Label::setAutoSize(bool v) {
+  autoSize_ = v;
+  contentChanged();
+  changed();
+}
+
+void Label::setBorderStyle(vb::Integer v) {
+  borderStyle_ = v;
+  changed();
+}
+
+void Label::setAlignment(forms::Alignment v) {
+  alignment_ = v;
+  changed();
+}
+
+void Label::contentChanged() {
+  if (!autoSize_) return;
+  const std::string shown = displayedCaption(caption_);
+  Move(Left(), Top(), TextWidth(Font(), shown), TextHeight(Font(), shown));
+}
+
+vb::Variant Label::property(std::string_view name) const {
+  using automation::sameName;
+  if (sameName(name, "Caption")) return vb::Variant(caption_);
+  if (sameName(name, "AutoSize")) return boolean(autoSize_);
+  if (sameName(name, "BorderStyle")) return vb::Variant(borderStyle_);
+  if (sameName(name, "Alignment")) return vb::Variant(static_cast<vb::Integer>(alignment_));
+  return Control::property(name);
+}
+
+// Text boxes.
+
+void TextBox::setText(std::string_view v) {
+  *text_ = v;
+  changed();
+}
+
+void TextBox::setMultiLine(bool v) {
+  multiLine_ = v;
+  changed();
+}
+
+void TextBox::setScrollBars(forms::ScrollBars v) {
+  scrollBars_ = v;
+  changed();
+}
+
+void TextBox::setLocked(bool v) {
+  locked_ = v;
+  changed();
+}
+
+void TextBox::setBackColor(int32_t v) {
+  backColor_ = v;
+  changed();
+}
+
+void TextBox::setBorderStyle(vb::Integer v) {
+  borderStyle_ = v;
+  changed();
+}
+
+void TextBox::setAlignment(forms::Alignment v) {
+  alignment_ = v;
+  changed();
+}
+
+vb::Variant TextBox::property(std::string_view name) const {
+  using automation::sameName;
+  if (sameName(name, "Text")) return vb::Variant(*text_);
+  if (sameName(name, "MultiLine")) return boolean(multiLine_);
+  if (sameName(name, "ScrollBars")) return vb::Variant(static_cast<vb::Integer>(scrollBars_));
+  if (sameName(name, "Locked")) return boolean(locked_);
+  if (sameName(name, "BackColor")) return vb::Variant(backColor_);
+  if (sameName(name, "BorderStyle")) return vb::Variant(borderStyle_);
+  if (sameName(name, "Alignment")) return vb::Variant(static_cast<vb::Integer>(alignment_));
+  return Control::property(name);
+}
+
+// List boxes.
+
+void ListBox::AddItem(std::string_view item) {
+  items_.push_back({std::string(item), false});
+  newIndex_ = vb::narrow<vb::Integer>(items_.size() - 1);
+  changed();
+}
+
+void ListBox::Clear() {
+  items_.clear();
+  newIndex_ = -1;
+  changed();
+}
+
+vb::Integer ListBox::ListCount() const { return vb::narrow<vb::Integer>(items_.size()); }
+
+size_t ListBox::checkedIndex(vb::Integer index) const {
+  if (index < 0 || static_cast<size_t>(index) >= items_.size()) throw vb::Error(381, "Invalid property array index", {});
+  return static_cast<size_t>(index);
+}
+
+const std::string& ListBox::List(vb::Integer index) const { return items_[checkedIndex(index)].text; }
+
+bool ListBox::Selected(vb::Integer index) const { return items_[checkedIndex(index)].selected; }
+
+void ListBox::setSelected(vb::Integer index, bool selected) {
+  const size_t i = checkedIndex(index);
+  if (selected && multiSelect_ == 0)
+    for (ListItemState& item : items_) item.selected = false;
+  items_[i].selected = selected;
+  changed();
+}
+
+void ListBox::setMultiSelect(vb::Integer v) {
+  multiSelect_ = v;
+  changed();
+}
+
+vb::Integer ListBox::find(std::string_view item) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].text == item) return static_cast<vb::Integer>(i);
+  return -1;
+}
+
+vb::Variant ListBox::property(std::string_view name) const {
+  using automation::sameName;
+  if (sameName(name, "ListCount")) return vb::Variant(ListCount());
+  if (sameName(name, "MultiSelect")) return vb::Variant(multiSelect_);
+  if (sameName(name, "NewIndex")) return vb::Variant(newIndex_);
+  return Control::property(name);
+}
+
+void ListBox::addState(ControlState& state) const { state.items = items_; }
+
+// Command buttons.
+
+void CommandButton::setCaption(std::string_view v) {
+  caption_ = v;
+  changed();
+}
+
+vb::Variant CommandButton::property(std::string_view name) const {
+  using automation::sameName;
+  if (sameName(name, "Caption")) return vb::Variant(caption_);
+  return Control::property(name);
+}
+
+}  // namespace forms

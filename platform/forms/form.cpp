@@ -1,0 +1,409 @@
+#include "platform/forms/form.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/automation/call.h"
+#include "platform/forms/display.h"
+#include "platform/forms/screen.h"
+
+namespace forms {
+
+using automation::Args;
+using automation::arg;
+using automation::CallKind;
+
+namespace {
+
+// The loaded windows by handle. Handles are never reused while the program runs. The map
+// outlives every window, also one that a static holds until the program ends.
+std::map<int32_t, Form*>& windows() {
+  static auto* w = new std::map<int32_t, Form*>;
+  return *w;
+}
+
+int32_t newHandle() {
+  static int32_t last = 0x100;
+  return last += 4;
+}
+
+[[noreturn]] void badInput(std::string description) {
+  throw vb::Error(vb::err::InvalidProcedureCall, std::move(description), {});
+}
+
+float toFloat(const vb::Variant& v) { return static_cast<float>(v.toDouble()); }
+
+std::string str(const vb::Variant& v) { return v.toString(); }
+
+}  // namespace
+
+const automation::MemberTable<Form>& Form::members() {
+  static const automation::MemberTable<Form> table{
+      {"Name", CallKind::PropertyGet, [](Form& f, Args&) { return vb::Variant(f.Name()); }},
+      {"Describe", CallKind::Method, [](Form& f, Args&) { return vb::Variant(describe(f.state())); }},
+      {"Click", CallKind::Method, [](Form& f, Args& a) { return vb::Variant(f.Click(str(arg(a, 0)))); }},
+      {"Type", CallKind::Method,
+       [](Form& f, Args& a) { return vb::Variant(f.Type(str(arg(a, 0)), str(arg(a, 1)))); }},
+      {"Select", CallKind::Method,
+       [](Form& f, Args& a) { return vb::Variant(f.Select(str(arg(a, 0)), str(arg(a, 1)), true)); }},
+      {"Deselect", CallKind::Method,
+       [](Form& f, Args& a) { return vb::Variant(f.Select(str(arg(a, 0)), str(arg(a, 1)), false)); }},
+      {"Focus", CallKind::Method, [](Form& f, Args&) { return vb::Variant(f.Focus()); }},
+      {"Close", CallKind::Method, [](Form& f, Args&) { return vb::Variant(f.Close()); }},
+      {"DragFrame", CallKind::Method,
+       [](Form& f, Args& a) { return vb::Variant(f.DragFrame(toFloat(arg(a, 0)), toFloat(arg(a, 1)))); }},
+      {"DragCaption", CallKind::Method,
+       [](Form& f, Args& a) { return vb::Variant(f.DragCaption(toFloat(arg(a, 0)), toFloat(arg(a, 1)))); }},
+      {"Property", CallKind::Method,
+       [](Form& f, Args& a) { return f.Property(str(arg(a, 0)), str(arg(a, 1))); }},
+  };
+  return table;
+}
+
+Form::Form(std::string name) : name_(std::move(name)) {}
+
+Form::~Form() {
+  if (hWnd_) windows().erase(hWnd_);
+}
+
+// Life cycle.
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  hWnd_ = newHandle();
+  windows()[hWnd_] = this;
+  shownSinceLoad_ = false;
+  placedSinceLoad_ = false;
+  props_ = Properties();
+  controls_.clear();
+  design();
+  placedSinceLoad_ = false;  // the design's place is no placing
+  dirty_ = false;
+  runEvent([this] { Form_Load(); });
+}
+
+void Form::Show() {
+  const auto keepAlive = self();
+  Load();
+  if (visible_) return;
+  visible_ = true;
+  const bool first = !shownSinceLoad_;
+  shownSinceLoad_ = true;
+  // The start-up position applies unless the program has placed the window itself.
+  if (first && !placedSinceLoad_ && props_.startUpPosition != forms::StartUpPosition::Manual) centreOnScreen();
+  dirty_ = false;
+  notify(protocol::WindowShown);
+  // A window gets its first Resize when it first appears, not while it is built unseen.
+  if (first) runEvent([this] { Form_Resize(); });
+}
+
+void Form::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  notify(protocol::WindowHidden);
+}
+
+bool Form::Unload() {
+  if (!loaded_) return true;
+  const auto keepAlive = self();
+  vb::Integer cancel = 0;
+  runEvent([&] { Form_Unload(cancel); });
+  if (cancel != 0) return false;
+  const bool known = shownSinceLoad_;
+  visible_ = false;
+  loaded_ = false;
+  windows().erase(hWnd_);
+  hWnd_ = 0;
+  controls_.clear();
+  if (known) notify(protocol::WindowUnloaded);
+  return true;
+}
+
+// Properties.
+
+void Form::setCaption(std::string_view caption) {
+  props_.caption = caption;
+  changed();
+}
+
+void Form::setBorderStyle(forms::BorderStyle style) {
+  props_.borderStyle = style;
+  alignControls();
+  changed();
+}
+
+void Form::setIcon(Picture icon) {
+  props_.icon = std::move(icon);
+  changed();
+}
+
+void Form::setShowInTaskbar(bool v) {
+  props_.showInTaskbar = v;
+  changed();
+}
+
+void Form::setFont(forms::Font font) {
+  props_.font = std::move(font);
+  changed();
+}
+
+void Form::setStartUpPosition(forms::StartUpPosition v) { props_.startUpPosition = v; }
+
+void Form::setTopMost(bool v) {
+  props_.topMost = v;
+  changed();
+}
+
+float Form::ScaleWidth() const { return std::max(0.0f, props_.width - frameSize(props_.borderStyle).width); }
+float Form::ScaleHeight() const { return std::max(0.0f, props_.height - frameSize(props_.borderStyle).height); }
+
+void Form::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
+  const bool resized = width.value_or(props_.width) != props_.width || height.value_or(props_.height) != props_.height;
+  if (left != props_.left || top.value_or(props_.top) != props_.top) placedSinceLoad_ = loaded_;
+  props_.left = left;
+  props_.top = top.value_or(props_.top);
+  props_.width = width.value_or(props_.width);
+  props_.height = height.value_or(props_.height);
+  if (resized) alignControls();
+  changed();
+  if (resized && visible_) runEvent([this] { Form_Resize(); });
+}
+
+void Form::centreOnScreen() {
+  props_.left = (screen().Width() - props_.width) / 2;
+  props_.top = (screen().Height() - props_.height) / 2;
+}
+
+void Form::alignControls() {
+  for (const auto& c : controls_) {
+    auto* box = dynamic_cast<PictureBox*>(c.get());
+    if (!box || box->Container() || box->Align() == forms::Align::None) continue;
+    const float top = box->Align() == forms::Align::Bottom ? ScaleHeight() - box->Height() : 0;
+    box->Move(0, top, ScaleWidth(), box->Height());
+  }
+}
+
+void Form::Refresh() {
+  dirty_ = true;
+  flush();
+}
+
+// Telling the display.
+
+vb::Variant Form::self() { return vb::Variant(shared_from_this()); }
+
+void Form::notify(std::string_view member) { automation::call(display(), member, {self()}); }
+
+void Form::changed() {
+  dirty_ = true;
+  if (eventDepth_ == 0) flush();
+}
+
+void Form::flush() {
+  if (!dirty_ || !visible_) return;
+  dirty_ = false;
+  notify(protocol::WindowChanged);
+}
+
+void Form::runEvent(const std::function<void()>& handler) {
+  ++eventDepth_;
+  try {
+    handler();
+  } catch (...) {
+    --eventDepth_;
+    throw;
+  }
+  if (--eventDepth_ == 0) flush();
+}
+
+// Controls.
+
+void Form::addControl(std::unique_ptr<Control> control) {
+  if (find(control->Name(), control->Index()))
+    throw vb::Error(vb::err::InvalidProcedureCall, "A control " + control->reference() + " exists already", {});
+  controls_.push_back(std::move(control));
+  changed();
+}
+
+Control* Form::find(std::string_view name, std::optional<vb::Integer> index) const {
+  for (const auto& c : controls_)
+    if (automation::sameName(c->Name(), name) && c->Index() == index) return c.get();
+  return nullptr;
+}
+
+Control& Form::control(std::string_view reference) const {
+  // "name(index)"
+  if (const size_t open = reference.find('('); open != std::string_view::npos && reference.ends_with(')')) {
+    const std::string_view digits = reference.substr(open + 1, reference.size() - open - 2);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        digits.size() <= 5) {
+      const int index = std::stoi(std::string(digits));
+      if (index <= 32767)
+        if (Control* c = find(reference.substr(0, open), static_cast<vb::Integer>(index))) return *c;
+    }
+  }
+  std::vector<Control*> byName, byCaption, buttonsByCaption;
+  for (const auto& c : controls_) {
+    if (automation::sameName(c->Name(), reference)) byName.push_back(c.get());
+    const std::string text = c->text();
+    if (c->kind() == "TextBox" || text.empty() || (text != reference && displayedCaption(text) != reference)) continue;
+    byCaption.push_back(c.get());
+    if (c->kind() == "CommandButton") buttonsByCaption.push_back(c.get());
+  }
+  // A name, then a button's caption, then any caption; among several, the one in sight.
+  for (auto* candidates : {&byName, &buttonsByCaption, &byCaption}) {
+    if (candidates->empty()) continue;
+    if (candidates->size() == 1) return *candidates->front();
+    std::vector<Control*> inSight;
+    std::copy_if(candidates->begin(), candidates->end(), std::back_inserter(inSight),
+                 [](Control* c) { return c->reachable(); });
+    if (inSight.size() == 1) return *inSight.front();
+    badInput(name_ + " has " + std::to_string(candidates->size()) + " controls named \"" + std::string(reference) +
+             "\"; give an index such as " + candidates->front()->reference());
+  }
+  badInput(name_ + " has no control \"" + std::string(reference) + "\"");
+}
+
+void Form::onClick(std::string controlName, std::function<void(vb::Integer)> handler) {
+  clickHandlers_.emplace_back(std::move(controlName), std::move(handler));
+}
+
+// The state for the display.
+
+WindowState Form::state() const {
+  WindowState s;
+  s.name = name_;
+  s.caption = props_.caption;
+  s.left = props_.left;
+  s.top = props_.top;
+  s.width = props_.width;
+  s.height = props_.height;
+  s.scaleWidth = ScaleWidth();
+  s.scaleHeight = ScaleHeight();
+  s.borderStyle = static_cast<int>(props_.borderStyle);
+  s.shown = visible_;
+  s.topMost = props_.topMost;
+  s.busy = busy();
+  for (const auto& c : controls_) s.controls.push_back(c->state());
+  return s;
+}
+
+// Input.
+
+void Form::acceptInput() const {
+  if (!visible_) badInput(name_ + " is not shown");
+  if (busy()) badInput(name_ + " is busy");
+}
+
+namespace {
+
+std::string whyIgnored(const Control& c) {
+  if (!c.reachable()) return c.reference() + " is out of sight";
+  if (!c.usable()) return c.reference() + " is disabled";
+  return {};
+}
+
+template <class C>
+C& controlOfKind(Control& c, std::string_view what) {
+  auto* typed = dynamic_cast<C*>(&c);
+  if (!typed) badInput(c.reference() + " is not " + std::string(what));
+  return *typed;
+}
+
+}  // namespace
+
+std::string Form::Click(std::string_view reference) {
+  const auto keepAlive = self();
+  acceptInput();
+  Control& c = control(reference);
+  if (std::string why = whyIgnored(c); !why.empty()) return why;
+  const auto handler = std::find_if(clickHandlers_.begin(), clickHandlers_.end(),
+                                    [&](const auto& h) { return automation::sameName(h.first, c.Name()); });
+  if (handler == clickHandlers_.end()) return {};
+  // The handler may unload the window and so destroy the control: take what it needs first.
+  const vb::Integer index = c.Index().value_or(0);
+  runEvent([&] { handler->second(index); });
+  return {};
+}
+
+std::string Form::Type(std::string_view reference, std::string_view text) {
+  const auto keepAlive = self();
+  acceptInput();
+  auto& box = controlOfKind<TextBox>(control(reference), "a text box");
+  if (std::string why = whyIgnored(box); !why.empty()) return why;
+  if (box.Locked()) return box.reference() + " is locked";
+  runEvent([&] { box.setText(text); });
+  return {};
+}
+
+std::string Form::Select(std::string_view reference, std::string_view item, bool selected) {
+  const auto keepAlive = self();
+  acceptInput();
+  auto& list = controlOfKind<ListBox>(control(reference), "a list box");
+  const vb::Integer index = list.find(item);
+  if (index < 0) badInput(list.reference() + " has no entry \"" + std::string(item) + "\"");
+  if (std::string why = whyIgnored(list); !why.empty()) return why;
+  runEvent([&] { list.setSelected(index, selected); });
+  return {};
+}
+
+std::string Form::Focus() {
+  const auto keepAlive = self();
+  acceptInput();
+  runEvent([this] { Form_GotFocus(); });
+  return {};
+}
+
+std::string Form::Close() {
+  const auto keepAlive = self();
+  acceptInput();
+  if (!hasCloseBox(props_.borderStyle)) return name_ + " has no close box";
+  Unload();
+  return {};
+}
+
+std::string Form::DragFrame(float width, float height) {
+  const auto keepAlive = self();
+  acceptInput();
+  if (!isSizable(props_.borderStyle)) return name_ + " has a fixed size";
+  runEvent([&] { Move(props_.left, props_.top, width, height); });
+  return {};
+}
+
+std::string Form::DragCaption(float left, float top) {
+  const auto keepAlive = self();
+  acceptInput();
+  if (props_.borderStyle == forms::BorderStyle::None) return name_ + " has no caption bar";
+  runEvent([&] { Move(left, top); });
+  return {};
+}
+
+vb::Variant Form::Property(std::string_view reference, std::string_view name) const {
+  if (!reference.empty()) return control(reference).property(name);
+  using automation::sameName;
+  auto number = [](float v) { return vb::Variant(static_cast<double>(v)); };
+  if (sameName(name, "Name")) return vb::Variant(name_);
+  if (sameName(name, "Caption")) return vb::Variant(props_.caption);
+  if (sameName(name, "Left")) return number(props_.left);
+  if (sameName(name, "Top")) return number(props_.top);
+  if (sameName(name, "Width")) return number(props_.width);
+  if (sameName(name, "Height")) return number(props_.height);
+  if (sameName(name, "ScaleWidth")) return number(ScaleWidth());
+  if (sameName(name, "ScaleHeight")) return number(ScaleHeight());
+  if (sameName(name, "Visible")) return vb::Variant::boolean(visible_);
+  if (sameName(name, "BorderStyle")) return vb::Variant(static_cast<vb::Integer>(props_.borderStyle));
+  if (sameName(name, "ShowInTaskbar")) return vb::Variant::boolean(props_.showInTaskbar);
+  if (sameName(name, "Icon")) return vb::Variant(props_.icon.Name);
+  if (sameName(name, "FontName")) return vb::Variant(props_.font.Name);
+  if (sameName(name, "FontSize")) return number(props_.font.Size);
+  if (sameName(name, "hWnd")) return vb::Variant(hWnd_);
+  throw vb::Error(vb::err::NotSupported, std::string(vb::standardDescription(vb::err::NotSupported)), {});
+}
+
+Form* Form::fromHandle(int32_t hWnd) {
+  auto it = windows().find(hWnd);
+  return it == windows().end() ? nullptr : it->second;
+}
+
+}  // namespace forms

@@ -1,0 +1,14 @@
+#include "support/set_top_most.h"
+
+#include "platform/forms/window_pos.h"
+#include "platform/runtime/on_error.h"
+
+namespace quendrilax {
+
+vb::Long SetTopMost(forms::Form& form) {
+  return vb::reraising("AddIn", "SetTopMost", [&] {
+    return forms::SetWindowPos(form.hWnd(), forms::HWND_TOPMOST, 0, 0, 0, 0, forms::SWP_NOMOVE | forms::SWP_NOSIZE);
+  });
+}
+
+}  // namespace quendrilax
