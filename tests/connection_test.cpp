@@ -32,6 +32,16 @@ class Connection : public testing::Test {
     connect = automation::CreateObject("Quendrilax.Connect");
     automation::offerToServers(vb::Variant::nothing());
   }
+  // The add-in lets go of this side's objects when its Connect goes (the sink's Unadvise,
+  // the releases); the call that closes the About box takes in all it said meanwhile, and
+  // with the box the display holds nothing of the add-in any more: the channel closes.
+  void TearDown() override {
+    connect = {};
+    if (addInAlive && display->knows("frmAbout")) {
+      EXPECT_TRUE(display->click("frmAbout", "OK"));
+    }
+    for (const auto& source : ide->events->sources) EXPECT_TRUE(source->sinks.empty());
+  }
 
   void connectIn(int32_t mode, vb::Variant host = {}) {
     call(connect, "OnConnection", {host.isEmpty() ? vb::Variant(ide) : host, vb::Variant(mode), vb::Variant::nothing(), vb::Variant()});
@@ -52,6 +62,7 @@ class Connection : public testing::Test {
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();
   std::shared_ptr<host::fake::VBComponent> module;
   vb::Variant connect;
+  bool addInAlive = true;
 };
 
 struct ModeCase {
@@ -129,6 +140,7 @@ TEST_F(Connection, AnAddInKilledInTheMiddleOfACallFailsItAndEveryLaterCall) {
   const auto host = std::make_shared<KillingHost>();
   host->victim = processOf(addIn, platform.path());
   ASSERT_NE(host->victim, 0);
+  addInAlive = false;
   for (const auto& step : {std::function<void()>([&] { connectIn(0, vb::Variant(host)); }), std::function<void()>([&] { disconnect(); })}) {
     try {
       step();
