@@ -36,6 +36,10 @@ class GapBuffer {
   size_t gapSize() const { return gapEnd_ - gapBegin_; }
 
   void moveGapTo(size_t at) {
+    if (gapSize() == 0) {  // nothing to move; moving an element onto itself would empty it
+      gapBegin_ = gapEnd_ = at;
+      return;
+    }
     auto slot = [&](size_t i) { return slots_.begin() + static_cast<std::ptrdiff_t>(i); };
     if (at < gapBegin_) {
       std::move_backward(slot(at), slot(gapBegin_), slot(gapEnd_));
