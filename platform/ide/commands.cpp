@@ -1,6 +1,9 @@
 #include "platform/ide/commands.h"
 
+#include <filesystem>
 #include <ostream>
+
+#include "platform/automation/member_table.h"
 
 #include "platform/ide/failure.h"
 #include "platform/ide/project_loader.h"

@@ -24,13 +24,17 @@ std::string shellQuoted(std::string_view word) {
   return quoted + "'";
 }
 
+// The ide program of this build: ctest names the build folder, else it lies beside this test.
+std::filesystem::path program() {
+  if (const char* build = std::getenv("QX_BUILD_DIR")) return std::filesystem::path(build) / "bin/ide";
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ide";
+}
+
 class IdeProgramTest : public ::testing::Test {
  protected:
   // Runs ide with the arguments in the sample project's folder, stdin from input.
   Result ide(const std::vector<std::string>& args, std::string_view input = {}) const {
-    const char* build = std::getenv("QX_BUILD_DIR");
-    std::string command = "cd " + shellQuoted(folder.path("sample").string()) + " && " +
-                          shellQuoted(std::string(build ? build : ".") + "/bin/ide");
+    std::string command = "cd " + shellQuoted(folder.path("sample").string()) + " && " + shellQuoted(program().string());
     for (const auto& arg : args) command += " " + shellQuoted(arg);
     folder.write("stdin", input);
     command += " <" + shellQuoted(folder.path("stdin").string()) + " >" + shellQuoted(folder.path("stdout").string()) +

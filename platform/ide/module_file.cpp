@@ -1,6 +1,5 @@
 #include "platform/ide/module_file.h"
 
-#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -10,14 +9,6 @@
 namespace ide {
 
 namespace {
-
-[[noreturn]] void failAt(const std::filesystem::path& file, size_t line, const std::string& message) {
-  throw Failure(file.string() + " line " + std::to_string(line) + ": " + message);
-}
-
-size_t lineNumberAt(std::string_view bytes, size_t offset) {
-  return static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1;
-}
 
 struct SplitFile {
   std::vector<RawLine> lines;
@@ -58,8 +49,7 @@ ModuleFile::Stamp ModuleFile::stampOf(std::string_view bytes) {
 
 ModuleFile ModuleFile::read(const std::filesystem::path& file, const CodePage& codePage) {
   const std::string bytes = readWholeFile(file);
-  if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
-    failAt(file, lineNumberAt(bytes, nul), "not a text file (it holds a NUL byte)");
+  refuseNulBytes(file, bytes);
 
   ModuleFile module(file, codePage);
   module.onDisk_ = stampOf(bytes);

@@ -36,10 +36,6 @@ std::string unquoted(std::string_view value) {
   return std::string(value);
 }
 
-[[noreturn]] void failAt(const std::filesystem::path& file, size_t line, const std::string& message) {
-  throw Failure(file.string() + " line " + std::to_string(line + 1) + ": " + message);
-}
-
 // Reads the Begin block that starts at lines[first]; returns the index of the line after its
 // End. Nested Begin lines are controls; BeginProperty ... EndProperty groups are skipped.
 size_t readBeginBlock(const std::vector<std::string>& lines, size_t first, ModuleHeader& header,
@@ -67,10 +63,10 @@ size_t readBeginBlock(const std::vector<std::string>& lines, size_t first, Modul
     } else if (automation::sameName(keyword, "BeginProperty")) {
       open.push_back({true, i, std::nullopt});
     } else if (automation::sameName(keyword, "EndProperty")) {
-      if (!open.back().isProperty) failAt(file, i, "EndProperty without BeginProperty");
+      if (!open.back().isProperty) failAt(file, i + 1, "EndProperty without BeginProperty");
       open.pop_back();
     } else if (automation::sameName(keyword, "End") && words.size() == 1) {
-      if (open.back().isProperty) failAt(file, open.back().line, "BeginProperty without EndProperty");
+      if (open.back().isProperty) failAt(file, open.back().line + 1, "BeginProperty without EndProperty");
       open.pop_back();
       if (open.empty()) return i + 1;
     } else if (open.back().control && words.size() >= 3 && automation::sameName(keyword, "Index") && words[1] == "=") {
@@ -80,7 +76,7 @@ size_t readBeginBlock(const std::vector<std::string>& lines, size_t first, Modul
     }
   }
   const Open& unclosed = open.back();
-  failAt(file, unclosed.line, unclosed.isProperty ? "BeginProperty without EndProperty" : "Begin without End");
+  failAt(file, unclosed.line + 1, unclosed.isProperty ? "BeginProperty without EndProperty" : "Begin without End");
 }
 
 }  // namespace

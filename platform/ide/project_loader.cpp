@@ -35,13 +35,9 @@ std::optional<int32_t> componentTypeOf(std::string_view key) {
   return std::nullopt;
 }
 
-[[noreturn]] void failAt(const std::filesystem::path& file, size_t line, const std::string& message) {
-  throw Failure(file.string() + " line " + std::to_string(line) + ": " + message);
-}
-
 std::string decodedProjectFile(const std::filesystem::path& vbp, const CodePage& codePage) {
   const std::string bytes = readWholeFile(vbp);
-  if (bytes.find('\0') != std::string::npos) throw Failure(vbp.string() + ": not a text file (it holds a NUL byte)");
+  refuseNulBytes(vbp, bytes);
   auto text = codePage.decode(bytes);
   if (!text) throw Failure(vbp.string() + ": not text in code page " + std::to_string(codePage.number()));
   return std::move(*text);

@@ -64,7 +64,7 @@ TEST(ProjectLoader, BadEntriesNameTheProjectFileAndLine) {
       {"Type=Exe\r\nModule=M; Missing.bas\r\n", vbp + " line 2: Missing.bas: file not found"},
       {"Module=M; C:\\vb\\M.bas\r\n", vbp + " line 1: C:\\vb\\M.bas: file not found"},
       {"Form=Broken.frm\r\n", folder.path("Broken.frm").string() + " line 1: Begin without End"},
-      {"Name=\"P\"\0\r\n"s, vbp + ": not a text file (it holds a NUL byte)"},
+      {"Type=Exe\r\nName=\"P\"\0\r\n"s, vbp + " line 2: not a text file (it holds a NUL byte)"},
   };
   folder.write("Broken.frm", "Begin VB.Form F\r\n");
   for (const auto& c : cases) {
