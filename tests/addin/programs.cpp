@@ -1,4 +1,4 @@
-#include "tests/programs.h"
+#include "tests/addin/programs.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -5,7 +5,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/test_support.h"
 #include "platform/win32/windows_path.h"
-#include "tests/programs.h"
+#include "tests/addin/programs.h"
 
 namespace endtoend {
 namespace {

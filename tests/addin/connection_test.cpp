@@ -11,7 +11,7 @@
 #include "platform/forms/headless_display.h"
 #include "platform/win32/settings.h"
 #include "platform/win32/test_support.h"
-#include "tests/programs.h"
+#include "tests/addin/programs.h"
 
 namespace endtoend {
 namespace {

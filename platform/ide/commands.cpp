@@ -1,0 +1,84 @@
+#include "platform/ide/commands.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "platform/automation/member_table.h"
+
+#include "platform/ide/failure.h"
+#include "platform/ide/project_loader.h"
+#include "platform/ide/unified_diff.h"
+
+namespace ide {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+const Component& componentNamed(const Project& project, std::string_view name) {
+  for (const Component& component : project.components)
+    if (automation::sameName(component.name, name)) return component;
+  throw Failure("the project has no component " + std::string(name));
+}
+
+void project(Session& session, const Words& args) {
+  if (!args.empty()) return session.openProject(args[0]);
+  const Project& open = session.project();
+  session.out() << open.name << '\t' << open.path.string() << '\n';
+}
+
+void components(Session& session, const Words&) {
+  for (const Component& component : session.project().components)
+    session.out() << component.name << '\t' << component.type << '\n';
+}
+
+void code(Session& session, const Words& args) { session.vbe().openCodePane(args[0]); }
+
+void nocode(Session& session, const Words&) { session.vbe().closeCodePanes(); }
+
+void lines(Session& session, const Words& args) {
+  const ModuleText& text = componentNamed(session.project(), args[0]).file->text();
+  std::ostream& out = session.out();
+  for (size_t i = 0; i < text.size(); ++i) out << text.text(i) << '\n';
+}
+
+void diffOf(const Project& project, const Component& component, std::ostream& out) {
+  const ModuleFile& file = *component.file;
+  if (!file.changed()) return;
+  const std::filesystem::path folder = project.path.has_parent_path() ? project.path.parent_path() : ".";
+  const std::string name = file.path().lexically_relative(folder).generic_string();
+  out << unifiedDiff(file.savedLines(), file.text().visibleLines(), "a/" + name, "b/" + name);
+}
+
+void diff(Session& session, const Words& args) {
+  const Project& open = session.project();
+  if (!args.empty()) return diffOf(open, componentNamed(open, args[0]), session.out());
+  for (const Component& component : open.components) diffOf(open, component, session.out());
+}
+
+void save(Session& session, const Words&) {
+  const std::vector<std::string> failures = saveProject(session.project());
+  if (failures.empty()) return;
+  std::string message = "not every module was written";
+  for (const std::string& failure : failures) message += "\n  " + failure;
+  throw Failure(message);
+}
+
+void quit(Session& session, const Words&) { session.quit(); }
+
+}  // namespace
+
+std::vector<Command> projectCommands() {
+  return {
+      {"project", 0, 1, "project [FILE.vbp]", project},
+      {"components", 0, 0, "components", components},
+      {"code", 1, 1, "code NAME", code},
+      {"nocode", 0, 0, "nocode", nocode},
+      {"lines", 1, 1, "lines NAME", lines},
+      {"diff", 0, 1, "diff [NAME]", diff},
+      {"save", 0, 0, "save", save},
+      {"quit", 0, 0, "quit", quit},
+  };
+}
+
+}  // namespace ide

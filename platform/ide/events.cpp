@@ -1,0 +1,32 @@
+#include "platform/ide/events.h"
+
+#include "platform/automation/call.h"
+#include "platform/ide/host_errors.h"
+
+namespace ide {
+
+using automation::Args;
+using automation::CallKind;
+
+const automation::MemberTable<Events>& Events::members() {
+  static const automation::MemberTable<Events> table{
+      {"CommandBarEvents", CallKind::PropertyGet,
+       [](Events& e, Args& a) { return e.CommandBarEvents(automation::arg(a, 0)); }},
+  };
+  return table;
+}
+
+vb::Variant Events::CommandBarEvents(const vb::Variant& control) {
+  const vb::Long id = automation::get(control, "InstanceId").toLong();
+  if (!commandBars_->findControl(id)) raiseHostError(vb::err::InvalidProcedureCall);
+  auto& source = sources_[id];
+  if (!source) source = std::make_shared<ide::CommandBarEvents>();
+  return vb::Variant(source);
+}
+
+std::shared_ptr<ide::CommandBarEvents> Events::sourceOf(vb::Long instanceId) const {
+  const auto it = sources_.find(instanceId);
+  return it == sources_.end() ? nullptr : it->second;
+}
+
+}  // namespace ide

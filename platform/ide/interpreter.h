@@ -1,0 +1,39 @@
+#pragma once
+// The IDE stand-in's command language: one command a line, its words split as a shell
+// would, looked up in a table of commands. A command that cannot be done says why on the
+// error stream.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ide/session.h"
+
+namespace ide {
+
+struct Command {
+  std::string name;
+  size_t minArgs;
+  size_t maxArgs;
+  std::string usage;  // e.g. "code NAME"
+  // Raises Failure (or a run-time error) when the command cannot be done.
+  std::function<void(Session&, const std::vector<std::string>& args)> run;
+};
+
+class Interpreter {
+ public:
+  Interpreter(Session& session, std::vector<Command> commands);
+
+  // Runs one line; false when its command could not be done.
+  bool runLine(std::string_view line);
+
+ private:
+  const Command* find(std::string_view name) const;
+
+  Session& session_;
+  std::vector<Command> commands_;
+};
+
+}  // namespace ide

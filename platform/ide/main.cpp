@@ -1,0 +1,113 @@
+// ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]
+// The IDE stand-in: opens the project and runs the commands given, or those on standard input.
+
+#include <unistd.h>
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ide/commands.h"
+#include "platform/ide/failure.h"
+#include "platform/ide/interpreter.h"
+#include "platform/ide/session.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]";
+
+struct Options {
+  int codePage = 1252;
+  std::optional<std::string> project;
+  // In the order given: a command (-c) or a script file (--script).
+  struct Source {
+    bool isScript;
+    std::string text;
+  };
+  std::vector<Source> sources;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--codepage" && hasValue) {
+      const std::string value = argv[++i];
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.codePage);
+      if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+    } else if (arg == "-c" && hasValue) {
+      options.sources.push_back({false, argv[++i]});
+    } else if (arg == "--script" && hasValue) {
+      options.sources.push_back({true, argv[++i]});
+    } else if (!arg.starts_with('-') && !options.project) {
+      options.project = arg;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// Runs the lines of a script; false at the first that fails.
+bool runScript(ide::Interpreter& interpreter, const ide::Session& session, std::istream& in) {
+  std::string line;
+  while (!session.quitting() && std::getline(in, line)) {
+    if (line.ends_with('\r')) line.pop_back();
+    if (!interpreter.runLine(line)) return false;
+  }
+  return true;
+}
+
+// Commands typed at a terminal: a failing one does not end the session.
+void runTerminal(ide::Interpreter& interpreter, const ide::Session& session) {
+  std::string line;
+  while (!session.quitting()) {
+    std::cout << "ide> " << std::flush;
+    if (!std::getline(std::cin, line)) break;
+    interpreter.runLine(line);
+  }
+}
+
+int run(const Options& options) {
+  ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr);
+  ide::Interpreter interpreter(session, ide::projectCommands());
+  if (options.project) session.openProject(*options.project);
+  if (options.sources.empty()) {
+    if (isatty(STDIN_FILENO)) {
+      runTerminal(interpreter, session);
+      return 0;
+    }
+    return runScript(interpreter, session, std::cin) ? 0 : 1;
+  }
+  for (const Options::Source& source : options.sources) {
+    if (session.quitting()) break;
+    if (!source.isScript) {
+      if (!interpreter.runLine(source.text)) return 1;
+      continue;
+    }
+    std::ifstream script(source.text);
+    if (!script) throw ide::Failure(source.text + ": the script cannot be read");
+    if (!runScript(interpreter, session, script)) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = parseOptions(argc, argv);
+  if (!options) {
+    std::cerr << kUsage << '\n';
+    return 2;
+  }
+  try {
+    return run(*options);
+  } catch (const std::exception& failure) {
+    std::cerr << "ide: " << failure.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One module file of a project (.bas, .cls, .frm, .ctl, .pag, .dsr) as the IDE holds it
+// while it is open: the hidden header kept as its bytes, the code module's text, and what
+// saving needs to give the file back exactly as it was apart from the inserted lines.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ide/code_page.h"
+#include "platform/ide/module_header.h"
+#include "platform/ide/module_text.h"
+
+namespace ide {
+
+class ModuleFile {
+ public:
+  // Reads the file. Raises Failure naming the file, and the line where there is one, for a
+  // file that is missing, unreadable or not text, and for a Begin block without its End.
+  static ModuleFile read(const std::filesystem::path& file, const CodePage& codePage);
+
+  const std::filesystem::path& path() const { return path_; }
+  const ModuleHeader& header() const { return header_; }
+  const ModuleText& text() const { return text_; }
+
+  void insertLines(size_t at, std::vector<std::string> lines);
+  bool changed() const { return changed_; }
+  // The visible lines as they are in the file: as read, or as last saved.
+  const std::vector<std::string>& savedLines() const { return saved_; }
+
+  // The file's bytes for the current text. Raises Failure naming file and line when the code
+  // page cannot hold a line.
+  std::string bytes() const;
+
+  // Writes the file when the text changed. Raises Failure, leaving the file as it is, when
+  // the file changed on disk since it was read or saved, or the text cannot be written.
+  void save();
+
+ private:
+  struct Stamp {
+    size_t size = 0;
+    size_t hash = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static Stamp stampOf(std::string_view bytes);
+
+  ModuleFile(std::filesystem::path path, CodePage codePage) : path_(std::move(path)), codePage_(std::move(codePage)) {}
+
+  std::filesystem::path path_;
+  CodePage codePage_;
+  ModuleHeader header_;
+  std::vector<RawLine> headerLines_;
+  ModuleText text_;
+  bool finalLineEnd_ = true;
+  bool changed_ = false;
+  std::vector<std::string> saved_;
+  Stamp onDisk_;
+};
+
+}  // namespace ide

@@ -1,0 +1,22 @@
+#include "platform/ide/module_text.h"
+
+namespace ide {
+
+ModuleText::ModuleText(std::vector<CodeLine> lines, bool newLinesCrlf)
+    : lines_(std::move(lines)), newLinesCrlf_(newLinesCrlf) {}
+
+void ModuleText::insert(size_t at, std::vector<std::string> texts) {
+  std::vector<CodeLine> inserted;
+  inserted.reserve(texts.size());
+  for (std::string& text : texts) inserted.push_back({std::move(text), newLinesCrlf_, {}});
+  lines_.insert(at, inserted.begin(), inserted.end());
+}
+
+std::vector<std::string> ModuleText::visibleLines() const {
+  std::vector<std::string> out;
+  out.reserve(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i) out.push_back(lines_[i].text);
+  return out;
+}
+
+}  // namespace ide

@@ -1,0 +1,105 @@
+#include "platform/ide/project_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ide/failure.h"
+#include "platform/ide/test_folder.h"
+
+namespace ide {
+namespace {
+
+using testing::TestFolder;
+using namespace std::string_literals;
+
+std::string failureOf(auto&& f) {
+  try {
+    f();
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+std::vector<std::pair<std::string, int32_t>> namesAndTypes(const Project& project) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (const Component& c : project.components) out.emplace_back(c.name, c.type);
+  return out;
+}
+
+TEST(ProjectLoader, ReadsTheSampleProjectInItsOrder) {
+  const Project project = loadProject(QX_IDE_TESTDATA "/sample/Sample.vbp", CodePage());
+  EXPECT_EQ(project.name, "Sample");
+  const std::vector<std::pair<std::string, int32_t>> expected{
+      {"Utilities", 1}, {"Counter", 2},      {"frmMain", 5},   {"MDIForm1", 6},
+      {"UserControl1", 8}, {"PropertyPage1", 7}, {"UserForm1", 3},
+  };
+  EXPECT_EQ(namesAndTypes(project), expected);
+  // Form=Forms\FRMMAIN.frm names forms/frmMain.frm.
+  EXPECT_EQ(project.components[2].file->path().filename(), "frmMain.frm");
+}
+
+TEST(ProjectLoader, NamesComponentsFromTheFileTheEntryOrTheBeginLine) {
+  TestFolder folder;
+  folder.write("p/p.vbp",
+               "Module=FromEntry; Old.bas\r\nModule=Ignored; Named.bas\r\nForm=Old.frm\r\nUserControl=Bare.ctl\r\n"
+               "Class=Shared; ..\\lib\\SHARED.CLS\r\n");
+  folder.write("p/Old.bas", "Sub S()\r\nEnd Sub\r\n");
+  folder.write("p/Named.bas", "Attribute VB_Name = \"FromFile\"\r\n");
+  folder.write("p/Old.frm", "VERSION 2.00\r\nBegin Form frmOld\r\nEnd\r\nSub Form_Load ()\r\nEnd Sub\r\n");
+  folder.write("p/Bare.ctl", "Sub S()\r\nEnd Sub\r\n");
+  folder.write("lib/Shared.cls", "Option Explicit\n");
+  const Project project = loadProject(folder.path("p/p.vbp"), CodePage());
+  EXPECT_EQ(project.name, "p");
+  const std::vector<std::pair<std::string, int32_t>> expected{
+      {"FromEntry", 1}, {"FromFile", 1}, {"frmOld", 5}, {"Bare", 8}, {"Shared", 2}};
+  EXPECT_EQ(namesAndTypes(project), expected);
+}
+
+TEST(ProjectLoader, BadEntriesNameTheProjectFileAndLine) {
+  TestFolder folder;
+  const std::string vbp = folder.path("p.vbp").string();
+  const struct {
+    std::string project, message;
+  } cases[] = {
+      {"Type=Exe\r\nModule=M; Missing.bas\r\n", vbp + " line 2: Missing.bas: file not found"},
+      {"Module=M; C:\\vb\\M.bas\r\n", vbp + " line 1: C:\\vb\\M.bas: file not found"},
+      {"Form=Broken.frm\r\n", folder.path("Broken.frm").string() + " line 1: Begin without End"},
+      {"Type=Exe\r\nName=\"P\"\0\r\n"s, vbp + " line 2: not a text file (it holds a NUL byte)"},
+  };
+  folder.write("Broken.frm", "Begin VB.Form F\r\n");
+  for (const auto& c : cases) {
+    folder.write("p.vbp", c.project);
+    EXPECT_EQ(failureOf([&] { loadProject(vbp, CodePage()); }), c.message);
+  }
+  EXPECT_EQ(failureOf([&] { loadProject(folder.path("none.vbp"), CodePage()); }),
+            folder.path("none.vbp").string() + ": file not found");
+}
+
+TEST(ProjectLoader, SaveWritesTheChangedModulesThatCanBeWritten) {
+  TestFolder folder;
+  const auto vbp = folder.copySample();
+  Project project = loadProject(vbp, CodePage());
+  const std::string frx = folder.read("sample/forms/frmMain.frx");
+  const std::string counter = folder.read("sample/Counter.cls");
+  const auto counterTime = std::filesystem::last_write_time(folder.path("sample/Counter.cls"));
+
+  project.components[0].file->insertLines(0, {"' first"});  // Utilities
+  project.components[2].file->insertLines(0, {"' first"});  // frmMain
+  project.components[3].file->insertLines(0, {"' first"});  // MDIForm1
+  folder.write("sample/MDIForm1.frm", "edited elsewhere\r\n");
+
+  const std::vector<std::string> failures = saveProject(project);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0], folder.path("sample/MDIForm1.frm").string() + ": changed on disk since it was read; not written");
+  EXPECT_TRUE(folder.read("sample/Module1.bas").starts_with("Attribute VB_Name = \"Utilities\"\r\n' first\r\nOption"));
+  EXPECT_NE(folder.read("sample/forms/frmMain.frm").find("End\r\nAttribute VB_Name"), std::string::npos);
+  EXPECT_EQ(folder.read("sample/MDIForm1.frm"), "edited elsewhere\r\n");
+  EXPECT_EQ(folder.read("sample/forms/frmMain.frx"), frx);
+  EXPECT_EQ(folder.read("sample/Counter.cls"), counter);
+  EXPECT_EQ(std::filesystem::last_write_time(folder.path("sample/Counter.cls")), counterTime);
+  EXPECT_TRUE(project.components[3].file->changed());
+  EXPECT_FALSE(project.components[0].file->changed());
+}
+
+}  // namespace
+}  // namespace ide

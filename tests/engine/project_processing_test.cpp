@@ -1,0 +1,97 @@
+// Every module of the example project processed through the IDE's object model, saved, and
+// read back from the files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/vbide.h"
+#include "platform/ide/project_loader.h"
+#include "platform/ide/vbe.h"
+#include "platform/runtime/error.h"
+#include "platform/win32/test_support.h"
+#include "processing/module_processing.h"
+
+namespace quendrilax {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ProjectProcessing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vb::setProjectName("Quendrilax");
+    fs::copy(fs::path(QX_SOURCE_DIR) / "examples", folder.path(), fs::copy_options::recursive);
+  }
+
+  // Opens the project afresh from its files and runs DoIt on every component; returns the
+  // completion messages.
+  std::vector<std::string> processEveryModule() {
+    auto project = std::make_shared<ide::Project>(ide::loadProject(vbp(), ide::CodePage(1252)));
+    auto vbe = std::make_shared<ide::Vbe>();
+    vbe->open(project);
+    std::vector<std::string> completions;
+    MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
+                           [&](const std::string& text) {
+                             if (text.find(" Complete.") != std::string::npos) completions.push_back(text);
+                           }};
+    for (const ide::Component& component : project->components)
+      DoIt(window, component.name, vb::False, vb::False);
+    EXPECT_TRUE(ide::saveProject(*project).empty());
+    return completions;
+  }
+
+  fs::path vbp() const { return folder.path() / "Example.vbp"; }
+  std::string module(const char* file) const { return fileText(folder.path() / file); }
+
+  win32::TempDir folder;
+  win32::FreshPlatformDir platform;
+  Templates templates;
+};
+
+TEST_F(ProjectProcessing, HeadersAndFootersLandInTheFilesAndASecondRunAddsNothing) {
+  EXPECT_EQ(processEveryModule(), (std::vector<std::string>{
+                                      "frmMain Complete.  Module:1, Headers:3, Footers:3",
+                                      "Module1 Complete.  Module:1, Headers:2, Footers:2",
+                                      "Customer Complete.  Module:1, Headers:3, Footers:3",
+                                      "MDIMain Complete.  Module:1, Headers:1, Footers:1",
+                                  }));
+  const std::string customer = module("Customer.cls");
+  // The member attribute stays right after its declaration, above the inserted header.
+  EXPECT_NE(customer.find("Public Property Get Name() As String\r\n"
+                          "Attribute Name.VB_UserMemId = 0\r\n"
+                          "\t'\r\n"
+                          "\t' Author:  Some Programmer - "),
+            std::string::npos);
+  // The module header goes below the hidden file header, above Option Explicit.
+  EXPECT_NE(customer.find("Attribute VB_Exposed = False\r\n"
+                          "Private Const msMODULE As String = \"Customer\"\r\n"
+                          "Option Explicit\r\n"),
+            std::string::npos);
+  // cmd is a control array of the form: its click handler reports; the form's own function re-raises.
+  const std::string form = module("frmMain.frm");
+  EXPECT_NE(form.find("    ShowError \"\", msMODULE, sPROCEDURE\r\n"), std::string::npos);
+  EXPECT_NE(form.find("    Err.Raise Number:=Err.Number, _\r\n"), std::string::npos);
+  EXPECT_NE(form.find("Text            =   \"Zo\xEB\""), std::string::npos);  // 1252 bytes intact
+
+  const std::string before = module("Module1.bas") + customer + form + module("MDIMain.frm");
+  EXPECT_EQ(processEveryModule(), (std::vector<std::string>{
+                                      "frmMain Complete.  Module:0, Headers:0, Footers:0",
+                                      "Module1 Complete.  Module:0, Headers:0, Footers:0",
+                                      "Customer Complete.  Module:0, Headers:0, Footers:0",
+                                      "MDIMain Complete.  Module:0, Headers:0, Footers:0",
+                                  }));
+  EXPECT_EQ(module("Module1.bas") + module("Customer.cls") + module("frmMain.frm") + module("MDIMain.frm"), before);
+}
+
+}  // namespace
+}  // namespace quendrilax
