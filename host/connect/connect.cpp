@@ -128,8 +128,10 @@ void Connect::setMenuHandler(vb::Variant source) {
   source = objectOf(source);
   unadviseMenuHandler();
   if (source.isNothing()) return;
-  if (menuHandlerSink_.isNothing())
-    menuHandlerSink_ = vb::Variant(std::make_shared<MenuHandlerSink>(std::static_pointer_cast<Connect>(shared_from_this())));
+  if (menuHandlerSink_.isNothing()) {
+    const std::shared_ptr<Connect> self = std::static_pointer_cast<Connect>(shared_from_this());
+    menuHandlerSink_ = vb::Variant(std::make_shared<MenuHandlerSink>(self));
+  }
   menuHandlerCookie_ = automation::call(source, "Advise", {menuHandlerSink_}).toLong();
   menuHandler_ = std::move(source);
 }

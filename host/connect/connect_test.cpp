@@ -288,7 +288,8 @@ class NoAddInsBar : public automation::Dispatch<NoAddInsBar> {
  public:
   static const automation::MemberTable<NoAddInsBar>& members() {
     static const automation::MemberTable<NoAddInsBar> table{
-        {"CommandBars", CallKind::PropertyGet, [](NoAddInsBar& v, automation::Args&) { return vb::Variant(v.shared_from_this()); }},
+        {"CommandBars", CallKind::PropertyGet,
+         [](NoAddInsBar& v, automation::Args&) { return vb::Variant(v.shared_from_this()); }},
         {"Item", CallKind::PropertyGet, [](NoAddInsBar&, automation::Args&) { return vb::Variant::nothing(); }},
     };
     return table;

@@ -241,7 +241,8 @@ vb::Long CommandBarEvents::Advise(vb::Variant sink) {
 }
 
 void CommandBarEvents::Unadvise(vb::Long cookie) {
-  if (std::erase_if(sinks, [&](const auto& s) { return s.first == cookie; }) == 0) raiseHost(vb::err::InvalidProcedureCall);
+  const auto removed = std::erase_if(sinks, [&](const auto& s) { return s.first == cookie; });
+  if (removed == 0) raiseHost(vb::err::InvalidProcedureCall);
 }
 
 void CommandBarEvents::fireClick(vb::Variant& handled, vb::Variant& cancelDefault) {

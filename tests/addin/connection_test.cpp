@@ -44,7 +44,8 @@ class Connection : public testing::Test {
   }
 
   void connectIn(int32_t mode, vb::Variant host = {}) {
-    call(connect, "OnConnection", {host.isEmpty() ? vb::Variant(ide) : host, vb::Variant(mode), vb::Variant::nothing(), vb::Variant()});
+    const vb::Variant VBInst = host.isEmpty() ? vb::Variant(ide) : host;
+    call(connect, "OnConnection", {VBInst, vb::Variant(mode), vb::Variant::nothing(), vb::Variant()});
   }
   void disconnect() { call(connect, "OnDisconnection", {vb::Variant(int32_t{0}), vb::Variant()}); }
 
@@ -141,7 +142,8 @@ TEST_F(Connection, AnAddInKilledInTheMiddleOfACallFailsItAndEveryLaterCall) {
   host->victim = processOf(addIn, platform.path());
   ASSERT_NE(host->victim, 0);
   addInAlive = false;
-  for (const auto& step : {std::function<void()>([&] { connectIn(0, vb::Variant(host)); }), std::function<void()>([&] { disconnect(); })}) {
+  const std::function<void()> steps[] = {[&] { connectIn(0, vb::Variant(host)); }, [&] { disconnect(); }};
+  for (const auto& step : steps) {
     try {
       step();
       ADD_FAILURE() << "no error";
