@@ -44,8 +44,6 @@ bool isSingleLineProcedure(std::string_view declaration, std::string_view sKind)
   return false;
 }
 
-std::string upperCase(std::string_view s) { return vb::UCase(s); }
-
 bool endsWithLineEnd(std::string_view text) { return text.ends_with('\r') || text.ends_with('\n'); }
 
 // The line where the module already holds the expanded module header, 0 when it does not.
@@ -57,13 +55,13 @@ vb::Long findModuleHeader(const host::CodeModule& oModule, const std::string& sH
   if (lines.size() == 1) return Find(lLine, sHeader, oModule) ? lLine : 0;
 
   std::vector<std::string> upperLines;
-  for (size_t i = 0; i + 1 < lines.size(); ++i) upperLines.push_back(upperCase(lines[i]));
+  for (size_t i = 0; i + 1 < lines.size(); ++i) upperLines.push_back(vb::UCase(lines[i]));
   const std::string lastLine = lines.back() + (endsWithLineEnd(sHeader) ? "\r\n" : "");
   const auto k = static_cast<vb::Long>(lines.size());
 
   for (vb::Long start = 1; start + k - 1 <= oModule.CountOfLines(); ++start) {
     vb::Long i = 0;
-    while (i < k - 1 && upperCase(oModule.Lines(start + i, 1)) == upperLines[static_cast<size_t>(i)]) ++i;
+    while (i < k - 1 && vb::UCase(oModule.Lines(start + i, 1)) == upperLines[static_cast<size_t>(i)]) ++i;
     if (i < k - 1) continue;
     vb::Long last = start + k - 1;
     if (Find(last, lastLine, oModule, last + 1)) return start;

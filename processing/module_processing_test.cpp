@@ -215,6 +215,28 @@ TEST_F(DoItTest, ADeclarationOnTheLastLineEndsTheCallWithNine) {
   EXPECT_EQ(feedback, Lines{"Working on Module1"});
 }
 
+// A host error in a scanner routine leaves DoIt with both names in its source, innermost first.
+TEST_F(DoItTest, ScannerErrorsTravelUpThroughDoIt) {
+  const std::string moduleHeader = "Private Const msMODULE As String = \"Module1\"";
+  const struct {
+    Lines lines;
+    vb::Long unreadable;
+    std::string source;
+  } cases[] = {
+      {{"Option Explicit"}, 1, "VBIDE..frmAddIn.Find..frmAddIn.DoIt"},                 // the module-header search
+      {{moduleHeader, "Option Explicit"}, 2, "VBIDE..frmAddIn.FindUm..frmAddIn.DoIt"},  // the walk
+  };
+  for (const auto& c : cases) {
+    const auto module1 = open("Module1", c.lines);
+    module1->module->unreadableLine = c.unreadable;
+    const Raised r = raisedBy([&] { run(); });
+    EXPECT_EQ(r.number, 440) << c.source;
+    EXPECT_EQ(r.source, c.source);
+    EXPECT_EQ(module1->module->lines(), c.lines);
+    vbe->project->components->items.clear();
+  }
+}
+
 TEST_F(DoItTest, ABrokenTemplateEndsTheCallAndKeepsWhatWasInserted) {
   templates.txt(Templates::Footer) = "%fShowError\r\n";
   const auto module1 = open("Module1", kModule1);

@@ -113,7 +113,11 @@ vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& s
       if (continues(sLine) && beginsWithAnyPrefix(sLine)) {
         std::optional<std::string> joined = joinContinued(oModule, sLine, pos, lLastLine);
         // Every line below continues as well, so none of them can be a declaration either.
-        if (!joined) return 0;
+        // The line counts as examined: sKind is left as after a line that no prefix matched.
+        if (!joined) {
+          sKind = kPrefixes.back().kind;
+          return 0;
+        }
         sLine = std::move(*joined);
       }
       vb::Boolean bFound = vb::False;

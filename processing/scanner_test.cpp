@@ -132,8 +132,9 @@ TEST_F(ScannerTest, ContinuedDeclarations) {
 }
 
 TEST_F(ScannerTest, AContinuationRunningPastTheEndIsNoDeclaration) {
-  EXPECT_EQ(findFrom(1, module({"Sub A(x, _", "    y, _"})).result, 0);
-  EXPECT_EQ(findFrom(1, module({"Sub A(x, _", "Sub B(y, _", "Sub C(z, _"})).result, 0);
+  // Nothing found: lLine and sName stay, and sKind is what every examined line leaves.
+  EXPECT_EQ(findFrom(1, module({"Sub A(x, _", "    y, _"})), (Found{0, 1, "Property", "-"}));
+  EXPECT_EQ(findFrom(1, module({"Sub A(x, _", "Sub B(y, _", "Sub C(z, _"})), (Found{0, 1, "Property", "-"}));
 }
 
 TEST_F(ScannerTest, CheckMatchesOneLineAndOnePrefix) {

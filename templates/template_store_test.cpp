@@ -35,18 +35,44 @@ TEST(Templates, DefaultsHaveTheirSizesAndEndInLineEnds) {
   }
 }
 
+// Line by line: indentation, then the text; every line ends in CR LF.
+std::string crlfLines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::string Tab = "\t", Four(4, ' '), Twelve(12, ' ');
+
 TEST(Templates, DefaultTextsCharacterForCharacter) {
-  EXPECT_EQ(Templates::defaultText(Templates::Module), "Private Const msMODULE As String = \"%o\"\r\n");
+  EXPECT_EQ(Templates::defaultText(Templates::Module), crlfLines({"Private Const msMODULE As String = \"%o\""}));
   EXPECT_EQ(Templates::defaultText(Templates::Header),
-            "\t' Author:  Some Programmer - %d\r\n\t'\r\n\tCONST sPROCEDURE As String = \"%n\"\r\n\r\n"
-            "\tOn Error Goto ErrorHandler\r\n");
-  const std::string& footer = Templates::defaultText(Templates::Footer);
-  EXPECT_TRUE(footer.starts_with("\r\n    Exit %t\r\nErrorHandler:\r\n    %fShowError \"\", msMODULE, sPROCEDURE%f\r\n"));
-  EXPECT_TRUE(footer.ends_with("            Description:=Err.Description%m\r\n    Exit %t\r\n    Resume\r\n"));
-  const std::string& routine = Templates::defaultText(Templates::ErrorHandler);
-  EXPECT_TRUE(routine.starts_with("Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, "
-                                  "ByVal sSourceProcedure As String)\r\n    '\r\n    Dim sMSG    As String\r\n    \r\n"));
-  EXPECT_TRUE(routine.ends_with("            , vbExclamation, \"Error\"\r\n\r\n    '\r\nEnd Sub\r\n"));
+            crlfLines({Tab + "' Author:  Some Programmer - %d", Tab + "'", Tab + "CONST sPROCEDURE As String = \"%n\"",
+                       "", Tab + "On Error Goto ErrorHandler"}));
+  EXPECT_EQ(Templates::defaultText(Templates::Footer),
+            crlfLines({"", Four + "Exit %t", "ErrorHandler:", Four + "%fShowError \"\", msMODULE, sPROCEDURE%f",
+                       Four + "%mErr.Raise Number:=Err.Number, _",
+                       Twelve + "Source:=Err.Source & \"..\" & msMODULE & \".\" & sPROCEDURE, _",
+                       Twelve + "Description:=Err.Description%m", Four + "Exit %t", Four + "Resume"}));
+  EXPECT_EQ(Templates::defaultText(Templates::ErrorHandler),
+            crlfLines({"Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, "
+                       "ByVal sSourceProcedure As String)",
+                       Four + "'",
+                       Four + "Dim sMSG    As String",
+                       Four,
+                       Four + "If Screen.MousePointer <> vbDefault Then Screen.MousePointer = vbDefault",
+                       Four,
+                       Four + "If sUserMsg <> \"\" Then sMSG = \"Message: \" & sUserMsg & vbCr",
+                       Four,
+                       Four + "MsgBox \"Error: \" & Err.Number & vbCr & _",
+                       Twelve + "\"Description: \" & Err.Description & vbCr & _",
+                       Twelve + "\"Source: \" & Err.Source & vbCr & vbCr & _",
+                       Twelve + "sMSG & _",
+                       Twelve + "\"From: \" & sSourceModule & \".\" & sSourceProcedure _",
+                       Twelve + ", vbExclamation, \"Error\"",
+                       "",
+                       Four + "'",
+                       "End Sub"}));
 }
 
 TEST(Templates, HolderStartsWithTheDefaultsAndIsEditedInPlace) {
@@ -65,6 +91,18 @@ TEST(Templates, LegendIsElevenLinesJoinedByCarriageReturns) {
                                  "%t = Prodedure Type.\r"));
   EXPECT_NE(legend.find("procs.\r\rA comment"), std::string::npos);
   EXPECT_TRUE(legend.ends_with("These are used \rto indicate the insertion has already taken place."));
+  EXPECT_EQ(legend,
+            "Legend:\r"
+            "%d = Date (mmmm, yyyy).\r"
+            "%n = Procedure Name.\r"
+            "%o = Module Name.\r"
+            "%t = Prodedure Type.\r"
+            "%f = code between pairs is deleted for non-event procs.\r"
+            "%m = code between pairs is deleted for event procs.\r"
+            "\r"
+            "A comment will be added to the beginning of the\r"
+            "header and the end of the Footer.  These are used \r"
+            "to indicate the insertion has already taken place.");
 }
 
 }  // namespace

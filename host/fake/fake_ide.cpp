@@ -33,6 +33,7 @@ vb::Long CodeModule::CountOfLines() const { return static_cast<vb::Long>(lines_.
 std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
   if (start < 1 || count < 0 || start > CountOfLines() || count > CountOfLines() - start + 1)
     raiseHost(vb::err::SubscriptOutOfRange);
+  if (unreadableLine >= start && unreadableLine < start + count) raiseHost(vb::err::AutomationError);
   ++reads_;
   std::string text;
   for (vb::Long n = start; n < start + count; ++n) {

@@ -37,6 +37,9 @@ class CodeModule : public automation::Dispatch<CodeModule> {
   std::vector<std::string> lines() const { return lines_.lines(); }
   int readCount() const { return reads_; }
 
+  // Reading this line raises 440, as a host whose module failed under it; 0: none.
+  vb::Long unreadableLine = 0;
+
  private:
   std::string name_;
   LineBuffer lines_;
