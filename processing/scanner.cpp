@@ -97,11 +97,6 @@ std::optional<std::string> joinContinued(const host::CodeModule& oModule, const 
   return text;
 }
 
-// Find's comparison: the line's first n characters in upper case against the shortened target.
-bool lineMatches(const std::string& line, vb::Integer n, const std::string& target) {
-  return headEquals(line, static_cast<size_t>(n), target);
-}
-
 }  // namespace
 
 vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
@@ -177,7 +172,7 @@ vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeMo
     vb::Long pos = lLine;
     bool found = false;
     while (within(pos)) {
-      if (lineMatches(oModule.Lines(pos, 1), n, target)) {
+      if (headEquals(oModule.Lines(pos, 1), static_cast<size_t>(n), target)) {
         found = true;
         break;
       }

@@ -8,6 +8,7 @@
 #include "platform/automation/call.h"
 #include "platform/forms/display.h"
 #include "platform/forms/headless_display.h"
+#include "platform/runtime/error.h"
 #include "platform/win32/app.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/settings.h"
@@ -242,6 +243,15 @@ TEST_F(ConnectTest, DisconnectionRemovesTheEntrySavesAndUnloadsTheWindowWhichSav
   EXPECT_FALSE(display->knows("frmAddIn"));
   EXPECT_NE(win32::GetSetting("Quendrilax", "Settings", "Module", Missing), Missing);
   EXPECT_TRUE(shown("frmAbout"));  // it stays until its OK
+}
+
+TEST_F(ConnectTest, HideWithoutAWindowSkipsTheFailingStep) {
+  connect->FormDisplayed = vb::True;
+  vb::Err() = vb::Error();
+  connect->Hide();
+  EXPECT_EQ(connect->FormDisplayed, vb::False);
+  EXPECT_EQ(vb::Err().number(), 91);  // hiding the window that is not there, skipped
+  EXPECT_TRUE(boxes().empty());
 }
 
 // Errors.
