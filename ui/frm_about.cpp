@@ -5,6 +5,7 @@
 #include "platform/forms/do_events.h"
 #include "support/error_kinds.h"
 #include "support/set_top_most.h"
+#include "ui/text_lines.h"
 
 namespace quendrilax {
 
@@ -12,19 +13,10 @@ namespace {
 
 constexpr const char* Module = "frmAbout";
 
-std::string joinedByCrLf(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines) {
-    if (line != *lines.begin()) text += "\r\n";
-    text += line;
-  }
-  return text;
-}
-
 }  // namespace
 
 const std::string& MakersNotice() {
-  static const std::string text = joinedByCrLf({
+  static const std::string text = joinLines({
       "Quendrilax gives every procedure of a Visual Basic module",
       "a header and an error-handling footer from templates that",
       "you can edit, puts a module header on top of the module,",
@@ -47,15 +39,15 @@ const std::string& MakersNotice() {
       "",
       "You may pass this add-in on freely, unchanged.",
       "Thank you for using Quendrilax!",
-  });
+  }, "\r\n");
   return text;
 }
 
 const std::string& CopyrightNotice() {
-  static const std::string text = joinedByCrLf({
+  static const std::string text = joinLines({
       "Copyright (C) 2026 The Quendrilax Project",
       "All rights reserved.",
-  });
+  }, "\r\n");
   return text;
 }
 
