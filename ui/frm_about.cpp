@@ -13,6 +13,12 @@ namespace {
 
 constexpr const char* Module = "frmAbout";
 
+float single(double value) { return static_cast<float>(value); }
+
+// Outer size minus client size: the caption bar and the borders.
+double frameHeight(const forms::Form& form) { return double{form.Height()} - form.ScaleHeight(); }
+double frameWidth(const forms::Form& form) { return double{form.Width()} - form.ScaleWidth(); }
+
 }  // namespace
 
 const std::string& MakersNotice() {
@@ -53,7 +59,6 @@ const std::string& CopyrightNotice() {
 
 frmAbout& AboutBox() {
   static const auto box = std::make_shared<frmAbout>();
-  box->Load();
   return *box;
 }
 
@@ -68,7 +73,7 @@ void frmAbout::design() {
   setIcon({"Quendrilax", 480, 480});
   setStartUpPosition(forms::StartUpPosition::CenterOwner);
   setFont({"MS Sans Serif", 9.75f});
-  Move(0, 0, 5535 + 90, 4335 + 375);
+  Move(0, 0, 5535 + 90, 4335 + 375);  // client 5535 x 4335; Form_Load sets the real size
 
   forms::PictureBox& icon = pic.add();
   icon.Move(120, 480, 480, 480);
@@ -95,12 +100,14 @@ void frmAbout::Form_Load() {
     pic->setPicture(Icon());
     SetText(CopyrightNotice(), txt(1));
     SetText(MakersNotice(), txt(0));
-    // Sums in floating point, kept as single-precision values without rounding.
-    txt(1).setTop(static_cast<float>(2.0 * txt(0).Top() + txt(0).Height()));
-    setHeight(static_cast<float>(double{txt(1).Top()} + txt(1).Height() + (double{Height()} - ScaleHeight()) + txt(0).Top()));
-    setWidth(static_cast<float>(2.0 * txt(0).Left() + txt(0).Width() + (double{Width()} - ScaleWidth())));
+    // The notice's margins (left 720, top 120) and the copyright block's left margin (120)
+    // repeat around the blocks. The sums are kept as single-precision values, not rounded to
+    // whole twips; the frame is measured when it is used.
+    txt(1).setTop(single(2.0 * txt(0).Top() + txt(0).Height()));
+    setHeight(single(double{txt(1).Top()} + txt(1).Height() + frameHeight(*this) + txt(0).Top()));
+    setWidth(single(2.0 * txt(0).Left() + txt(0).Width() + frameWidth(*this)));
     cmd->setTop(txt(1).Top());
-    cmd->setLeft(static_cast<float>(double{ScaleWidth()} - txt(1).Left() - cmd->Width()));
+    cmd->setLeft(single(double{ScaleWidth()} - txt(1).Left() - cmd->Width()));
     Refresh();
     forms::DoEvents();
     SetTopMost(*this);

@@ -28,6 +28,17 @@ class AboutBoxTest : public ::testing::Test {
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
 };
 
+TEST_F(AboutBoxTest, OnlyShowingLoadsTheBox) {
+  bool pendingInputRan = false;
+  display->post([&] { pendingInputRan = true; });
+  EXPECT_FALSE(AboutBox().loaded());
+  AboutBox().Unload();
+  EXPECT_FALSE(pendingInputRan);  // no Form_Load, which lets the pending events run
+  AboutBox().Show();
+  EXPECT_TRUE(AboutBox().loaded());
+  EXPECT_TRUE(pendingInputRan);
+}
+
 TEST_F(AboutBoxTest, TheDesignProperties) {
   AboutBox().Show();
   const std::tuple<std::string, std::string, vb::Variant> cases[] = {

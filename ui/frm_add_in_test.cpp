@@ -342,11 +342,13 @@ TEST_F(MainWindow, EveryButtonEndsItsBusyState) {
   click("cmd(4)");
   // In an order in which each button can be reached: cmd(5) and cmd(7) lie on the error-routine
   // pane, and E&xit hides the window.
-  for (std::string_view button : {"cmd(0)", "cmd(1)", "cmd(2)", "cmd(8)", "cmd(6)", "cmd(5)", "cmd(7)", "cmd(3)", "cmd(4)"}) {
+  for (std::string_view button :
+       {"cmd(0)", "cmd(1)", "cmd(2)", "cmd(8)", "cmd(6)", "cmd(5)", "cmd(7)", "cmd(3)", "cmd(4)"}) {
     if (!window().shown) show();
     ASSERT_TRUE(click(button)) << button << ": " << display->lastIgnored();
     EXPECT_EQ(forms::screen().MousePointer(), forms::vbDefault) << button;
-    for (std::string_view pane : {"pic(0)", "pic(1)", "pic(2)"}) EXPECT_TRUE(frm->control(pane).Enabled()) << button << " " << pane;
+    for (std::string_view pane : {"pic(0)", "pic(1)", "pic(2)"})
+      EXPECT_TRUE(frm->control(pane).Enabled()) << button << " " << pane;
   }
   EXPECT_TRUE(display->messageBoxes().empty());
 }
