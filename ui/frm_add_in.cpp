@@ -80,7 +80,7 @@ void frmAddIn::design() {
   textBox(Templates::Footer, &options, 120, 2760, 5775, 1335, ScrollBars::Vertical);
   label(3, &options, 6000, 120, 1815, 255, "&Modules");
   lst.add(&options).Move(6000, 360, 1815, 3180);
-  lst->setMultiSelect(2);
+  lst->setMultiSelect(2);  // extended multiple selection
   button(6, &options, 6000, 3720, 1815, 375, "&Error Handler");
 
   forms::PictureBox& bar = pic.add(0);
