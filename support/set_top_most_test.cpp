@@ -4,6 +4,7 @@
 
 #include "platform/forms/display.h"
 #include "platform/forms/headless_display.h"
+#include "platform/automation/member_table.h"
 
 namespace quendrilax {
 namespace {
@@ -23,6 +24,38 @@ TEST(SetTopMost, KeepsPlaceAndSizeAlsoWhenAlreadyTopMost) {
   }
   form->Unload();
   EXPECT_EQ(SetTopMost(*form), 0);  // a failing call is a return code, not an error
+}
+
+// A display that fails when a shown window tells it of a change.
+class FailingDisplay : public automation::Dispatch<FailingDisplay> {
+ public:
+  static const automation::MemberTable<FailingDisplay>& members() {
+    auto ignored = [](FailingDisplay&, automation::Args&) { return vb::Variant(); };
+    static const automation::MemberTable<FailingDisplay> table{
+        {"WindowShown", automation::CallKind::Method, ignored},
+        {"WindowHidden", automation::CallKind::Method, ignored},
+        {"WindowUnloaded", automation::CallKind::Method, ignored},
+        {"WindowChanged", automation::CallKind::Method,
+         [](FailingDisplay&, automation::Args&) -> vb::Variant { throw vb::Error(5, "D", "S"); }},
+    };
+    return table;
+  }
+};
+
+TEST(SetTopMost, ReRaisesWithItsNameInTheSource) {
+  forms::setDisplay(vb::Variant(std::make_shared<FailingDisplay>()));
+  const auto form = std::make_shared<forms::Form>("frmSome");
+  form->Show();
+  try {
+    SetTopMost(*form);
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 5);
+    EXPECT_EQ(e.description(), "D");
+    EXPECT_EQ(e.source(), "S..AddIn.SetTopMost");
+  }
+  form->Unload();
+  forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/forms/do_events.h"
 #include "support/error_kinds.h"
 #include "support/set_top_most.h"
+#include "ui/text_lines.h"
 
 namespace quendrilax {
 
@@ -12,19 +13,16 @@ namespace {
 
 constexpr const char* Module = "frmAbout";
 
-std::string joinedByCrLf(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines) {
-    if (line != *lines.begin()) text += "\r\n";
-    text += line;
-  }
-  return text;
-}
+float single(double value) { return static_cast<float>(value); }
+
+// Outer size minus client size: the caption bar and the borders.
+double frameHeight(const forms::Form& form) { return double{form.Height()} - form.ScaleHeight(); }
+double frameWidth(const forms::Form& form) { return double{form.Width()} - form.ScaleWidth(); }
 
 }  // namespace
 
 const std::string& MakersNotice() {
-  static const std::string text = joinedByCrLf({
+  static const std::string text = joinLines({
       "Quendrilax gives every procedure of a Visual Basic module",
       "a header and an error-handling footer from templates that",
       "you can edit, puts a module header on top of the module,",
@@ -47,21 +45,20 @@ const std::string& MakersNotice() {
       "",
       "You may pass this add-in on freely, unchanged.",
       "Thank you for using Quendrilax!",
-  });
+  }, "\r\n");
   return text;
 }
 
 const std::string& CopyrightNotice() {
-  static const std::string text = joinedByCrLf({
+  static const std::string text = joinLines({
       "Copyright (C) 2026 The Quendrilax Project",
       "All rights reserved.",
-  });
+  }, "\r\n");
   return text;
 }
 
 frmAbout& AboutBox() {
   static const auto box = std::make_shared<frmAbout>();
-  box->Load();
   return *box;
 }
 
@@ -76,7 +73,7 @@ void frmAbout::design() {
   setIcon({"Quendrilax", 480, 480});
   setStartUpPosition(forms::StartUpPosition::CenterOwner);
   setFont({"MS Sans Serif", 9.75f});
-  Move(0, 0, 5535 + 90, 4335 + 375);
+  Move(0, 0, 5535 + 90, 4335 + 375);  // client 5535 x 4335; Form_Load sets the real size
 
   forms::PictureBox& icon = pic.add();
   icon.Move(120, 480, 480, 480);
@@ -103,12 +100,14 @@ void frmAbout::Form_Load() {
     pic->setPicture(Icon());
     SetText(CopyrightNotice(), txt(1));
     SetText(MakersNotice(), txt(0));
-    // Sums in floating point, kept as single-precision values without rounding.
-    txt(1).setTop(static_cast<float>(2.0 * txt(0).Top() + txt(0).Height()));
-    setHeight(static_cast<float>(double{txt(1).Top()} + txt(1).Height() + (double{Height()} - ScaleHeight()) + txt(0).Top()));
-    setWidth(static_cast<float>(2.0 * txt(0).Left() + txt(0).Width() + (double{Width()} - ScaleWidth())));
+    // The notice's margins (left 720, top 120) and the copyright block's left margin (120)
+    // repeat around the blocks. The sums are kept as single-precision values, not rounded to
+    // whole twips; the frame is measured when it is used.
+    txt(1).setTop(single(2.0 * txt(0).Top() + txt(0).Height()));
+    setHeight(single(double{txt(1).Top()} + txt(1).Height() + frameHeight(*this) + txt(0).Top()));
+    setWidth(single(2.0 * txt(0).Left() + txt(0).Width() + frameWidth(*this)));
     cmd->setTop(txt(1).Top());
-    cmd->setLeft(static_cast<float>(double{ScaleWidth()} - txt(1).Left() - cmd->Width()));
+    cmd->setLeft(single(double{ScaleWidth()} - txt(1).Left() - cmd->Width()));
     Refresh();
     forms::DoEvents();
     SetTopMost(*this);

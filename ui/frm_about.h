@@ -29,7 +29,8 @@ class frmAbout : public forms::Form {
   forms::SingleControl<forms::CommandButton> cmd{*this, "cmd"};
 };
 
-// The one About box, loaded if it was not.
+// The one About box. Asking for it does not load it: Show does, and Unload of the unloaded
+// box does nothing.
 frmAbout& AboutBox();
 
 // The texts it shows: 22 lines and 2 lines, joined by CR LF.

@@ -7,6 +7,7 @@
 #include "support/error_kinds.h"
 #include "support/set_top_most.h"
 #include "ui/frm_about.h"
+#include "ui/text_lines.h"
 
 namespace quendrilax {
 
@@ -14,19 +15,10 @@ namespace {
 
 constexpr const char* Module = "frmAddIn";
 
-std::string joinedByCr(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines) {
-    if (line != *lines.begin()) text += '\r';
-    text += line;
-  }
-  return text;
-}
-
 }  // namespace
 
 const std::string& UsageText() {
-  static const std::string text = joinedByCr({
+  static const std::string text = joinLines({
       "Usage:",
       "This application will add standard headers and",
       "footers to selected modules.",
@@ -35,7 +27,7 @@ const std::string& UsageText() {
       "in the Modules list box are modified.  If the",
       "options are not show then only the current module",
       "is modified. ",
-  });
+  }, "\r");
   return text;
 }
 
@@ -88,7 +80,7 @@ void frmAddIn::design() {
   textBox(Templates::Footer, &options, 120, 2760, 5775, 1335, ScrollBars::Vertical);
   label(3, &options, 6000, 120, 1815, 255, "&Modules");
   lst.add(&options).Move(6000, 360, 1815, 3180);
-  lst->setMultiSelect(2);
+  lst->setMultiSelect(2);  // extended multiple selection
   button(6, &options, 6000, 3720, 1815, 375, "&Error Handler");
 
   forms::PictureBox& bar = pic.add(0);

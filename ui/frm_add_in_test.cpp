@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/forms/display.h"
 #include "platform/forms/headless_display.h"
@@ -169,6 +170,9 @@ TEST_F(MainWindow, CentringHalvesTheDifferenceTowardZero) {
       {4215 - 1001, 1320 - 1001, -500, -500},  // a screen smaller than the window: partly off-screen
       {4215, 1320, 0, 0},
       {4215 - 1, 1320 - 3, 0, -1},
+      // the difference is rounded half to even before it is halved
+      {4215 + 1000.5f, 1320 + 1001.5f, 500, 501},
+      {4215 - 1001.5f, 1320 - 1000.5f, -501, -500},
   };
   for (const Case& c : cases) {
     forms::screen().setSize(c.screenWidth, c.screenHeight);
@@ -211,6 +215,79 @@ TEST_F(MainWindow, TheDesignCaptions) {
   for (const auto& [control, caption] : cases) EXPECT_EQ(shown(control).text, caption) << control;
 }
 
+TEST_F(MainWindow, TheDesignLayout) {
+  struct Case {
+    std::string control, container;
+    float left, top, width, height;
+  };
+  // Right after load, in the hidden state: the bar is aligned to the bottom of a client area
+  // that is the bar itself, the error-routine pane lies on the templates pane's place, and the
+  // status line spans the bar with margins of 120.
+  const Case cases[] = {
+      {"pic(1)", "", 0, 0, 8040, 4155},
+      {"lbl(5)", "pic(1)", 120, 120, 3135, 255},
+      {"txt(2)", "pic(1)", 120, 360, 5775, 615},
+      {"lbl(0)", "pic(1)", 120, 1080, 3135, 255},
+      {"txt(0)", "pic(1)", 120, 1320, 5775, 1095},
+      {"lbl(1)", "pic(1)", 120, 2520, 3135, 255},
+      {"txt(1)", "pic(1)", 120, 2760, 5775, 1335},
+      {"lbl(3)", "pic(1)", 6000, 120, 1815, 255},
+      {"lst", "pic(1)", 6000, 360, 1815, 3180},
+      {"cmd(6)", "pic(1)", 6000, 3720, 1815, 375},
+      {"pic(0)", "", 0, 0, 4095, 975},
+      {"cmd(2)", "pic(0)", 120, 120, 1215, 375},
+      {"cmd(3)", "pic(0)", 1440, 120, 1215, 375},
+      {"cmd(4)", "pic(0)", 2760, 120, 1215, 375},
+      {"cmd(0)", "pic(0)", 4080, 120, 1215, 375},
+      {"cmd(1)", "pic(0)", 5400, 120, 1215, 375},
+      {"cmd(8)", "pic(0)", 6720, 120, 1215, 375},
+      {"lbl(6)", "pic(0)", 120, 600, 4095 - 240, 255},
+      {"pic(2)", "", 0, 0, 7815, 4215},
+      {"lbl(7)", "pic(2)", 120, 120, 3135, 255},
+      {"txt(3)", "pic(2)", 120, 360, 5775, 3735},
+      {"cmd(5)", "pic(2)", 6000, 3240, 1815, 375},
+      {"cmd(7)", "pic(2)", 6000, 3720, 1815, 375},
+      {"lbl(4)", "", 4320, 4200, forms::TextWidth({}, UsageText()), 8 * 195},
+      {"lbl(2)", "", 120, 4200, forms::TextWidth({}, LegendText()), 11 * 195},
+  };
+  for (const Case& c : cases) {
+    const ControlState& it = shown(c.control);
+    EXPECT_EQ(it.container, c.container) << c.control;
+    EXPECT_EQ(it.left, c.left) << c.control;
+    EXPECT_EQ(it.top, c.top) << c.control;
+    EXPECT_EQ(it.width, c.width) << c.control;
+    EXPECT_EQ(it.height, c.height) << c.control;
+  }
+  EXPECT_EQ(window().controls.size(), std::size(cases));
+}
+
+TEST_F(MainWindow, TheDesignProperties) {
+  const std::tuple<std::string, std::string, vb::Variant> cases[] = {
+      {"", "BorderStyle", vb::Variant(vb::Integer{5})},  // sizable tool window
+      {"", "ShowInTaskbar", vb::Variant::boolean(false)},
+      {"pic(1)", "BorderStyle", vb::Variant(vb::Integer{0})},
+      {"pic(2)", "BorderStyle", vb::Variant(vb::Integer{0})},
+      {"pic(0)", "BorderStyle", vb::Variant(vb::Integer{1})},
+      {"pic(0)", "Align", vb::Variant(vb::Integer{2})},  // bottom
+      {"txt(0)", "MultiLine", vb::Variant::boolean(true)},
+      {"txt(1)", "MultiLine", vb::Variant::boolean(true)},
+      {"txt(2)", "MultiLine", vb::Variant::boolean(true)},
+      {"txt(3)", "MultiLine", vb::Variant::boolean(true)},
+      {"txt(0)", "ScrollBars", vb::Variant(vb::Integer{2})},  // vertical
+      {"txt(1)", "ScrollBars", vb::Variant(vb::Integer{2})},
+      {"txt(2)", "ScrollBars", vb::Variant(vb::Integer{2})},
+      {"txt(3)", "ScrollBars", vb::Variant(vb::Integer{3})},  // both
+      {"lst", "MultiSelect", vb::Variant(vb::Integer{2})},    // extended
+      {"lbl(6)", "BorderStyle", vb::Variant(vb::Integer{1})},
+      {"lbl(6)", "Alignment", vb::Variant(vb::Integer{2})},   // centred
+      {"lbl(2)", "AutoSize", vb::Variant::boolean(true)},
+      {"lbl(4)", "AutoSize", vb::Variant::boolean(true)},
+  };
+  for (const auto& [control, property, value] : cases)
+    EXPECT_EQ(display->get("frmAddIn", control, property), value) << control << "." << property;
+  EXPECT_FALSE(display->get("frmAddIn", "", "Icon").toString().empty());
+}
+
 // Feedback.
 
 TEST_F(MainWindow, FeedbackWithAnEqualTextChangesNothing) {
@@ -245,6 +322,47 @@ TEST_F(MainWindow, APressIsBusyUntilItsCommandEnds) {
   EXPECT_TRUE(display->messageBoxes().empty());
 }
 
+TEST_F(MainWindow, WhileACommandRunsThePanesAreDisabledUnderTheHourglass) {
+  std::vector<bool> enabled;
+  vb::Integer pointer = -1;
+  connect->onHide = [&] {
+    pointer = forms::screen().MousePointer();
+    for (std::string_view pane : {"pic(0)", "pic(1)", "pic(2)"}) enabled.push_back(frm->control(pane).Enabled());
+    frm->Hide();
+  };
+  ASSERT_TRUE(click("E&xit"));
+  EXPECT_EQ(pointer, forms::vbHourglass);
+  EXPECT_EQ(enabled, std::vector<bool>(3, false));
+  EXPECT_FALSE(window().shown);
+  EXPECT_TRUE(frm->loaded());
+}
+
+TEST_F(MainWindow, EveryButtonEndsItsBusyState) {
+  ide->showCodePane(modules[0]);
+  click("cmd(4)");
+  // In an order in which each button can be reached: cmd(5) and cmd(7) lie on the error-routine
+  // pane, and E&xit hides the window.
+  for (std::string_view button :
+       {"cmd(0)", "cmd(1)", "cmd(2)", "cmd(8)", "cmd(6)", "cmd(5)", "cmd(7)", "cmd(3)", "cmd(4)"}) {
+    if (!window().shown) show();
+    ASSERT_TRUE(click(button)) << button << ": " << display->lastIgnored();
+    EXPECT_EQ(forms::screen().MousePointer(), forms::vbDefault) << button;
+    for (std::string_view pane : {"pic(0)", "pic(1)", "pic(2)"})
+      EXPECT_TRUE(frm->control(pane).Enabled()) << button << " " << pane;
+  }
+  EXPECT_TRUE(display->messageBoxes().empty());
+}
+
+TEST_F(MainWindow, AFailingExitIsReported) {
+  connect->onHide = [] { vb::raise(vb::err::ObjectNotSet); };
+  ASSERT_TRUE(click("E&xit"));
+  ASSERT_EQ(display->messageBoxes().size(), 1u);
+  EXPECT_TRUE(lastBox().ends_with("From: frmAddIn.cmd_Click")) << lastBox();
+  EXPECT_TRUE(window().shown);
+  EXPECT_EQ(forms::screen().MousePointer(), forms::vbDefault);
+  for (std::string_view pane : {"pic(0)", "pic(1)", "pic(2)"}) EXPECT_TRUE(shown(pane).enabled);
+}
+
 TEST_F(MainWindow, WithoutACodeWindowTheStatusLineSaysSo) {
   ASSERT_TRUE(click("&Quendrilax"));
   EXPECT_EQ(status(), "No active code window.");
@@ -275,6 +393,31 @@ TEST_F(MainWindow, AFailingOptionsCommandClearsTheResizeGuard) {
   expectGeometry(window(), Hidden);  // Form_Resize works again
   ASSERT_TRUE(click("cmd(4)"));
   expectGeometry(window(), Shown);
+}
+
+TEST_F(MainWindow, AFrameDraggedToNothingSpringsBack) {
+  for (const Geometry& state : {Hidden, Shown}) {
+    ASSERT_TRUE(display->dragFrame("frmAddIn", 0, 0));
+    expectGeometry(window(), state);
+    ASSERT_TRUE(display->dragFrame("frmAddIn", 200, 9000));
+    expectGeometry(window(), state);
+    click("cmd(4)");
+  }
+}
+
+TEST_F(MainWindow, AFailingResizeIsReportedAndClearsTheGuard) {
+  forms::screen().setSize(1e10f, 1e10f);
+  ASSERT_TRUE(display->dragFrame("frmAddIn", 9000, 3000));
+  ASSERT_EQ(display->messageBoxes().size(), 1u);
+  EXPECT_TRUE(lastBox().starts_with("Error: 6\r")) << lastBox();
+  EXPECT_NE(lastBox().find("..frmAddIn.ShowOptions\r"), std::string::npos) << lastBox();
+  EXPECT_TRUE(lastBox().ends_with("From: frmAddIn.Form_Resize")) << lastBox();
+  forms::screen().setSize(ScreenWidth, ScreenHeight);
+  ASSERT_TRUE(display->dragFrame("frmAddIn", 8000, 2000));
+  expectGeometry(window(), Hidden);
+  ASSERT_TRUE(click("cmd(4)"));
+  expectGeometry(window(), Shown);
+  EXPECT_EQ(display->messageBoxes().size(), 1u);
 }
 
 TEST_F(MainWindow, HeaderAndFooterCommandsWorkOnTheActiveModule) {
@@ -419,6 +562,27 @@ TEST_F(MainWindow, ClosingSavesAndLoadingAgainRestores) {
 TEST_F(MainWindow, AFirstRunShowsTheDefaultTemplates) {
   for (int i : {Templates::Header, Templates::Footer, Templates::Module, Templates::ErrorHandler})
     EXPECT_EQ(shown("txt(" + std::to_string(i) + ")").text, Templates::defaultText(i));
+}
+
+TEST_F(MainWindow, AFailingSettingsStoreIsReportedByUnloadAndLoad) {
+  std::filesystem::create_directories(platformDir + "/registry");
+  std::ofstream(platformDir + "/registry/HKEY_CURRENT_USER.hive") << "not a hive\n";
+  ASSERT_TRUE(display->close("frmAddIn"));
+  EXPECT_FALSE(frm->loaded());  // the unload goes on
+  ASSERT_EQ(display->messageBoxes().size(), 1u);
+  EXPECT_NE(lastBox().find("..frmAddIn.Settings\r"), std::string::npos) << lastBox();
+  EXPECT_TRUE(lastBox().ends_with("From: frmAddIn.Form_Unload")) << lastBox();
+
+  show();
+  ASSERT_EQ(display->messageBoxes().size(), 2u);
+  EXPECT_NE(lastBox().find("..frmAddIn.Settings\r"), std::string::npos) << lastBox();
+  EXPECT_TRUE(lastBox().ends_with("From: frmAddIn.Form_Load")) << lastBox();
+  // The steps before the settings ran; those after them did not.
+  expectGeometry(window(), Hidden);
+  EXPECT_EQ(shown("lbl(4)").text, UsageText());
+  EXPECT_FALSE(window().topMost);
+  EXPECT_EQ(window().caption.find("Version"), std::string::npos);
+  EXPECT_EQ(status(), "");
 }
 
 // The About box.

@@ -159,12 +159,17 @@ float Form::ScaleWidth() const { return std::max(0.0f, props_.width - frameSize(
 float Form::ScaleHeight() const { return std::max(0.0f, props_.height - frameSize(props_.borderStyle).height); }
 
 void Form::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
-  const bool resized = width.value_or(props_.width) != props_.width || height.value_or(props_.height) != props_.height;
+  // A window is never smaller than its frame, however far the user drags the frame in, so that
+  // outer size minus client size is always the frame's size.
+  const FrameSize frame = frameSize(props_.borderStyle);
+  const float newWidth = std::max(width.value_or(props_.width), frame.width);
+  const float newHeight = std::max(height.value_or(props_.height), frame.height);
+  const bool resized = newWidth != props_.width || newHeight != props_.height;
   if (left != props_.left || top.value_or(props_.top) != props_.top) placedSinceLoad_ = loaded_;
   props_.left = left;
   props_.top = top.value_or(props_.top);
-  props_.width = width.value_or(props_.width);
-  props_.height = height.value_or(props_.height);
+  props_.width = newWidth;
+  props_.height = newHeight;
   if (resized) alignControls();
   changed();
   if (resized && visible_) runEvent([this] { Form_Resize(); });

@@ -70,7 +70,8 @@ class Form : public automation::Dispatch<Form> {
   void setTop(float v) { Move(props_.left, v, props_.width, props_.height); }
   void setWidth(float v) { Move(props_.left, props_.top, v, props_.height); }
   void setHeight(float v) { Move(props_.left, props_.top, props_.width, v); }
-  // Place and size in one step; a shown window whose size changes gets its Resize event.
+  // Place and size in one step; a shown window whose size changes gets its Resize event. A size
+  // below the frame's is taken as the frame's.
   void Move(float left, std::optional<float> top = {}, std::optional<float> width = {},
             std::optional<float> height = {});
 

@@ -325,6 +325,36 @@ TEST_F(FormTest, TheFrameAndTheCaptionBar) {
   EXPECT_FALSE(display->knows("frmTest"));
 }
 
+TEST_F(FormTest, AWindowIsNeverSmallerThanItsFrame) {
+  form->Show();
+  struct Case {
+    BorderStyle style;
+    float width, height, outerWidth, outerHeight;
+  };
+  const Case cases[] = {
+      {BorderStyle::Sizable, 100, 100, 120, 405},
+      {BorderStyle::Sizable, -500, 2000, 120, 2000},
+      {BorderStyle::Sizable, 130, 406, 130, 406},
+      {BorderStyle::SizableToolWindow, 0, 0, 120, 345},
+      {BorderStyle::None, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    form->setBorderStyle(c.style);
+    form->Move(0, 0, c.width, c.height);
+    EXPECT_EQ(form->Width(), c.outerWidth) << c.width;
+    EXPECT_EQ(form->Height(), c.outerHeight) << c.height;
+    EXPECT_EQ(form->Width() - form->ScaleWidth(), frameSize(c.style).width);
+    EXPECT_EQ(form->Height() - form->ScaleHeight(), frameSize(c.style).height);
+  }
+  form->setBorderStyle(BorderStyle::Sizable);
+  form->Move(0, 0, 4920, 3405);
+  takeLog();
+  EXPECT_TRUE(display->dragFrame("frmTest", 0, 0));
+  EXPECT_EQ(takeLog(), "Form_Resize;");
+  EXPECT_EQ(display->window("frmTest").scaleWidth, 0);
+  EXPECT_EQ(display->window("frmTest").width, 120);
+}
+
 TEST_F(FormTest, PropertiesByName) {
   form->Show();
   const std::tuple<std::string, std::string, vb::Variant> cases[] = {
