@@ -89,7 +89,7 @@ TEST_F(IdeProgramTest, AFailingCommandStopsTheScriptWithStatus1) {
   const Result fromStdin = ide({}, "project Sample.vbp\nnocode\nsave\nfrobnicate\nlines MDIForm1\n");
   EXPECT_EQ(fromStdin.status, 1);
   EXPECT_EQ(fromStdin.out, "");  // no prompt when standard input is no terminal
-  EXPECT_EQ(fromStdin.err, "unknown command: frobnicate\n");
+  EXPECT_EQ(fromStdin.err, "unknown command: frobnicate (help lists the commands)\n");
 }
 
 TEST_F(IdeProgramTest, QuitEndsBeforeTheRest) {
