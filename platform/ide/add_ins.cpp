@@ -54,13 +54,13 @@ std::vector<AddIns::Connection>::iterator AddIns::find(std::string_view progId) 
 }
 
 AddIns::Connection AddIns::create(std::string_view progId, ConnectMode mode) {
-  if (find(progId) != connections_.end()) throw Failure("the add-in " + std::string(progId) + " is connected already");
+  if (find(progId) != connections_.end()) throw Failure(std::string(progId) + " is connected already");
   Connection connection{std::string(progId), {}, std::make_shared<AddIn>(std::string(progId))};
   try {
     connection.object = automation::CreateObject(progId);
   } catch (const vb::Error& error) {
     if (error.number() != vb::err::CantCreateObject) throw;
-    throw Failure("the add-in " + std::string(progId) + " cannot be created: " + whyNotCreated(progId));
+    throw Failure(std::string(progId) + " cannot be created: " + whyNotCreated(progId));
   }
   connection.record->setConnected(true);
   Args args{vbe_, vb::Variant(static_cast<int32_t>(mode)), vb::Variant(connection.record), vb::Variant()};
@@ -80,7 +80,7 @@ void AddIns::connectListed() {
   try {
     listed = win32::readProfileSection(addInList, addInSection);
   } catch (const std::exception& error) {
-    err_ << "the add-in list cannot be read, no add-in is connected: " << error.what() << '\n';
+    err_ << "start-up: the add-in list cannot be read, no add-in is connected: " << error.what() << '\n';
     return;
   }
   std::vector<std::string> startedNow;
@@ -89,8 +89,10 @@ void AddIns::connectListed() {
     try {
       connect(entry.key, ConnectMode::Startup);
       startedNow.push_back(entry.key);
+    } catch (const Failure& failure) {
+      err_ << "start-up: " << failure.what() << '\n';
     } catch (const std::exception& error) {
-      err_ << "add-in " << entry.key << ": " << error.what() << '\n';
+      err_ << "start-up: " << entry.key << ": " << error.what() << '\n';
     }
   }
   for (const std::string& progId : startedNow) {
@@ -100,14 +102,14 @@ void AddIns::connectListed() {
       Args custom{vb::Variant()};
       automation::call(it->object, "OnStartupComplete", custom);
     } catch (const std::exception& error) {
-      err_ << "add-in " << progId << ": " << error.what() << '\n';
+      err_ << "start-up: " << progId << ": " << error.what() << '\n';
     }
   }
 }
 
 void AddIns::disconnect(std::string_view progId, RemoveMode mode) {
   const auto it = find(progId);
-  if (it == connections_.end()) throw Failure("the add-in " + std::string(progId) + " is not connected");
+  if (it == connections_.end()) throw Failure(std::string(progId) + " is not connected");
   const Connection connection = std::move(*it);
   connections_.erase(it);
   connection.record->setConnected(false);
@@ -121,7 +123,7 @@ void AddIns::disconnectAll() {
     try {
       disconnect(progId, RemoveMode::HostShutdown);
     } catch (const std::exception& error) {
-      err_ << "add-in " << progId << ": " << error.what() << '\n';
+      err_ << "start-up: " << progId << ": " << error.what() << '\n';
     }
   }
 }
