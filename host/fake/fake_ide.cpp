@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/vbide.h"
+#include "platform/automation/call.h"
 
 namespace host::fake {
 
@@ -233,15 +234,47 @@ const automation::MemberTable<CommandBars>& CommandBars::members() {
   return table;
 }
 
+vb::Long CommandBarEvents::Advise(vb::Variant sink) {
+  if (!sink.isObject() || sink.isNothing()) raiseHost(vb::err::InvalidProcedureCall);
+  sinks.emplace_back(++lastCookie_, std::move(sink));
+  return lastCookie_;
+}
+
+void CommandBarEvents::Unadvise(vb::Long cookie) {
+  const auto removed = std::erase_if(sinks, [&](const auto& s) { return s.first == cookie; });
+  if (removed == 0) raiseHost(vb::err::InvalidProcedureCall);
+}
+
+void CommandBarEvents::fireClick(vb::Variant& handled, vb::Variant& cancelDefault) {
+  // A sink may unadvise while it handles the click.
+  const auto advised = sinks;
+  for (const auto& sink : advised) {
+    Args args{control, handled, cancelDefault};
+    automation::call(sink.second, "Click", args);
+    handled = args[1];
+    cancelDefault = args[2];
+  }
+}
+
 const automation::MemberTable<CommandBarEvents>& CommandBarEvents::members() {
-  static const automation::MemberTable<CommandBarEvents> table{};
+  static const automation::MemberTable<CommandBarEvents> table{
+      {"Advise", CallKind::Method, [](CommandBarEvents& e, Args& a) { return vb::Variant(e.Advise(arg(a, 0))); }},
+      {"Unadvise", CallKind::Method,
+       [](CommandBarEvents& e, Args& a) {
+         e.Unadvise(arg(a, 0).toLong());
+         return vb::Variant();
+       }},
+  };
   return table;
 }
 
 const automation::MemberTable<Events>& Events::members() {
   static const automation::MemberTable<Events> table{
       {"CommandBarEvents", CallKind::PropertyGet,
-       [](Events&, Args& a) { return vb::Variant(std::make_shared<CommandBarEvents>(arg(a, 0))); }},
+       [](Events& e, Args& a) {
+         e.sources.push_back(std::make_shared<CommandBarEvents>(arg(a, 0)));
+         return vb::Variant(e.sources.back());
+       }},
   };
   return table;
 }
@@ -250,6 +283,24 @@ const automation::MemberTable<Events>& Events::members() {
 
 void VBE::showCodePane(const std::shared_ptr<VBComponent>& component) {
   activePane = vb::Variant(std::make_shared<CodePane>(component->module));
+}
+
+int VBE::pickMenu(std::string_view bar, std::string_view caption) {
+  std::shared_ptr<CommandBarControl> entry;
+  for (const auto& b : commandBars->bars)
+    if (automation::sameName(b->name, bar))
+      for (const auto& c : b->controls)
+        if (c->caption == caption) entry = c;
+  if (!entry) raiseHost(vb::err::InvalidProcedureCall);
+  int reached = 0;
+  // Copies: a sink's Click may ask for further sources.
+  for (const auto& source : std::vector(events->sources)) {
+    if (source->control.toObject() != entry) continue;
+    reached += static_cast<int>(source->sinks.size());
+    vb::Variant handled = vb::Variant::boolean(false), cancelDefault = vb::Variant::boolean(false);
+    source->fireClick(handled, cancelDefault);
+  }
+  return reached;
 }
 
 const automation::MemberTable<VBE>& VBE::members() {

@@ -155,17 +155,32 @@ class CommandBars : public automation::Dispatch<CommandBars> {
   std::vector<std::shared_ptr<CommandBar>> bars;
 };
 
-// The event source of one menu entry.
+// The event source of one menu entry. Sinks advise it; picking the entry calls
+// Click(control, handled, CancelDefault) on every advised sink, in the order they advised.
 class CommandBarEvents : public automation::Dispatch<CommandBarEvents> {
  public:
   static const automation::MemberTable<CommandBarEvents>& members();
   explicit CommandBarEvents(vb::Variant control) : control(std::move(control)) {}
+
+  // The cookie that Unadvise takes; 5 for a sink that is no object.
+  vb::Long Advise(vb::Variant sink);
+  // 5 for a cookie this source did not give out or already took back.
+  void Unadvise(vb::Long cookie);
+  // What the sinks left in handled and CancelDefault comes back in them.
+  void fireClick(vb::Variant& handled, vb::Variant& cancelDefault);
+
   vb::Variant control;
+  std::vector<std::pair<vb::Long, vb::Variant>> sinks;
+
+ private:
+  vb::Long lastCookie_ = 0;
 };
 
 class Events : public automation::Dispatch<Events> {
  public:
   static const automation::MemberTable<Events>& members();
+  // Every source handed out, so that a pick reaches the sinks of all of them.
+  std::vector<std::shared_ptr<CommandBarEvents>> sources;
 };
 
 class VBE : public automation::Dispatch<VBE> {
@@ -174,6 +189,9 @@ class VBE : public automation::Dispatch<VBE> {
 
   void showCodePane(const std::shared_ptr<VBComponent>& component);
   void closeCodePanes() { activePane = vb::Variant::nothing(); }
+  // The user picks the entry of the bar with that caption: every sink advised on one of its
+  // event sources gets its Click. Returns how many sinks did; 5 when there is no such entry.
+  int pickMenu(std::string_view bar, std::string_view caption);
 
   std::shared_ptr<VBProject> project = std::make_shared<VBProject>();
   vb::Variant activePane = vb::Variant::nothing();

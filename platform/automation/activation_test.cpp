@@ -1,3 +1,4 @@
+#include "platform/runtime/error_testing.h"
 #include "platform/automation/activation.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ extern char** environ;
 
 namespace automation {
 namespace {
+
+using vb::errorOf;
 
 namespace fs = std::filesystem;
 using win32::HKEY_CLASSES_ROOT;
@@ -67,14 +70,6 @@ class Creator : public Dispatch<Creator> {
   pid_t victim = 0;
 };
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // Each case registers the test server, run by itself, in a platform folder of its own.
 class ActivationTest : public testing::Test {

@@ -1,3 +1,4 @@
+#include "platform/runtime/error_testing.h"
 #include "platform/automation/channel.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 
 namespace automation {
 namespace {
+
+using vb::errorOf;
 
 // The object each side offers: enough members to send every kind of traffic back and forth.
 class Ball : public Dispatch<Ball> {
@@ -59,14 +62,6 @@ std::pair<int, int> socketPair() {
   return {fds[0], fds[1]};
 }
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // Two sides of a channel. The far side serves on a thread of its own, as a second process
 // would; each side's objects are only ever called on that side's thread.

@@ -1,3 +1,4 @@
+#include "platform/runtime/error_testing.h"
 #include "platform/automation/member_table.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 
 namespace automation {
 namespace {
+
+using vb::errorOf;
 
 class Counter : public Dispatch<Counter> {
  public:
@@ -23,14 +26,6 @@ class Counter : public Dispatch<Counter> {
   int32_t value = 0;
 };
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(MemberTable, NamesBindWithoutRegardToCase) {
   const vb::Variant c(std::make_shared<Counter>());

@@ -1,3 +1,4 @@
+#include "platform/runtime/error_testing.h"
 #include "platform/forms/form.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace forms {
 namespace {
+
+using vb::errorOf;
 
 // A window with a button bar at the bottom, a pane with a text box and a list, and a label.
 class frmTest : public Form {
@@ -87,14 +90,6 @@ class FormTest : public ::testing::Test {
   std::shared_ptr<frmTest> form = std::make_shared<frmTest>();
 };
 
-int errorNumber(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST_F(FormTest, LoadShowHideUnload) {
   form->Load();
@@ -121,7 +116,7 @@ TEST_F(FormTest, LoadShowHideUnload) {
   EXPECT_EQ(takeLog(), "Form_Unload;Form_Unload;");
   EXPECT_FALSE(display->knows("frmTest"));
   EXPECT_TRUE(form->controls().empty());
-  EXPECT_EQ(errorNumber([&] { form->lst(); }), 91);
+  EXPECT_EQ(errorOf([&] { form->lst(); }), 91);
 }
 
 TEST_F(FormTest, LoadingAgainStartsFromTheDesign) {
@@ -190,8 +185,8 @@ TEST_F(FormTest, TextWidthAndHeightUseTheWindowsFont) {
 
 TEST_F(FormTest, ControlArraysAndLists) {
   form->Load();
-  EXPECT_EQ(errorNumber([&] { form->cmd(7); }), 340);
-  EXPECT_EQ(errorNumber([&] { form->cmd.add(0); }), 5);  // no second cmd(0)
+  EXPECT_EQ(errorOf([&] { form->cmd(7); }), 340);
+  EXPECT_EQ(errorOf([&] { form->cmd.add(0); }), 5);  // no second cmd(0)
   ListBox& l = form->lst();
   EXPECT_EQ(l.NewIndex(), 2);
   l.setSelected(0, true);
@@ -201,8 +196,8 @@ TEST_F(FormTest, ControlArraysAndLists) {
   EXPECT_TRUE(l.Selected(2));
   EXPECT_EQ(l.List(1), "Form1");
   for (vb::Integer bad : {-1, 3}) {
-    EXPECT_EQ(errorNumber([&] { l.List(bad); }), 381);
-    EXPECT_EQ(errorNumber([&] { l.Selected(bad); }), 381);
+    EXPECT_EQ(errorOf([&] { l.List(bad); }), 381);
+    EXPECT_EQ(errorOf([&] { l.Selected(bad); }), 381);
   }
   l.setMultiSelect(0);
   l.setSelected(1, true);  // a single selection replaces the old one
@@ -270,7 +265,7 @@ TEST_F(FormTest, BadInputIsAnErrorThatSaysWhatWasWrong) {
     }
   }
   form->Hide();
-  EXPECT_EQ(errorNumber([&] { display->click("frmTest", "cmd(0)"); }), 5);  // "frmTest is not shown"
+  EXPECT_EQ(errorOf([&] { display->click("frmTest", "cmd(0)"); }), 5);  // "frmTest is not shown"
 }
 
 TEST_F(FormTest, ABusyWindowRefusesInput) {
@@ -341,7 +336,7 @@ TEST_F(FormTest, PropertiesByName) {
       {"txt", "Locked", vb::Variant::boolean(false)},
   };
   for (const auto& [control, property, value] : cases) EXPECT_EQ(display->get("frmTest", control, property), value) << property;
-  EXPECT_EQ(errorNumber([&] { display->get("frmTest", "cmd(1)", "Text"); }), 438);
+  EXPECT_EQ(errorOf([&] { display->get("frmTest", "cmd(1)", "Text"); }), 438);
 }
 
 TEST_F(FormTest, ChangesReachTheDisplayOncePerEventOrAtRefresh) {

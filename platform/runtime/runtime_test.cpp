@@ -1,3 +1,4 @@
+#include "platform/runtime/error_testing.h"
 #include <gtest/gtest.h>
 
 #include "platform/runtime/arithmetic.h"
@@ -9,14 +10,6 @@
 namespace vb {
 namespace {
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(Arithmetic, LeavingTheWidthRaisesSix) {
   EXPECT_EQ(errorOf([] { add<Integer>(32767, 1); }), err::Overflow);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/utf8.h"
 
 namespace vb {
 
@@ -13,38 +14,8 @@ namespace {
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-bool isAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Decodes the character at s[i] and advances i past it.
-char32_t decode(std::string_view s, size_t& i) {
-  const auto c = static_cast<unsigned char>(s[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  char32_t cp = c & (0x3F >> extra);
-  while (extra-- > 0 && i < s.size() && isContinuation(static_cast<unsigned char>(s[i])))
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  return cp;
-}
-
-void encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+// Text that is not well-formed keeps a replacement character for each bad sequence.
+char32_t decode(std::string_view s, size_t& i) { return nextCodePoint(s, i).value_or(U'\uFFFD'); }
 
 // Case mapping needs a Unicode-aware C locale whatever the user's locale is.
 locale_t unicodeLocale() {
@@ -59,7 +30,7 @@ template <class Map>
 std::string mapCase(std::string_view s, Map map) {
   std::string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) encode(static_cast<char32_t>(map(static_cast<wint_t>(decode(s, i)), unicodeLocale())), out);
+  for (size_t i = 0; i < s.size();) appendUtf8(out, static_cast<char32_t>(map(static_cast<wint_t>(decode(s, i)), unicodeLocale())));
   return out;
 }
 
@@ -166,7 +137,7 @@ std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
 std::string Chr(int32_t code) {
   if (code < 0 || code > 0x10FFFF) raise(err::InvalidProcedureCall);
   std::string out;
-  encode(static_cast<char32_t>(code), out);
+  appendUtf8(out, static_cast<char32_t>(code));
   return out;
 }
 

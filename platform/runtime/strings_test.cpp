@@ -1,3 +1,4 @@
+#include "platform/runtime/error_testing.h"
 #include "platform/runtime/strings.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,6 @@
 namespace vb {
 namespace {
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(Strings, PositionsCountCharactersNotBytes) {
   const std::string s = "été £5";  // é and £ take two bytes each

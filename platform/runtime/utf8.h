@@ -1,0 +1,18 @@
+#pragma once
+// UTF-8, the form of all text inside the programs.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vb {
+
+bool isAscii(std::string_view s);
+
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// The code point that starts at s[i], advancing i past it; nothing for a malformed or
+// overlong sequence or a surrogate (i then advances past the bad lead byte or sequence).
+std::optional<char32_t> nextCodePoint(std::string_view s, size_t& i);
+
+}  // namespace vb

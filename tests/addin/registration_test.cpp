@@ -1,0 +1,59 @@
+// The add-in registers itself when it is run; register makes it known to the IDE.
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/registry.h"
+#include "platform/win32/test_support.h"
+#include "platform/win32/windows_path.h"
+#include "tests/addin/programs.h"
+
+namespace endtoend {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ClassId = "{7C3E9A41-5B2D-4F86-A1C7-2E9D0B6F4A13}";
+const std::string LibraryId = "{7C3E9A42-5B2D-4F86-A1C7-2E9D0B6F4A13}";
+
+std::string registered(const std::string& path, const std::string& name = "") {
+  const auto data = win32::registry::getValue(win32::HKEY_CLASSES_ROOT, path, name);
+  return data ? std::get<std::string>(*data) : "(missing)";
+}
+
+class Registration : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (addIn.empty()) GTEST_SKIP() << "QX_BUILD_DIR names no build";
+  }
+  std::string output() const { return win32::readFile(outputFile); }
+
+  win32::FreshPlatformDir platform;
+  const fs::path addIn = program("Quendrilax");
+  const fs::path outputFile = platform.path() / "output";
+};
+
+TEST_F(Registration, RunByItselfTheAddInRegistersItsClassAndTypeLibrary) {
+  ASSERT_EQ(run(addIn, outputFile), 0);
+  const std::string server = win32::windowsPathOf(fs::canonical(addIn));
+  EXPECT_EQ(registered("Quendrilax.Connect"), "My Add-In");
+  EXPECT_EQ(registered("Quendrilax.Connect\\CLSID"), ClassId);
+  EXPECT_EQ(registered("CLSID\\" + ClassId), "My Add-In");
+  EXPECT_EQ(registered("CLSID\\" + ClassId + "\\ProgID"), "Quendrilax.Connect");
+  EXPECT_EQ(registered("CLSID\\" + ClassId + "\\LocalServer32"), server);
+  EXPECT_EQ(registered("CLSID\\" + ClassId + "\\TypeLib"), LibraryId);
+  EXPECT_EQ(registered("TypeLib\\" + LibraryId + "\\1.0"), "Sample AddIn Project");
+  EXPECT_EQ(registered("TypeLib\\" + LibraryId + "\\1.0", "Name"), "Quendrilax");
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(Registration, RegisterWritesTheAddInListAndTheClassKeysText) {
+  ASSERT_EQ(run(program("register"), outputFile), 0);
+  EXPECT_EQ(win32::readFile(platform.path() / "Windows" / "vbaddin.ini"), "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
+  EXPECT_EQ(registered("Quendrilax.Connect"), "Quendrilax");
+  EXPECT_EQ(registered("Quendrilax.Connect\\CLSID"), ClassId);
+  EXPECT_EQ(registered("CLSID\\" + ClassId + "\\LocalServer32"), win32::windowsPathOf(fs::canonical(addIn)));
+  EXPECT_NE(output().find("Quendrilax has been registered in VB."), std::string::npos) << output();
+}
+
+}  // namespace
+}  // namespace endtoend
