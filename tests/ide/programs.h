@@ -4,6 +4,7 @@
 // $QX_BUILD_DIR/bin as a user would.
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -44,6 +45,10 @@ class IdeEndToEnd : public ::testing::Test {
   win32::TempDir scratch_;
   win32::ScopedEnv env_;
 };
+
+// The running process of the program whose PLATFORM_DIR is platformDir; 0 when there is
+// none. A server that activation started is nobody's child: it is found this way.
+pid_t processOf(const std::filesystem::path& program, const std::filesystem::path& platformDir);
 
 // The lines of text that contain part.
 std::vector<std::string> linesWith(std::string_view text, std::string_view part);
