@@ -45,6 +45,8 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
 
   // Forgets the windows whose program has ended; their names.
   std::vector<std::string> dropUnreachable();
+  // Forgets every window, as at the end.
+  void clear() { windows_.clear(); }
 
  private:
   struct Window {

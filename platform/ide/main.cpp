@@ -111,10 +111,10 @@ int run(const Options& options) {
   try {
     done = runCommands(options, interpreter, session);
   } catch (...) {
-    session.addIns().disconnectAll();
+    session.shutDown();
     throw;
   }
-  session.addIns().disconnectAll();
+  session.shutDown();
   return done ? 0 : 1;
 }
 

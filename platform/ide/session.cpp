@@ -26,6 +26,12 @@ Project& Session::project() const {
   return *project_;
 }
 
+void Session::shutDown() {
+  addIns_.disconnectAll();
+  vbe_->releaseEventSources();
+  display_->clear();
+}
+
 void Session::noticeEndedPrograms(const vb::Error& error) {
   if (error.number() != vb::err::ServerUnavailable) return;
   const std::string addIn = addIns_.forgetGone(error);

@@ -35,6 +35,10 @@ class Session {
   vb::Variant displayObject() const { return vb::Variant(display_); }
   AddIns& addIns() { return addIns_; }
 
+  // The end: disconnects every add-in and lets go of what the add-ins left with the IDE
+  // (advised sinks, windows still shown), which would keep their channels open.
+  void shutDown();
+
   // After an error: when it says that an add-in's program has ended, forgets the add-in and
   // the windows no program answers for any more, and says so on the error stream.
   void noticeEndedPrograms(const vb::Error& error);
