@@ -54,7 +54,8 @@ int16_t IdeDisplay::MsgBox(const std::string& prompt, int32_t style, const std::
 
 IdeDisplay::Window* IdeDisplay::entry(const vb::Variant& object) {
   const vb::ObjectRef ref = object.toObject();
-  const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
+  const auto it =
+      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
   return it == windows_.end() ? nullptr : &*it;
 }
 
@@ -67,7 +68,8 @@ void IdeDisplay::describe(const vb::Variant& object) {
 
 void IdeDisplay::raise(const vb::Variant& object) {
   const vb::ObjectRef ref = object.toObject();
-  const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
+  const auto it =
+      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
   if (it != windows_.end()) std::rotate(it, it + 1, windows_.end());
 }
 

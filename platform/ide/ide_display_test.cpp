@@ -107,7 +107,8 @@ TEST_F(IdeDisplayTest, TopMostWindowsLieAboveAndAWindowThatTakesInputComesToTheT
 TEST_F(IdeDisplayTest, MessageBoxesArePrintedAndAnsweredWithTheDefaultButton) {
   EXPECT_EQ(display.MsgBox("Error: 5\rSource: x", 48, "Error"), 1);
   EXPECT_EQ(display.MsgBox("Sure?", 4, "Ask"), 6);
-  EXPECT_EQ(out.str(), "[MsgBox \"Error\" style 48]\nError: 5\nSource: x\n[end]\n[MsgBox \"Ask\" style 4]\nSure?\n[end]\n");
+  EXPECT_EQ(out.str(),
+            "[MsgBox \"Error\" style 48]\nError: 5\nSource: x\n[end]\n[MsgBox \"Ask\" style 4]\nSure?\n[end]\n");
 
   std::istringstream enter("\n");
   std::ostringstream atTerminal;

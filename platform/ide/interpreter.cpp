@@ -12,7 +12,8 @@ namespace ide {
 
 Interpreter::Interpreter(Session& session, std::vector<Command> commands)
     : session_(session), commands_(std::move(commands)) {
-  commands_.push_back({"help", 0, 0, "help", "list the commands", [this](Session&, const std::vector<std::string>&) { help(); }});
+  commands_.push_back(
+      {"help", 0, 0, "help", "list the commands", [this](Session&, const std::vector<std::string>&) { help(); }});
 }
 
 void Interpreter::help() const {

@@ -66,7 +66,8 @@ void focus(Session& session, const Words& args) { give(session, args[0], protoco
 void close(Session& session, const Words& args) { give(session, args[0], protocol::Close, {}); }
 
 void drag(Session& session, const Words& args) {
-  if (args.size() == 4 && args[3] != "move") throw Failure("usage: drag WINDOW WIDTH HEIGHT, or drag WINDOW LEFT TOP move");
+  if (args.size() == 4 && args[3] != "move")
+    throw Failure("usage: drag WINDOW WIDTH HEIGHT, or drag WINDOW LEFT TOP move");
   const bool move = args.size() == 4;
   const double x = twips(args[1], move ? "LEFT" : "WIDTH"), y = twips(args[2], move ? "TOP" : "HEIGHT");
   give(session, args[0], move ? protocol::DragCaption : protocol::DragFrame, {vb::Variant(x), vb::Variant(y)});

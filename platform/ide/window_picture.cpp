@@ -77,8 +77,9 @@ std::vector<std::string> linesOf(std::string_view text) {
 class Canvas {
  public:
   explicit Canvas(const Cells& area)
-      : area_(area), cells_(static_cast<size_t>(area.bottom - area.top),
-                            std::vector<std::string>(static_cast<size_t>(area.right - area.left), " ")) {}
+      : area_(area),
+        cells_(static_cast<size_t>(area.bottom - area.top),
+               std::vector<std::string>(static_cast<size_t>(area.right - area.left), " ")) {}
 
   // Writes text from the cell on, as far as clip reaches.
   void write(int col, int r, std::string_view text, const Cells& clip) {
@@ -115,7 +116,9 @@ class Canvas {
   std::vector<std::vector<std::string>> cells_;
 };
 
-Cells outerCells(const WindowState& w) { return cellsOf(0, 0, w.left, w.top, std::max(w.width, 2 * twipsPerColumn), std::max(w.height, 2 * twipsPerRow)); }
+Cells outerCells(const WindowState& w) {
+  return cellsOf(0, 0, w.left, w.top, std::max(w.width, 2 * twipsPerColumn), std::max(w.height, 2 * twipsPerRow));
+}
 
 bool framed(const WindowState& w) { return w.borderStyle != static_cast<int>(forms::BorderStyle::None); }
 

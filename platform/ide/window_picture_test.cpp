@@ -8,10 +8,12 @@ namespace ide {
 namespace {
 
 // Geometry in whole cells, 90 by 195 twips.
-std::string window(std::string_view name, int col, int row, int cols, int rows, std::string_view extra = "shown=1 border=3") {
-  return "window name=" + std::string(name) + " caption=\"" + std::string(name) + "\" left=" + std::to_string(col * 90) +
-         " top=" + std::to_string(row * 195) + " width=" + std::to_string(cols * 90) + " height=" +
-         std::to_string(rows * 195) + " " + std::string(extra) + "\n";
+std::string window(std::string_view name, int col, int row, int cols, int rows,
+                   std::string_view extra = "shown=1 border=3") {
+  return "window name=" + std::string(name) + " caption=\"" + std::string(name) +
+         "\" left=" + std::to_string(col * 90) + " top=" + std::to_string(row * 195) +
+         " width=" + std::to_string(cols * 90) + " height=" + std::to_string(rows * 195) + " " + std::string(extra) +
+         "\n";
 }
 
 std::string control(std::string_view kind, std::string_view ref, int col, int row, int cols, int rows,
@@ -25,8 +27,8 @@ std::string control(std::string_view kind, std::string_view ref, int col, int ro
   for (const char* flag : {"visible", "enabled"})
     if (flags.find(flag) == std::string::npos) flags += std::string(" ") + flag + "=1";
   return "control kind=" + std::string(kind) + " name=" + name + index + " left=" + std::to_string(col * 90) +
-         " top=" + std::to_string(row * 195) + " width=" + std::to_string(cols * 90) + " height=" +
-         std::to_string(rows * 195) + (extra.empty() ? "" : " ") + flags + "\n";
+         " top=" + std::to_string(row * 195) + " width=" + std::to_string(cols * 90) +
+         " height=" + std::to_string(rows * 195) + (extra.empty() ? "" : " ") + flags + "\n";
 }
 
 std::string draw(const std::vector<std::string>& descriptions) {
@@ -48,7 +50,8 @@ TEST(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {
        "||    ab  |         |\n"
        "||second l|         |\n"},
       {"a list: every entry marked, the selected ones with x, as many as fit",
-       control("ListBox", "lst", 0, 0, 12, 2) + "item text=\"Module1\"\nitem selected=1 text=\"Customer\"\nitem text=\"frmMain\"\n",
+       control("ListBox", "lst", 0, 0, 12, 2) +
+           "item text=\"Module1\"\nitem selected=1 text=\"Customer\"\nitem text=\"frmMain\"\n",
        "||[ ] Module|       |\n"
        "||[x] Custom|       |\n"},
       {"labels: one line a row, from CR, LF or CR LF, access keys dropped",
@@ -75,7 +78,8 @@ TEST(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {
 
 TEST(WindowPicture, DrawsTheShownWindowsAtTheirPlacesTheLaterOnTop) {
   const std::string below = window("Below", 2, 1, 12, 4) + control("Label", "lbl", 0, 0, 10, 1, "text=\"Grüße, £5\"");
-  const std::string above = window("Top", 10, 3, 8, 3, "shown=1 border=0") + control("CommandButton", "cmd", 0, 0, 8, 1, "text=\"Go\"");
+  const std::string above =
+      window("Top", 10, 3, 8, 3, "shown=1 border=0") + control("CommandButton", "cmd", 0, 0, 8, 1, "text=\"Go\"");
   const std::string hidden = window("Hidden", 0, 0, 30, 10, "shown=0 border=3");
   // The picture starts at Below's corner; Top, without a frame, covers Below's right part.
   EXPECT_EQ(draw({hidden, below, above}),

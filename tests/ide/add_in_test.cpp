@@ -16,9 +16,8 @@ const std::string Status = "get frmAddIn lbl(6) Caption";
 
 // Opens the main window from the menu with the options shown and every module listed and
 // selected but the two forms.
-const std::vector<std::string> OptionsWithTheCodeModules{
-    "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"", "focus frmAddIn",
-    "deselect frmAddIn lst frmMain MDIMain"};
+const std::vector<std::string> OptionsWithTheCodeModules{"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
+                                                         "focus frmAddIn", "deselect frmAddIn lst frmMain MDIMain"};
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -41,13 +40,15 @@ TEST_F(WithTheAddIn, StartUpShowsTheAboutBoxAndAddsTheMenuEntryThatOpensTheMainW
 }
 
 TEST_F(WithTheAddIn, TheMainCommandProcessesTheActiveModuleOrWithTheOptionsEverySelectedModule) {
-  const Outcome active = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", Status, "diff"});
+  const Outcome active =
+      ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", Status, "diff"});
   EXPECT_EQ(active.err, "");
   ASSERT_EQ(linesWith(active.out, "Complete."),
             std::vector<std::string>{"\"Module1 Complete.  Module:1, Headers:2, Footers:2\""});
   EXPECT_EQ(linesWith(active.out, "+++ "), std::vector<std::string>{"+++ b/Module1.bas"});
 
-  const Outcome selected = ide(OptionsWithTheCodeModules + std::vector<std::string>{"click frmAddIn \"&Quendrilax\"", "diff"});
+  const Outcome selected =
+      ide(OptionsWithTheCodeModules + std::vector<std::string>{"click frmAddIn \"&Quendrilax\"", "diff"});
   EXPECT_EQ(selected.err, "");
   EXPECT_EQ(linesWith(selected.out, "+++ "), (std::vector<std::string>{"+++ b/Module1.bas", "+++ b/Customer.cls"}));
 }
@@ -92,14 +93,14 @@ TEST_F(WithTheAddIn, TheMainWindowReopensAtTheNextStartWhenItWasOpenAtDisconnect
 
 TEST_F(WithTheAddIn, AnAddInConnectedByAnotherProgramHasNoMenuEntry) {
   writeFile(platformDir() / "Windows/vbaddin.ini", "[Add-Ins32]\r\nQuendrilax.Connect=0\r\n");
-  const Outcome external = ide({"windows", "connect Quendrilax.Connect external", "windows", "menu Add-Ins Quendrilax"});
+  const Outcome external =
+      ide({"windows", "connect Quendrilax.Connect external", "windows", "menu Add-Ins Quendrilax"});
   EXPECT_EQ(external.status, 1);
   EXPECT_EQ(external.out, About);
   EXPECT_EQ(external.err, "menu: the command bar Add-Ins has no entry Quendrilax\n");
 
-  const Outcome afterStart =
-      ide({"connect Quendrilax.Connect", "menu Add-Ins Quendrilax", "windows", "disconnect Quendrilax.Connect",
-           "menu Add-Ins Quendrilax"});
+  const Outcome afterStart = ide({"connect Quendrilax.Connect", "menu Add-Ins Quendrilax", "windows",
+                                  "disconnect Quendrilax.Connect", "menu Add-Ins Quendrilax"});
   EXPECT_EQ(afterStart.status, 1);
   EXPECT_EQ(afterStart.out, About + Main);
   EXPECT_EQ(afterStart.err, "menu: the command bar Add-Ins has no entry Quendrilax\n");

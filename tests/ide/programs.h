@@ -29,7 +29,8 @@ class IdeEndToEnd : public ::testing::Test {
 
   // Runs the program with the arguments in the project's folder, its standard input read
   // from input; status -1 when it did not exit by itself.
-  Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args, std::string_view input = {}) const;
+  Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
+              std::string_view input = {}) const;
   // register, as the user runs it once.
   Outcome registerAddIn() const;
   // ide on the example project with one -c a command.

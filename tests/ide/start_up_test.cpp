@@ -50,7 +50,8 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
        "start-up: QxTest.Server cannot be created: its server "},
       {"a damaged add-in list",
        [](const StartUp& t) {
-         t.writeFile(t.platformDir() / "Windows/vbaddin.ini", std::string("[Add-Ins32]\r\nQxTest.Server=1\r\n\0\r\n", 32));
+         t.writeFile(t.platformDir() / "Windows/vbaddin.ini",
+                     std::string("[Add-Ins32]\r\nQxTest.Server=1\r\n\0\r\n", 32));
        },
        "start-up: the add-in list cannot be read, no add-in is connected: "},
       {"a damaged hive",

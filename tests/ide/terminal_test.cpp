@@ -104,10 +104,10 @@ TEST_F(AtATerminal, APromptHelpAndAFailingCommandThatDoesNotEndTheSession) {
 TEST_F(AtATerminal, TheAddInKilledDuringACommandLeavesTheIdeWorkingAndAbleToSave) {
   Terminal ide(project());
   ide.readUntil("ide> ");
-  for (const char* command : {"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"",
-                              "code Customer", "click frmAddIn \"&Options >>\"",
-                              "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
-                              "click frmAddIn cmd(4)"}) {
+  for (const char* command :
+       {"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", "code Customer",
+        "click frmAddIn \"&Options >>\"", "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
+        "click frmAddIn cmd(4)"}) {
     ide.type(command);
     ide.readUntil("ide> ");
   }
