@@ -24,6 +24,8 @@ class CommandBarEvents : public automation::Dispatch<CommandBarEvents> {
   vb::Long Advise(vb::Variant sink);
   // Raises 5 for a cookie this source did not give out or already took back.
   void Unadvise(vb::Long cookie);
+  // Whoever still holds the source (an add-in in another process) holds no sink through it.
+  void unadviseAll() { sinks_.clear(); }
 
   // Raises what a sink's Click raises; the sinks after it are not called then.
   MenuPick fireClick(const vb::Variant& control);

@@ -70,15 +70,22 @@ void quit(Session& session, const Words&) { session.quit(); }
 
 std::vector<Command> projectCommands() {
   return {
-      {"project", 0, 1, "project [FILE.vbp]", project},
-      {"components", 0, 0, "components", components},
-      {"code", 1, 1, "code NAME", code},
-      {"nocode", 0, 0, "nocode", nocode},
-      {"lines", 1, 1, "lines NAME", lines},
-      {"diff", 0, 1, "diff [NAME]", diff},
-      {"save", 0, 0, "save", save},
-      {"quit", 0, 0, "quit", quit},
+      {"project", 0, 1, "project [FILE.vbp]", "open a project, or name the open one", project},
+      {"components", 0, 0, "components", "list the project's components: name and type", components},
+      {"code", 1, 1, "code NAME", "open NAME's code window: it becomes the active code pane", code},
+      {"nocode", 0, 0, "nocode", "close every code window", nocode},
+      {"lines", 1, 1, "lines NAME", "print NAME's code module", lines},
+      {"diff", 0, 1, "diff [NAME]", "unified diff of the unsaved changes", diff},
+      {"save", 0, 0, "save", "write every changed module to its file", save},
+      {"quit", 0, 0, "quit", "end now", quit},
   };
+}
+
+std::vector<Command> allCommands() {
+  std::vector<Command> commands = projectCommands();
+  for (auto table : {addInCommands, windowCommands})
+    for (Command& command : table()) commands.push_back(std::move(command));
+  return commands;
 }
 
 }  // namespace ide

@@ -24,6 +24,11 @@ vb::Variant Events::CommandBarEvents(const vb::Variant& control) {
   return vb::Variant(source);
 }
 
+void Events::clear() {
+  for (const auto& [id, source] : sources_) source->unadviseAll();
+  sources_.clear();
+}
+
 std::shared_ptr<ide::CommandBarEvents> Events::sourceOf(vb::Long instanceId) const {
   const auto it = sources_.find(instanceId);
   return it == sources_.end() ? nullptr : it->second;

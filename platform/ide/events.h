@@ -23,6 +23,8 @@ class Events : public automation::Dispatch<Events> {
 
   // The event source of the entry, or null when nobody asked for it.
   std::shared_ptr<ide::CommandBarEvents> sourceOf(vb::Long instanceId) const;
+  // Unadvises every sink of every event source and drops the sources.
+  void clear();
 
  private:
   std::shared_ptr<ide::CommandBars> commandBars_;

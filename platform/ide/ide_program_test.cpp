@@ -32,9 +32,11 @@ std::filesystem::path program() {
 
 class IdeProgramTest : public ::testing::Test {
  protected:
-  // Runs ide with the arguments in the sample project's folder, stdin from input.
+  // Runs ide with the arguments in the sample project's folder, stdin from input, on a
+  // platform folder of its own: no add-in is listed there.
   Result ide(const std::vector<std::string>& args, std::string_view input = {}) const {
-    std::string command = "cd " + shellQuoted(folder.path("sample").string()) + " && " + shellQuoted(program().string());
+    std::string command = "cd " + shellQuoted(folder.path("sample").string()) + " && PLATFORM_DIR=" +
+                          shellQuoted(folder.path("platform").string()) + " " + shellQuoted(program().string());
     for (const auto& arg : args) command += " " + shellQuoted(arg);
     folder.write("stdin", input);
     command += " <" + shellQuoted(folder.path("stdin").string()) + " >" + shellQuoted(folder.path("stdout").string()) +
@@ -89,7 +91,7 @@ TEST_F(IdeProgramTest, AFailingCommandStopsTheScriptWithStatus1) {
   const Result fromStdin = ide({}, "project Sample.vbp\nnocode\nsave\nfrobnicate\nlines MDIForm1\n");
   EXPECT_EQ(fromStdin.status, 1);
   EXPECT_EQ(fromStdin.out, "");  // no prompt when standard input is no terminal
-  EXPECT_EQ(fromStdin.err, "unknown command: frobnicate\n");
+  EXPECT_EQ(fromStdin.err, "unknown command: frobnicate (help lists the commands)\n");
 }
 
 TEST_F(IdeProgramTest, QuitEndsBeforeTheRest) {

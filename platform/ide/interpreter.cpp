@@ -1,7 +1,9 @@
 #include "platform/ide/interpreter.h"
 
+#include <algorithm>
 #include <ostream>
 
+#include "platform/automation/channel.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/word_splitter.h"
 #include "platform/runtime/error.h"
@@ -9,7 +11,20 @@
 namespace ide {
 
 Interpreter::Interpreter(Session& session, std::vector<Command> commands)
-    : session_(session), commands_(std::move(commands)) {}
+    : session_(session), commands_(std::move(commands)) {
+  commands_.push_back(
+      {"help", 0, 0, "help", "list the commands", [this](Session&, const std::vector<std::string>&) { help(); }});
+}
+
+void Interpreter::help() const {
+  size_t width = 0;
+  for (const Command& command : commands_) width = std::max(width, command.usage.size());
+  width = std::min<size_t>(width, 32);
+  for (const Command& command : commands_) {
+    const size_t gap = command.usage.size() < width ? width - command.usage.size() + 2 : 2;
+    session_.out() << command.usage << std::string(gap, ' ') << command.summary << '\n';
+  }
+}
 
 const Command* Interpreter::find(std::string_view name) const {
   for (const Command& command : commands_)
@@ -18,6 +33,9 @@ const Command* Interpreter::find(std::string_view name) const {
 }
 
 bool Interpreter::runLine(std::string_view line) {
+  // What the add-ins sent since the last command (releases, a closed channel) is dealt with
+  // first, so that objects they let go of do not linger.
+  automation::serveArrivedMessages();
   std::vector<std::string> words;
   try {
     words = splitWords(line);
@@ -28,7 +46,7 @@ bool Interpreter::runLine(std::string_view line) {
   if (words.empty()) return true;
   const Command* command = find(words[0]);
   if (!command) {
-    session_.err() << "unknown command: " << words[0] << '\n';
+    session_.err() << "unknown command: " << words[0] << " (help lists the commands)\n";
     return false;
   }
   const std::vector<std::string> args(words.begin() + 1, words.end());
@@ -41,11 +59,13 @@ bool Interpreter::runLine(std::string_view line) {
     session_.out().flush();
     return true;
   } catch (const vb::Error& error) {
+    session_.out().flush();
     session_.err() << command->name << ": " << error.what() << '\n';
+    session_.noticeEndedPrograms(error);
   } catch (const std::exception& failure) {
+    session_.out().flush();
     session_.err() << command->name << ": " << failure.what() << '\n';
   }
-  session_.out().flush();
   return false;
 }
 

@@ -18,19 +18,24 @@ struct Command {
   size_t minArgs;
   size_t maxArgs;
   std::string usage;  // e.g. "code NAME"
+  std::string summary;  // what it does, for help
   // Raises Failure (or a run-time error) when the command cannot be done.
   std::function<void(Session&, const std::vector<std::string>& args)> run;
 };
 
 class Interpreter {
  public:
+  // The commands given, and help, which lists them.
   Interpreter(Session& session, std::vector<Command> commands);
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
 
   // Runs one line; false when its command could not be done.
   bool runLine(std::string_view line);
 
  private:
   const Command* find(std::string_view name) const;
+  void help() const;
 
   Session& session_;
   std::vector<Command> commands_;

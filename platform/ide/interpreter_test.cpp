@@ -38,7 +38,7 @@ class InterpreterTest : public ::testing::Test {
 TEST_F(InterpreterTest, LinesAreCheckedBeforeTheCommandRuns) {
   EXPECT_EQ(run(""), "");
   EXPECT_EQ(run("# components"), "");
-  EXPECT_EQ(run("frobnicate now"), "failed: unknown command: frobnicate\n");
+  EXPECT_EQ(run("frobnicate now"), "failed: unknown command: frobnicate (help lists the commands)\n");
   EXPECT_EQ(run("lines"), "failed: usage: lines NAME\n");
   EXPECT_EQ(run("code a b"), "failed: usage: code NAME\n");
   EXPECT_EQ(run("lines \"open"), "failed: a quote is not closed: lines \"open\n");

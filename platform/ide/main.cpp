@@ -1,5 +1,6 @@
 // ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]
-// The IDE stand-in: opens the project and runs the commands given, or those on standard input.
+// The IDE stand-in: opens the project, connects the add-ins of the add-in list, runs the
+// commands given, or those on standard input, and disconnects the add-ins at the end.
 
 #include <unistd.h>
 
@@ -10,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/activation.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/interpreter.h"
 #include "platform/ide/session.h"
+#include "platform/ide/terminal/line_editor.h"
+#include "platform/runtime/error.h"
 
 namespace {
 
@@ -64,36 +68,54 @@ bool runScript(ide::Interpreter& interpreter, const ide::Session& session, std::
 
 // Commands typed at a terminal: a failing one does not end the session.
 void runTerminal(ide::Interpreter& interpreter, const ide::Session& session) {
-  std::string line;
+  ide::LineEditor editor("ide> ");
+  std::cout << "Type help for the commands, quit or Ctrl-D to end.\n";
   while (!session.quitting()) {
-    std::cout << "ide> " << std::flush;
-    if (!std::getline(std::cin, line)) break;
-    interpreter.runLine(line);
+    const std::optional<std::string> line = editor.readLine();
+    if (!line) break;
+    interpreter.runLine(*line);
   }
 }
 
-int run(const Options& options) {
-  ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr);
-  ide::Interpreter interpreter(session, ide::projectCommands());
-  if (options.project) session.openProject(*options.project);
+// The commands of the command line, or of standard input; false when one failed.
+bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Session& session) {
   if (options.sources.empty()) {
-    if (isatty(STDIN_FILENO)) {
-      runTerminal(interpreter, session);
-      return 0;
-    }
-    return runScript(interpreter, session, std::cin) ? 0 : 1;
+    if (!isatty(STDIN_FILENO)) return runScript(interpreter, session, std::cin);
+    runTerminal(interpreter, session);
+    return true;
   }
   for (const Options::Source& source : options.sources) {
     if (session.quitting()) break;
     if (!source.isScript) {
-      if (!interpreter.runLine(source.text)) return 1;
+      if (!interpreter.runLine(source.text)) return false;
       continue;
     }
     std::ifstream script(source.text);
     if (!script) throw ide::Failure(source.text + ": the script cannot be read");
-    if (!runScript(interpreter, session, script)) return 1;
+    if (!runScript(interpreter, session, script)) return false;
   }
-  return 0;
+  return true;
+}
+
+int run(const Options& options) {
+  vb::setProjectName("VBIDE");
+  const bool atTerminal = isatty(STDIN_FILENO);
+  ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr, atTerminal ? &std::cin : nullptr);
+  ide::Interpreter interpreter(session, ide::allCommands());
+  if (options.project) session.openProject(*options.project);
+  // Every add-in the IDE creates is given its display first.
+  automation::offerToServers(session.displayObject());
+  session.addIns().connectListed();
+  session.display().dropUnreachable();
+  bool done = false;
+  try {
+    done = runCommands(options, interpreter, session);
+  } catch (...) {
+    session.shutDown();
+    throw;
+  }
+  session.shutDown();
+  return done ? 0 : 1;
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "platform/ide/session.h"
 
+#include <ostream>
+
 #include "platform/ide/failure.h"
 #include "platform/ide/project_loader.h"
 
 namespace ide {
 
-Session::Session(CodePage codePage, std::ostream& out, std::ostream& err)
-    : codePage_(std::move(codePage)), vbe_(std::make_shared<Vbe>()), out_(out), err_(err) {}
+Session::Session(CodePage codePage, std::ostream& out, std::ostream& err, std::istream* enterFrom)
+    : codePage_(std::move(codePage)),
+      vbe_(std::make_shared<Vbe>()),
+      display_(std::make_shared<IdeDisplay>(out, enterFrom)),
+      addIns_(vb::Variant(vbe_), err),
+      out_(out),
+      err_(err) {}
 
 void Session::openProject(const std::filesystem::path& vbp) {
   auto project = std::make_shared<Project>(loadProject(vbp, codePage_));
@@ -17,6 +24,20 @@ void Session::openProject(const std::filesystem::path& vbp) {
 Project& Session::project() const {
   if (!project_) throw Failure("no project is open");
   return *project_;
+}
+
+void Session::shutDown() {
+  addIns_.disconnectAll();
+  vbe_->releaseEventSources();
+  display_->clear();
+}
+
+void Session::noticeEndedPrograms(const vb::Error& error) {
+  if (error.number() != vb::err::ServerUnavailable) return;
+  const std::string addIn = addIns_.forgetGone(error);
+  if (!addIn.empty()) err_ << "the add-in " << addIn << " has ended: it is no longer connected\n";
+  for (const std::string& window : display_->dropUnreachable())
+    err_ << "the window " << window << " is gone with its program\n";
 }
 
 }  // namespace ide

@@ -1,12 +1,15 @@
 #pragma once
 // What the IDE stand-in's commands work on: the IDE's root object with the open project,
-// the code page of the project's files, and where the commands write.
+// the code page of the project's files, the display that shows the add-ins' windows, the
+// connected add-ins, and where the commands write.
 
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
 
+#include "platform/ide/add_ins.h"
 #include "platform/ide/code_page.h"
+#include "platform/ide/ide_display.h"
 #include "platform/ide/project.h"
 #include "platform/ide/vbe.h"
 
@@ -14,7 +17,8 @@ namespace ide {
 
 class Session {
  public:
-  Session(CodePage codePage, std::ostream& out, std::ostream& err);
+  // Message boxes wait for a line of enterFrom unless it is null.
+  Session(CodePage codePage, std::ostream& out, std::ostream& err, std::istream* enterFrom = nullptr);
 
   // Raises Failure naming the file when the project cannot be opened; the one open before
   // stays open then.
@@ -26,6 +30,19 @@ class Session {
   // The root object as an add-in is given it.
   vb::Variant vbeObject() const { return vb::Variant(vbe_); }
 
+  IdeDisplay& display() const { return *display_; }
+  // The display as the add-ins are given it.
+  vb::Variant displayObject() const { return vb::Variant(display_); }
+  AddIns& addIns() { return addIns_; }
+
+  // The end: disconnects every add-in and lets go of what the add-ins left with the IDE
+  // (advised sinks, windows still shown), which would keep their channels open.
+  void shutDown();
+
+  // After an error: when it says that an add-in's program has ended, forgets the add-in and
+  // the windows no program answers for any more, and says so on the error stream.
+  void noticeEndedPrograms(const vb::Error& error);
+
   std::ostream& out() const { return out_; }
   std::ostream& err() const { return err_; }
 
@@ -36,6 +53,8 @@ class Session {
   CodePage codePage_;
   std::shared_ptr<Vbe> vbe_;
   std::shared_ptr<Project> project_;
+  std::shared_ptr<IdeDisplay> display_;
+  AddIns addIns_;
   std::ostream& out_;
   std::ostream& err_;
   bool quitting_ = false;

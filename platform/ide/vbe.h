@@ -41,6 +41,9 @@ class Vbe : public automation::Dispatch<Vbe> {
   // the bar or the entry does not exist, and what a sink raises.
   MenuPick pickMenuEntry(std::string_view bar, std::string_view caption);
 
+  // At the end: the menu entries' event sources go, and the sinks the add-ins advised.
+  void releaseEventSources() { events_->clear(); }
+
  private:
   std::shared_ptr<VBProject> project_;
   vb::Variant activeCodePane_;

@@ -1,0 +1,81 @@
+#pragma once
+// The add-ins connected to the IDE. Each is an object created by its programmatic id, as a
+// rule in a server process of its own, and driven through IDTExtensibility:
+// OnConnection(VBE, ConnectMode, AddInInst, custom), OnStartupComplete(custom) after a
+// connection during start-up, OnDisconnection(RemoveMode, custom) at the end. AddInInst is
+// the IDE's AddIn object for the add-in; custom is always Empty.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/member_table.h"
+
+namespace ide {
+
+enum class ConnectMode : int32_t { AfterStartup = 0, Startup = 1, External = 2 };
+enum class RemoveMode : int32_t { HostShutdown = 0, UserClosed = 1 };
+
+// The IDE's record of one add-in, as the add-in sees it.
+class AddIn : public automation::Dispatch<AddIn> {
+ public:
+  static const automation::MemberTable<AddIn>& members();
+
+  explicit AddIn(std::string progId) : progId_(std::move(progId)) {}
+
+  const std::string& ProgId() const { return progId_; }
+  bool Connect() const { return connected_; }
+  void setConnected(bool connected) { connected_ = connected; }
+
+ private:
+  std::string progId_;
+  bool connected_ = false;
+};
+
+class AddIns {
+ public:
+  // vbe: the IDE's root object, given to every add-in; failures of the start-up and of the
+  // final disconnection are reported on err.
+  AddIns(vb::Variant vbe, std::ostream& err);
+  AddIns(const AddIns&) = delete;
+  AddIns& operator=(const AddIns&) = delete;
+
+  // Connects every add-in that section "Add-Ins32" of vbaddin.ini lists with the value 1,
+  // then calls OnStartupComplete on each. One that cannot be created or fails while
+  // connecting is reported and left out; a damaged add-in list is reported and connects none.
+  void connectListed();
+
+  // Raises Failure when the add-in is connected already or cannot be created (saying why),
+  // and what its OnConnection raises; the add-in is not connected then.
+  void connect(std::string_view progId, ConnectMode mode);
+  // Raises Failure when it is not connected, and what its OnDisconnection raises; it is
+  // disconnected all the same.
+  void disconnect(std::string_view progId, RemoveMode mode);
+  // Disconnects every add-in, last connected first, reporting what fails.
+  void disconnectAll();
+
+  // The programmatic ids of the connected add-ins, in the order they were connected.
+  std::vector<std::string> connected() const;
+
+  // After an error that says a program has gone (462, its source the programmatic id): that
+  // add-in is forgotten. Its programmatic id, or empty when the error names no connected add-in.
+  std::string forgetGone(const vb::Error& error);
+
+ private:
+  struct Connection {
+    std::string progId;
+    vb::Variant object;
+    std::shared_ptr<AddIn> record;
+  };
+
+  std::vector<Connection>::iterator find(std::string_view progId);
+  Connection create(std::string_view progId, ConnectMode mode);
+
+  vb::Variant vbe_;
+  std::ostream& err_;
+  std::vector<Connection> connections_;
+};
+
+}  // namespace ide

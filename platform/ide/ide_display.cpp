@@ -1,0 +1,141 @@
+#include "platform/ide/ide_display.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include "platform/automation/call.h"
+#include "platform/ide/failure.h"
+
+namespace ide {
+
+using automation::Args;
+using automation::CallKind;
+namespace protocol = forms::protocol;
+
+const automation::MemberTable<IdeDisplay>& IdeDisplay::members() {
+  auto notice = [](void (IdeDisplay::*handler)(const vb::Variant&)) {
+    return [handler](IdeDisplay& d, Args& a) {
+      (d.*handler)(automation::arg(a, 0));
+      return vb::Variant();
+    };
+  };
+  static const automation::MemberTable<IdeDisplay> table{
+      {std::string(protocol::MsgBox), CallKind::Method,
+       [](IdeDisplay& d, Args& a) {
+         return vb::Variant(d.MsgBox(automation::arg(a, 0).toString(), automation::optionalArg(a, 1, 0).toLong(),
+                                     automation::optionalArg(a, 2, "").toString()));
+       }},
+      {std::string(protocol::WindowShown), CallKind::Method, notice(&IdeDisplay::WindowShown)},
+      {std::string(protocol::WindowChanged), CallKind::Method, notice(&IdeDisplay::WindowChanged)},
+      {std::string(protocol::WindowHidden), CallKind::Method, notice(&IdeDisplay::WindowHidden)},
+      {std::string(protocol::WindowUnloaded), CallKind::Method, notice(&IdeDisplay::WindowUnloaded)},
+      {std::string(protocol::DoEvents), CallKind::Method,
+       [](IdeDisplay& d, Args&) {
+         d.DoEvents();
+         return vb::Variant();
+       }},
+  };
+  return table;
+}
+
+IdeDisplay::IdeDisplay(std::ostream& out, std::istream* enterFrom)
+    : console_(out, nullptr), out_(out), enterFrom_(enterFrom) {}
+
+int16_t IdeDisplay::MsgBox(const std::string& prompt, int32_t style, const std::string& title) {
+  const int16_t button = console_.MsgBox(prompt, style, title);
+  if (enterFrom_) {
+    out_ << "(press Enter) " << std::flush;
+    std::string line;
+    std::getline(*enterFrom_, line);
+  }
+  return button;
+}
+
+IdeDisplay::Window* IdeDisplay::entry(const vb::Variant& object) {
+  const vb::ObjectRef ref = object.toObject();
+  const auto it =
+      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
+  return it == windows_.end() ? nullptr : &*it;
+}
+
+// The window is asked first and looked up afterwards: while it answers, its program may
+// call this display again.
+void IdeDisplay::describe(const vb::Variant& object) {
+  forms::WindowState state = forms::parseDescription(automation::call(object, protocol::Describe).toString());
+  if (Window* w = entry(object)) w->state = std::move(state);
+}
+
+void IdeDisplay::raise(const vb::Variant& object) {
+  const vb::ObjectRef ref = object.toObject();
+  const auto it =
+      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
+  if (it != windows_.end()) std::rotate(it, it + 1, windows_.end());
+}
+
+void IdeDisplay::WindowShown(const vb::Variant& object) {
+  if (!entry(object)) windows_.push_back({object, {}});
+  raise(object);
+  describe(object);
+}
+
+void IdeDisplay::WindowChanged(const vb::Variant& object) {
+  if (entry(object)) describe(object);
+}
+
+void IdeDisplay::WindowHidden(const vb::Variant& object) {
+  if (entry(object)) describe(object);
+}
+
+void IdeDisplay::WindowUnloaded(const vb::Variant& object) {
+  const vb::ObjectRef ref = object.toObject();
+  std::erase_if(windows_, [&](const Window& w) { return w.object.toObject() == ref; });
+}
+
+std::vector<forms::WindowState> IdeDisplay::windows() const {
+  std::vector<forms::WindowState> states;
+  for (const Window& w : windows_) states.push_back(w.state);
+  std::stable_partition(states.begin(), states.end(), [](const forms::WindowState& s) { return !s.topMost; });
+  return states;
+}
+
+const IdeDisplay::Window& IdeDisplay::named(std::string_view name) const {
+  const auto it = std::find_if(windows_.begin(), windows_.end(),
+                               [&](const Window& w) { return automation::sameName(w.state.name, name); });
+  if (it == windows_.end()) throw Failure("there is no window " + std::string(name));
+  return *it;
+}
+
+const forms::WindowState& IdeDisplay::window(std::string_view name) const { return named(name).state; }
+
+std::string IdeDisplay::input(std::string_view window, std::string_view member, Args args) {
+  // A copy: the input may unload the window and so drop its entry.
+  const vb::Variant object = named(window).object;
+  std::string ignored = automation::call(object, member, args).toString();
+  if (ignored.empty()) raise(object);
+  return ignored;
+}
+
+vb::Variant IdeDisplay::property(std::string_view window, std::string_view control, std::string_view name) {
+  return automation::call(named(window).object, protocol::Property, {vb::Variant(control), vb::Variant(name)});
+}
+
+// A window whose channel has closed answers 462 at once, without a word going across.
+std::vector<std::string> IdeDisplay::dropUnreachable() {
+  std::vector<vb::Variant> gone;
+  for (const Window& w : std::vector<Window>(windows_)) {
+    try {
+      automation::get(w.object, protocol::Name);
+    } catch (const vb::Error& error) {
+      if (error.number() == vb::err::ServerUnavailable) gone.push_back(w.object);
+    }
+  }
+  std::vector<std::string> names;
+  for (const vb::Variant& object : gone) {
+    if (const Window* w = entry(object)) names.push_back(w->state.name);
+    WindowUnloaded(object);
+  }
+  return names;
+}
+
+}  // namespace ide

@@ -1,0 +1,68 @@
+#pragma once
+// The IDE's display: the one it offers to every add-in it creates. The add-ins' windows live
+// in the add-ins' processes and tell the display what they show (window_protocol.h); the
+// display keeps each window's last description, bottom to top, draws them when asked, and
+// gives the windows the user's input. Message boxes are printed as a console display prints
+// them and answered with their default button, after a line from enterFrom when there is one
+// (the user pressing Enter at a terminal).
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/member_table.h"
+#include "platform/forms/console_display.h"
+#include "platform/forms/window_protocol.h"
+
+namespace ide {
+
+class IdeDisplay : public automation::Dispatch<IdeDisplay> {
+ public:
+  static const automation::MemberTable<IdeDisplay>& members();
+
+  IdeDisplay(std::ostream& out, std::istream* enterFrom);
+
+  // What the windows call.
+  int16_t MsgBox(const std::string& prompt, int32_t style, const std::string& title);
+  void WindowShown(const vb::Variant& window);
+  void WindowChanged(const vb::Variant& window);
+  void WindowHidden(const vb::Variant& window);
+  void WindowUnloaded(const vb::Variant& window);
+  // Input comes only from the IDE's commands, between calls: none is ever waiting.
+  void DoEvents() {}
+
+  // Every window shown since it was loaded, shown or hidden now, bottom to top: a top-most
+  // window lies above the others.
+  std::vector<forms::WindowState> windows() const;
+  // By name, without regard to case; raises Failure naming the window when there is none.
+  const forms::WindowState& window(std::string_view name) const;
+
+  // Input for a window: member is one of the protocol's input members. Empty when the window
+  // took it, else why it ignored it. A window that took input comes to the top.
+  std::string input(std::string_view window, std::string_view member, automation::Args args);
+  vb::Variant property(std::string_view window, std::string_view control, std::string_view name);
+
+  // Forgets the windows whose program has ended; their names.
+  std::vector<std::string> dropUnreachable();
+  // Forgets every window, as at the end.
+  void clear() { windows_.clear(); }
+
+ private:
+  struct Window {
+    vb::Variant object;
+    forms::WindowState state;
+  };
+
+  Window* entry(const vb::Variant& object);
+  const Window& named(std::string_view name) const;
+  void describe(const vb::Variant& window);
+  void raise(const vb::Variant& object);
+
+  forms::ConsoleDisplay console_;
+  std::ostream& out_;
+  std::istream* enterFrom_;
+  std::vector<Window> windows_;  // bottom to top
+};
+
+}  // namespace ide

@@ -1,0 +1,20 @@
+#include "platform/ide/terminal/line_editor.h"
+
+#include <editline/readline.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace ide {
+
+LineEditor::LineEditor(std::string prompt) : prompt_(std::move(prompt)) { using_history(); }
+
+std::optional<std::string> LineEditor::readLine() {
+  const std::unique_ptr<char, decltype(&std::free)> line(readline(prompt_.c_str()), &std::free);
+  if (!line) return std::nullopt;
+  std::string text(line.get());
+  if (text.find_first_not_of(" \t") != std::string::npos) add_history(line.get());
+  return text;
+}
+
+}  // namespace ide

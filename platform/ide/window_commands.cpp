@@ -1,0 +1,108 @@
+#include <charconv>
+#include <limits>
+#include <ostream>
+
+#include "platform/ide/commands.h"
+#include "platform/ide/failure.h"
+#include "platform/ide/window_picture.h"
+#include "platform/ide/word_splitter.h"
+
+namespace ide {
+
+namespace {
+
+using Words = std::vector<std::string>;
+namespace protocol = forms::protocol;
+
+constexpr size_t anyNumber = std::numeric_limits<size_t>::max();
+
+// Input the window does not take is a failure of the command, with the window's reason.
+void give(Session& session, const std::string& window, std::string_view member, automation::Args args) {
+  const std::string ignored = session.display().input(window, member, std::move(args));
+  if (!ignored.empty()) throw Failure(window + " ignored it: " + ignored);
+}
+
+double twips(const std::string& word, std::string_view what) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size())
+    throw Failure(std::string(what) + " is not a number of twips: " + word);
+  return value;
+}
+
+void windows(Session& session, const Words&) {
+  for (const forms::WindowState& w : session.display().windows())
+    session.out() << w.name << '\t' << quotedWord(w.caption) << '\t' << (w.shown ? "shown" : "hidden") << '\n';
+}
+
+void show(Session& session, const Words& args) {
+  std::vector<forms::WindowState> shown;
+  if (args.empty()) {
+    shown = session.display().windows();
+  } else {
+    const forms::WindowState& w = session.display().window(args[0]);
+    if (!w.shown) throw Failure("the window " + w.name + " is hidden");
+    shown.push_back(w);
+  }
+  const std::string picture = drawWindows(shown);
+  session.out() << (picture.empty() ? "no window is shown\n" : picture);
+}
+
+void click(Session& session, const Words& args) { give(session, args[0], protocol::Click, {vb::Variant(args[1])}); }
+
+void type(Session& session, const Words& args) {
+  give(session, args[0], protocol::Type, {vb::Variant(args[1]), vb::Variant(args[2])});
+}
+
+void choose(Session& session, const Words& args, std::string_view member) {
+  for (size_t i = 2; i < args.size(); ++i) give(session, args[0], member, {vb::Variant(args[1]), vb::Variant(args[i])});
+}
+
+void select(Session& session, const Words& args) { choose(session, args, protocol::Select); }
+void deselect(Session& session, const Words& args) { choose(session, args, protocol::Deselect); }
+
+void focus(Session& session, const Words& args) { give(session, args[0], protocol::Focus, {}); }
+
+void close(Session& session, const Words& args) { give(session, args[0], protocol::Close, {}); }
+
+void drag(Session& session, const Words& args) {
+  if (args.size() == 4 && args[3] != "move")
+    throw Failure("usage: drag WINDOW WIDTH HEIGHT, or drag WINDOW LEFT TOP move");
+  const bool move = args.size() == 4;
+  const double x = twips(args[1], move ? "LEFT" : "WIDTH"), y = twips(args[2], move ? "TOP" : "HEIGHT");
+  give(session, args[0], move ? protocol::DragCaption : protocol::DragFrame, {vb::Variant(x), vb::Variant(y)});
+}
+
+std::string shownValue(const vb::Variant& value) {
+  if (value.isNothing()) return "Nothing";
+  if (value.isObject()) return "(object)";
+  return value.toString();
+}
+
+void get(Session& session, const Words& args) {
+  const bool ofControl = args.size() == 3;
+  const vb::Variant value =
+      session.display().property(args[0], ofControl ? args[1] : std::string(), ofControl ? args[2] : args[1]);
+  session.out() << quotedWord(shownValue(value)) << '\n';
+}
+
+}  // namespace
+
+std::vector<Command> windowCommands() {
+  return {
+      {"windows", 0, 0, "windows", "list the add-ins' windows: name, caption, shown or hidden", windows},
+      {"show", 0, 1, "show [WINDOW]", "draw the shown windows, or one, as text", show},
+      {"click", 2, 2, "click WINDOW CONTROL", "press a button: cmd(2), cmd, or its caption such as \"&Quendrilax\"",
+       click},
+      {"type", 3, 3, "type WINDOW CONTROL TEXT", "replace a text box's text", type},
+      {"select", 3, anyNumber, "select WINDOW CONTROL ITEM...", "select list entries by their text", select},
+      {"deselect", 3, anyNumber, "deselect WINDOW CONTROL ITEM...", "deselect list entries by their text", deselect},
+      {"focus", 1, 1, "focus WINDOW", "give the window the focus", focus},
+      {"close", 1, 1, "close WINDOW", "press the window's close box", close},
+      {"drag", 3, 4, "drag WINDOW WIDTH HEIGHT [move]",
+       "resize the window by its frame; with move: to LEFT TOP by its caption (twips)", drag},
+      {"get", 2, 3, "get WINDOW [CONTROL] PROPERTY", "print a property of the window or of one of its controls", get},
+  };
+}
+
+}  // namespace ide

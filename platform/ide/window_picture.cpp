@@ -1,0 +1,241 @@
+#include "platform/ide/window_picture.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string_view>
+
+#include "platform/forms/border_style.h"
+
+namespace ide {
+
+namespace {
+
+using forms::ControlState;
+using forms::WindowState;
+
+// A rectangle of cells; right and bottom are exclusive.
+struct Cells {
+  int left = 0, top = 0, right = 0, bottom = 0;
+
+  bool empty() const { return right <= left || bottom <= top; }
+  Cells inside() const { return {left + 1, top + 1, right - 1, bottom - 1}; }
+  Cells intersect(const Cells& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+  }
+};
+
+int column(float twips) { return static_cast<int>(std::lround(twips / twipsPerColumn)); }
+int row(float twips) { return static_cast<int>(std::lround(twips / twipsPerRow)); }
+
+// The cells a rectangle in twips covers, at least one, from the origin cell.
+Cells cellsOf(int originColumn, int originRow, float left, float top, float width, float height) {
+  const int l = originColumn + column(left), t = originRow + row(top);
+  return {l, t, std::max(l + 1, originColumn + column(left + width)), std::max(t + 1, originRow + row(top + height))};
+}
+
+// The characters of UTF-8 text, one string each, so that a character takes one cell.
+std::vector<std::string> characters(std::string_view text) {
+  std::vector<std::string> chars;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    chars.emplace_back(text.substr(i, n));
+    i += n;
+  }
+  return chars;
+}
+
+// A caption as it is shown: "&" marks the next letter as the access key, "&&" shows one.
+std::string withoutAccessKeys(std::string_view caption) {
+  std::string shown;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
+// Lines end at CR LF, a lone CR or a lone LF; tabs stop every four columns.
+std::vector<std::string> linesOf(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else if (c == '\t') {
+      do lines.back() += ' ';
+      while (characters(lines.back()).size() % 4 != 0);
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+class Canvas {
+ public:
+  explicit Canvas(const Cells& area)
+      : area_(area),
+        cells_(static_cast<size_t>(area.bottom - area.top),
+               std::vector<std::string>(static_cast<size_t>(area.right - area.left), " ")) {}
+
+  // Writes text from the cell on, as far as clip reaches.
+  void write(int col, int r, std::string_view text, const Cells& clip) {
+    if (r < clip.top || r >= clip.bottom) return;
+    for (const std::string& c : characters(text)) {
+      if (col >= clip.left && col < clip.right) put(col, r, c);
+      ++col;
+    }
+  }
+
+  void fill(const Cells& cells, std::string_view c) {
+    for (int r = cells.top; r < cells.bottom; ++r)
+      for (int col = cells.left; col < cells.right; ++col) put(col, r, c);
+  }
+
+  std::string text() const {
+    std::string out;
+    for (const auto& line : cells_) {
+      std::string l;
+      for (const std::string& c : line) l += c;
+      l.erase(l.find_last_not_of(' ') + 1);
+      out += l + '\n';
+    }
+    return out;
+  }
+
+ private:
+  void put(int col, int r, std::string_view c) {
+    if (col < area_.left || col >= area_.right || r < area_.top || r >= area_.bottom) return;
+    cells_[static_cast<size_t>(r - area_.top)][static_cast<size_t>(col - area_.left)] = c;
+  }
+
+  Cells area_;
+  std::vector<std::vector<std::string>> cells_;
+};
+
+Cells outerCells(const WindowState& w) {
+  return cellsOf(0, 0, w.left, w.top, std::max(w.width, 2 * twipsPerColumn), std::max(w.height, 2 * twipsPerRow));
+}
+
+bool framed(const WindowState& w) { return w.borderStyle != static_cast<int>(forms::BorderStyle::None); }
+
+// One window's controls: each container is drawn before what it holds, and within a container
+// the labels lie below the other controls, as windowless controls do.
+class WindowPainter {
+ public:
+  WindowPainter(Canvas& canvas, const WindowState& window) : canvas_(canvas), window_(window) {}
+
+  void paintContents(const std::string& container, int originColumn, int originRow, const Cells& clip) {
+    for (const bool labels : {true, false})
+      for (const ControlState& c : window_.controls)
+        if (c.container == container && c.visible && (c.kind == "Label") == labels)
+          paint(c, cellsOf(originColumn, originRow, c.left, c.top, c.width, c.height), clip);
+  }
+
+ private:
+  void paint(const ControlState& c, const Cells& cells, const Cells& clip) {
+    const Cells visible = cells.intersect(clip);
+    if (visible.empty()) return;
+    if (c.kind == "PictureBox") {
+      canvas_.fill(visible, " ");
+      paintContents(c.reference(), cells.left, cells.top, visible);
+    } else if (c.kind == "Label") {
+      paintLines(linesOf(withoutAccessKeys(c.text)), cells.left, cells, visible);
+    } else if (c.kind == "TextBox") {
+      paintBox(linesOf(c.text), cells, visible);
+    } else if (c.kind == "ListBox") {
+      std::vector<std::string> entries;
+      for (const auto& item : c.items) entries.push_back((item.selected ? "[x] " : "[ ] ") + item.text);
+      paintBox(entries, cells, visible);
+    } else if (c.kind == "CommandButton") {
+      paintButton(c, cells, visible);
+    }
+  }
+
+  void paintLines(const std::vector<std::string>& lines, int fromColumn, const Cells& cells, const Cells& clip) {
+    canvas_.fill(cells.intersect(clip), " ");
+    for (size_t i = 0; i < lines.size() && cells.top + static_cast<int>(i) < cells.bottom; ++i)
+      canvas_.write(fromColumn, cells.top + static_cast<int>(i), lines[i], cells.intersect(clip));
+  }
+
+  // Between bars at the box's left and right edges.
+  void paintBox(const std::vector<std::string>& lines, const Cells& cells, const Cells& clip) {
+    canvas_.fill(cells.intersect(clip), " ");
+    for (int r = cells.top; r < cells.bottom; ++r) {
+      canvas_.write(cells.left, r, "|", clip);
+      canvas_.write(cells.right - 1, r, "|", clip);
+    }
+    const Cells inner{cells.left + 1, cells.top, cells.right - 1, cells.bottom};
+    paintLines(lines, inner.left, inner, clip);
+  }
+
+  void paintButton(const ControlState& c, const Cells& cells, const Cells& clip) {
+    canvas_.fill(cells.intersect(clip), " ");
+    const int width = cells.right - cells.left;
+    std::vector<std::string> caption = characters(withoutAccessKeys(c.text));
+    if (static_cast<int>(caption.size()) > width - 2) caption.resize(static_cast<size_t>(std::max(0, width - 2)));
+    std::string text;
+    for (const std::string& ch : caption) text += ch;
+    const int r = cells.top + (cells.bottom - cells.top - 1) / 2;
+    canvas_.write(cells.left, r, c.enabled ? "[" : "(", clip);
+    canvas_.write(cells.right - 1, r, c.enabled ? "]" : ")", clip);
+    canvas_.write(cells.left + (width - static_cast<int>(caption.size())) / 2, r, text, clip);
+  }
+
+  Canvas& canvas_;
+  const WindowState& window_;
+};
+
+void paintFrame(Canvas& canvas, const WindowState& w, const Cells& outer) {
+  const int width = outer.right - outer.left;
+  std::string top = "+", bottom = "+";
+  for (int i = 2; i < width; ++i) {
+    top += '-';
+    bottom += '-';
+  }
+  top += '+';
+  bottom += '+';
+  canvas.write(outer.left, outer.top, top, outer);
+  canvas.write(outer.left, outer.bottom - 1, bottom, outer);
+  for (int r = outer.top + 1; r < outer.bottom - 1; ++r) {
+    canvas.write(outer.left, r, "|", outer);
+    canvas.write(outer.right - 1, r, "|", outer);
+  }
+  const bool closeBox = forms::hasCloseBox(static_cast<forms::BorderStyle>(w.borderStyle));
+  const Cells title{outer.left + 2, outer.top, outer.right - (closeBox ? 5 : 2), outer.top + 1};
+  if (!w.caption.empty()) canvas.write(title.left, title.top, " " + w.caption + " ", title);
+  if (closeBox && width >= 6) canvas.write(outer.right - 4, outer.top, "[x]", outer);
+}
+
+void paintWindow(Canvas& canvas, const WindowState& w) {
+  const Cells outer = outerCells(w);
+  canvas.fill(outer, " ");
+  Cells client = outer;
+  if (framed(w)) {
+    paintFrame(canvas, w, outer);
+    client = outer.inside();
+  }
+  WindowPainter(canvas, w).paintContents({}, client.left, client.top, client);
+}
+
+}  // namespace
+
+std::string drawWindows(const std::vector<WindowState>& windows) {
+  Cells area{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const WindowState& w : windows) {
+    if (!w.shown) continue;
+    const Cells o = outerCells(w);
+    area = {std::min(area.left, o.left), std::min(area.top, o.top), std::max(area.right, o.right),
+            std::max(area.bottom, o.bottom)};
+  }
+  if (area.empty()) return {};
+  Canvas canvas(area);
+  for (const WindowState& w : windows)
+    if (w.shown) paintWindow(canvas, w);
+  return canvas.text();
+}
+
+}  // namespace ide

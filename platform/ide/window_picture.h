@@ -1,0 +1,25 @@
+#pragma once
+// Windows drawn as text, so that a person at a terminal can see their layout. The screen is a
+// grid of character cells of 90 by 195 twips, 6 by 13 pixels: the average character of the
+// windows' standard font, so that a text fits in the picture where it fits on the screen.
+// Every window is drawn at its place and size with its frame and caption, its buttons
+// ("[ OK ]", a disabled one "( OK )"), its text boxes and lists between bars showing their
+// first lines, the list's selected entries marked "[x]", and its labels, the status line
+// among them.
+
+#include <string>
+#include <vector>
+
+#include "platform/forms/window_protocol.h"
+
+namespace ide {
+
+inline constexpr float twipsPerColumn = 90;
+inline constexpr float twipsPerRow = 195;
+
+// The windows that are shown, drawn in the order given (a later one covers an earlier one)
+// on the part of the screen that holds them all. One line a row, each ending in LF, without
+// trailing blanks; empty when no window is shown.
+std::string drawWindows(const std::vector<forms::WindowState>& windows);
+
+}  // namespace ide

@@ -1,0 +1,139 @@
+// The IDE with the real add-in, registered by register: the About box at start-up, the menu
+// entry, the main window and its command on the active module and on the selected ones, the
+// saved files, the window reopened at the next start, other connection modes, and the error
+// box.
+
+#include <gtest/gtest.h>
+
+#include "tests/ide/programs.h"
+
+namespace ide::endtoend {
+namespace {
+
+const std::string About = "frmAbout\t\"Quendrilax Add-In\"\tshown\n";
+const std::string Main = "frmAddIn\t\"Quendrilax  Version 1.0.15\"\tshown\n";
+const std::string Status = "get frmAddIn lbl(6) Caption";
+
+// Opens the main window from the menu with the options shown and every module listed and
+// selected but the two forms.
+const std::vector<std::string> OptionsWithTheCodeModules{"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
+                                                         "focus frmAddIn", "deselect frmAddIn lst frmMain MDIMain"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class WithTheAddIn : public IdeEndToEnd {
+ protected:
+  void SetUp() override {
+    const Outcome registered = registerAddIn();
+    ASSERT_EQ(registered.status, 0) << registered.out << registered.err;
+  }
+};
+
+TEST_F(WithTheAddIn, StartUpShowsTheAboutBoxAndAddsTheMenuEntryThatOpensTheMainWindow) {
+  const Outcome started = ide({"windows", "menu Add-Ins Quendrilax", "windows", "close frmAbout", "windows"});
+  EXPECT_EQ(started.err, "");
+  EXPECT_EQ(started.status, 0);
+  EXPECT_EQ(started.out, About + About + Main + Main);
+}
+
+TEST_F(WithTheAddIn, TheMainCommandProcessesTheActiveModuleOrWithTheOptionsEverySelectedModule) {
+  const Outcome active =
+      ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", Status, "diff"});
+  EXPECT_EQ(active.err, "");
+  ASSERT_EQ(linesWith(active.out, "Complete."),
+            std::vector<std::string>{"\"Module1 Complete.  Module:1, Headers:2, Footers:2\""});
+  EXPECT_EQ(linesWith(active.out, "+++ "), std::vector<std::string>{"+++ b/Module1.bas"});
+
+  const Outcome selected =
+      ide(OptionsWithTheCodeModules + std::vector<std::string>{"click frmAddIn \"&Quendrilax\"", "diff"});
+  EXPECT_EQ(selected.err, "");
+  EXPECT_EQ(linesWith(selected.out, "+++ "), (std::vector<std::string>{"+++ b/Module1.bas", "+++ b/Customer.cls"}));
+}
+
+TEST_F(WithTheAddIn, TheSavedFilesHoldTheHeadersAndFootersAndASecondRunAddsNothing) {
+  const std::vector<std::string> processAndSave =
+      OptionsWithTheCodeModules + std::vector<std::string>{"click frmAddIn \"&Quendrilax\"", Status, "save", "diff"};
+  const Outcome first = ide(processAndSave);
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(linesWith(first.out, "Complete."),
+            std::vector<std::string>{"\"Customer Complete.  Module:1, Headers:3, Footers:3\""});
+  const std::string module = projectFile("Module1.bas");
+  EXPECT_NE(module.find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
+  EXPECT_NE(module.find("\tCONST sPROCEDURE As String = \"FullName\"\r\n"), std::string::npos);
+  EXPECT_NE(module.find("\t'\r\nEnd Function\r\n"), std::string::npos);
+  EXPECT_NE(projectFile("Customer.cls").find("Private Const msMODULE As String = \"Customer\""), std::string::npos);
+
+  const Outcome second = ide(processAndSave);
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(linesWith(second.out, "Complete."),
+            std::vector<std::string>{"\"Customer Complete.  Module:0, Headers:0, Footers:0\""});
+  EXPECT_EQ(linesWith(second.out, "+++ "), std::vector<std::string>{});
+  EXPECT_EQ(projectFile("Module1.bas"), module);
+}
+
+TEST_F(WithTheAddIn, TheMainWindowReopensAtTheNextStartWhenItWasOpenAtDisconnectionButNotAfterExit) {
+  const struct {
+    std::vector<std::string> commands;
+    std::string nextStart;
+  } cases[] = {
+      {{"menu Add-Ins Quendrilax"}, About + Main},
+      {{"click frmAddIn E&xit"}, About},
+      {{"menu Add-Ins Quendrilax", "close frmAddIn"}, About + Main},
+      {{}, About + Main},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = ide(c.commands);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ide({"windows"}).out, c.nextStart) << c.commands.size();
+  }
+}
+
+TEST_F(WithTheAddIn, AnAddInConnectedByAnotherProgramHasNoMenuEntry) {
+  writeFile(platformDir() / "Windows/vbaddin.ini", "[Add-Ins32]\r\nQuendrilax.Connect=0\r\n");
+  const Outcome external =
+      ide({"windows", "connect Quendrilax.Connect external", "windows", "menu Add-Ins Quendrilax"});
+  EXPECT_EQ(external.status, 1);
+  EXPECT_EQ(external.out, About);
+  EXPECT_EQ(external.err, "menu: the command bar Add-Ins has no entry Quendrilax\n");
+
+  const Outcome afterStart = ide({"connect Quendrilax.Connect", "menu Add-Ins Quendrilax", "windows",
+                                  "disconnect Quendrilax.Connect", "menu Add-Ins Quendrilax"});
+  EXPECT_EQ(afterStart.status, 1);
+  EXPECT_EQ(afterStart.out, About + Main);
+  EXPECT_EQ(afterStart.err, "menu: the command bar Add-Ins has no entry Quendrilax\n");
+}
+
+TEST_F(WithTheAddIn, AnErrorDuringACommandShowsTheErrorBoxWithTheWholeSourcePathAndTheIdeGoesOn) {
+  const Outcome failed = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
+                              "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
+                              "click frmAddIn cmd(4)", "click frmAddIn \"&Quendrilax\"", Status, "windows"});
+  EXPECT_EQ(failed.err, "");
+  EXPECT_EQ(failed.status, 0);
+  EXPECT_EQ(failed.out,
+            "[MsgBox \"Error\" style 48]\n"
+            "Error: 5\n"
+            "Description: Invalid procedure call or argument\n"
+            "Source: Quendrilax..frmAddIn.IntelligentSelectiveDelete..frmAddIn.Substitute..frmAddIn.DoIt\n"
+            "\n"
+            "From: frmAddIn.cmd_Click\n"
+            "[end]\n"
+            "\"Working on Module1\"\n" +
+                About + Main);
+}
+
+TEST_F(WithTheAddIn, InputAWindowRefusesStopsTheScript) {
+  const Outcome refused = ide({"type frmAddIn txt(1) x", "windows"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "type: there is no window frmAddIn\n");
+
+  const Outcome hidden = ide({"menu Add-Ins Quendrilax", "type frmAddIn txt(1) x", "windows"});
+  EXPECT_EQ(hidden.status, 1);
+  EXPECT_EQ(hidden.err, "type: frmAddIn ignored it: txt(1) is out of sight\n");
+}
+
+}  // namespace
+}  // namespace ide::endtoend

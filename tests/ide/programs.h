@@ -1,0 +1,57 @@
+#pragma once
+// For the end-to-end tests of the IDE: each case has a fresh platform folder and a scratch
+// copy of the example project, and runs the built programs (register, ide, Quendrilax) from
+// $QX_BUILD_DIR/bin as a user would.
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32/test_support.h"
+
+namespace ide::endtoend {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// The folder of the built programs.
+std::filesystem::path binFolder();
+
+class IdeEndToEnd : public ::testing::Test {
+ public:
+  IdeEndToEnd();
+
+  // Runs the program with the arguments in the project's folder, its standard input read
+  // from input; status -1 when it did not exit by itself.
+  Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
+              std::string_view input = {}) const;
+  // register, as the user runs it once.
+  Outcome registerAddIn() const;
+  // ide on the example project with one -c a command.
+  Outcome ide(const std::vector<std::string>& commands) const;
+
+  std::filesystem::path project(std::string_view name = {}) const { return scratch_.path() / "project" / name; }
+  std::string projectFile(std::string_view name) const;
+  std::filesystem::path platformDir() const { return platform_.path(); }
+  void writeFile(const std::filesystem::path& path, std::string_view bytes) const;
+
+ private:
+  win32::TempDir platform_;
+  win32::TempDir scratch_;
+  win32::ScopedEnv env_;
+};
+
+// The running process of the program whose PLATFORM_DIR is platformDir; 0 when there is
+// none. A server that activation started is nobody's child: it is found this way.
+pid_t processOf(const std::filesystem::path& program, const std::filesystem::path& platformDir);
+
+// The lines of text that contain part.
+std::vector<std::string> linesWith(std::string_view text, std::string_view part);
+
+}  // namespace ide::endtoend

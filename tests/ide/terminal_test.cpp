@@ -1,0 +1,135 @@
+// The IDE at a terminal: a prompt, help, a failing command that does not end the session, a
+// message box that waits for Enter, and the add-in's process killed while it waits.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tests/ide/programs.h"
+
+namespace ide::endtoend {
+namespace {
+
+// The ide program on the example project, its standard streams a pseudo-terminal.
+class Terminal {
+ public:
+  Terminal(const std::filesystem::path& folder) {
+    const std::string program = (binFolder() / "ide").string();
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      if (chdir(folder.c_str()) == 0) execl(program.c_str(), program.c_str(), "Example.vbp", nullptr);
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  // What the terminal shows until text appears, from the last call on; fails the test when
+  // the program ends first or has shown nothing for a minute (it hangs).
+  std::string readUntil(std::string_view text) {
+    for (;;) {
+      if (const size_t at = shown_.find(text, read_); at != std::string::npos) {
+        std::string part = shown_.substr(read_, at + text.size() - read_);
+        read_ = at + text.size();
+        return part;
+      }
+      if (!readMore()) {
+        ADD_FAILURE() << "never shown: " << text << "\nshown: " << shown_.substr(read_);
+        return {};
+      }
+    }
+  }
+
+  void type(std::string_view line) {
+    const std::string bytes = std::string(line) + "\r";
+    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Everything until the program has ended; its exit status.
+  int finish() {
+    while (readMore()) {
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  bool readMore() {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, 60'000) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    shown_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string shown_;
+  size_t read_ = 0;
+};
+
+class AtATerminal : public IdeEndToEnd {
+ protected:
+  void SetUp() override { ASSERT_EQ(registerAddIn().status, 0); }
+};
+
+TEST_F(AtATerminal, APromptHelpAndAFailingCommandThatDoesNotEndTheSession) {
+  Terminal ide(project());
+  ide.readUntil("ide> ");
+  ide.type("help");
+  EXPECT_NE(ide.readUntil("ide> ").find("show [WINDOW]"), std::string::npos);
+  ide.type("frobnicate");
+  EXPECT_NE(ide.readUntil("ide> ").find("unknown command: frobnicate (help lists the commands)"), std::string::npos);
+  ide.type("windows");
+  EXPECT_NE(ide.readUntil("ide> ").find("frmAbout"), std::string::npos);
+  ide.type("quit");
+  EXPECT_EQ(ide.finish(), 0);
+}
+
+// The error box waits for Enter; meanwhile the add-in's process is killed.
+TEST_F(AtATerminal, TheAddInKilledDuringACommandLeavesTheIdeWorkingAndAbleToSave) {
+  Terminal ide(project());
+  ide.readUntil("ide> ");
+  for (const char* command :
+       {"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", "code Customer",
+        "click frmAddIn \"&Options >>\"", "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
+        "click frmAddIn cmd(4)"}) {
+    ide.type(command);
+    ide.readUntil("ide> ");
+  }
+  ide.type("click frmAddIn cmd(2)");
+  EXPECT_NE(ide.readUntil("(press Enter)").find("[MsgBox \"Error\" style 48]"), std::string::npos);
+  const pid_t addIn = processOf(binFolder() / "Quendrilax", platformDir());
+  ASSERT_NE(addIn, 0);
+  ASSERT_EQ(kill(addIn, SIGKILL), 0);
+  ide.type("");
+  const std::string said = ide.readUntil("ide> ");
+  EXPECT_NE(said.find("click: Error 462: "), std::string::npos) << said;
+  EXPECT_NE(said.find("the add-in Quendrilax.Connect has ended: it is no longer connected"), std::string::npos) << said;
+  EXPECT_NE(said.find("the window frmAddIn is gone with its program"), std::string::npos) << said;
+
+  ide.type("windows");
+  EXPECT_EQ(ide.readUntil("ide> ").find("frmA"), std::string::npos);
+  ide.type("save");
+  ide.readUntil("ide> ");
+  ide.type("quit");
+  EXPECT_EQ(ide.finish(), 0);
+  EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ide::endtoend
