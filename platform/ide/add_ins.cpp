@@ -7,6 +7,7 @@
 #include "platform/automation/activation.h"
 #include "platform/automation/call.h"
 #include "platform/ide/failure.h"
+#include "platform/ide/program_end.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
@@ -123,7 +124,7 @@ void AddIns::disconnectAll() {
     try {
       disconnect(progId, RemoveMode::HostShutdown);
     } catch (const std::exception& error) {
-      err_ << "start-up: " << progId << ": " << error.what() << '\n';
+      err_ << "at the end: " << progId << ": " << error.what() << '\n';
     }
   }
 }
@@ -134,14 +135,18 @@ std::vector<std::string> AddIns::connected() const {
   return ids;
 }
 
-std::string AddIns::forgetGone(const vb::Error& error) {
-  if (error.number() != vb::err::ServerUnavailable) return {};
-  const auto it = find(error.source());
-  if (it == connections_.end()) return {};
-  std::string progId = it->progId;
-  it->record->setConnected(false);
-  connections_.erase(it);
-  return progId;
+std::vector<std::string> AddIns::forgetEnded() {
+  std::vector<std::string> ended;
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if (!hasEnded(it->object)) {
+      ++it;
+      continue;
+    }
+    ended.push_back(it->progId);
+    it->record->setConnected(false);
+    it = connections_.erase(it);
+  }
+  return ended;
 }
 
 }  // namespace ide

@@ -59,9 +59,10 @@ class AddIns {
   // The programmatic ids of the connected add-ins, in the order they were connected.
   std::vector<std::string> connected() const;
 
-  // After an error that says a program has gone (462, its source the programmatic id): that
-  // add-in is forgotten. Its programmatic id, or empty when the error names no connected add-in.
-  std::string forgetGone(const vb::Error& error);
+  // Forgets the add-ins whose program has ended, so that they can be connected anew; their
+  // programmatic ids. One that is still there is kept, even when it has the programmatic id
+  // of one that ended.
+  std::vector<std::string> forgetEnded();
 
  private:
   struct Connection {

@@ -4,6 +4,7 @@
 
 #include "platform/automation/call.h"
 #include "platform/ide/host_errors.h"
+#include "platform/ide/program_end.h"
 
 namespace ide {
 
@@ -31,6 +32,10 @@ vb::Long CommandBarEvents::Advise(vb::Variant sink) {
 void CommandBarEvents::Unadvise(vb::Long cookie) {
   const auto removed = std::erase_if(sinks_, [&](const auto& s) { return s.first == cookie; });
   if (removed == 0) raiseHostError(vb::err::InvalidProcedureCall);
+}
+
+size_t CommandBarEvents::unadviseEnded() {
+  return std::erase_if(sinks_, [](const auto& s) { return hasEnded(s.second); });
 }
 
 MenuPick CommandBarEvents::fireClick(const vb::Variant& control) {

@@ -3,6 +3,7 @@
 // the entry, the IDE calls Click(control, handled, CancelDefault) on every advised sink, in
 // the order they advised, handing on what each left in handled and CancelDefault.
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,6 +27,9 @@ class CommandBarEvents : public automation::Dispatch<CommandBarEvents> {
   void Unadvise(vb::Long cookie);
   // Whoever still holds the source (an add-in in another process) holds no sink through it.
   void unadviseAll() { sinks_.clear(); }
+  // Unadvises the sinks whose program has ended; how many there were.
+  size_t unadviseEnded();
+  bool advised() const { return !sinks_.empty(); }
 
   // Raises what a sink's Click raises; the sinks after it are not called then.
   MenuPick fireClick(const vb::Variant& control);

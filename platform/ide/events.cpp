@@ -29,6 +29,23 @@ void Events::clear() {
   sources_.clear();
 }
 
+std::vector<std::string> Events::dropEnded() {
+  std::vector<std::string> deleted;
+  for (auto it = sources_.begin(); it != sources_.end();) {
+    ide::CommandBarEvents& source = *it->second;
+    if (source.unadviseEnded() == 0 || source.advised()) {
+      ++it;
+      continue;
+    }
+    if (const auto control = commandBars_->findControl(it->first)) {
+      deleted.push_back(control->Caption());
+      control->Delete();
+    }
+    it = sources_.erase(it);
+  }
+  return deleted;
+}
+
 std::shared_ptr<ide::CommandBarEvents> Events::sourceOf(vb::Long instanceId) const {
   const auto it = sources_.find(instanceId);
   return it == sources_.end() ? nullptr : it->second;

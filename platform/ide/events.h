@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/automation/member_table.h"
 #include "platform/ide/command_bar_events.h"
@@ -25,6 +27,10 @@ class Events : public automation::Dispatch<Events> {
   std::shared_ptr<ide::CommandBarEvents> sourceOf(vb::Long instanceId) const;
   // Unadvises every sink of every event source and drops the sources.
   void clear();
+  // Unadvises the sinks whose program has ended. An entry left without a sink that way goes
+  // with its program, which can no longer delete it: picking it would do nothing, and a new
+  // connection of the add-in adds an entry of its own. The captions of the entries deleted.
+  std::vector<std::string> dropEnded();
 
  private:
   std::shared_ptr<ide::CommandBars> commandBars_;

@@ -6,6 +6,7 @@
 
 #include "platform/automation/call.h"
 #include "platform/ide/failure.h"
+#include "platform/ide/program_end.h"
 
 namespace ide {
 
@@ -47,7 +48,11 @@ int16_t IdeDisplay::MsgBox(const std::string& prompt, int32_t style, const std::
   if (enterFrom_) {
     out_ << "(press Enter) " << std::flush;
     std::string line;
-    std::getline(*enterFrom_, line);
+    // Ctrl-D at a terminal ends this wait alone: the next message box waits again.
+    if (!std::getline(*enterFrom_, line)) {
+      enterFrom_->clear();
+      out_ << '\n';
+    }
   }
   return button;
 }
@@ -120,16 +125,10 @@ vb::Variant IdeDisplay::property(std::string_view window, std::string_view contr
   return automation::call(named(window).object, protocol::Property, {vb::Variant(control), vb::Variant(name)});
 }
 
-// A window whose channel has closed answers 462 at once, without a word going across.
 std::vector<std::string> IdeDisplay::dropUnreachable() {
   std::vector<vb::Variant> gone;
-  for (const Window& w : std::vector<Window>(windows_)) {
-    try {
-      automation::get(w.object, protocol::Name);
-    } catch (const vb::Error& error) {
-      if (error.number() == vb::err::ServerUnavailable) gone.push_back(w.object);
-    }
-  }
+  for (const Window& w : std::vector<Window>(windows_))
+    if (hasEnded(w.object)) gone.push_back(w.object);
   std::vector<std::string> names;
   for (const vb::Variant& object : gone) {
     if (const Window* w = entry(object)) names.push_back(w->state.name);

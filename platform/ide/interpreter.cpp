@@ -44,6 +44,7 @@ bool Interpreter::runLine(std::string_view line) {
     return false;
   }
   if (words.empty()) return true;
+  session_.noticeEndedPrograms();
   const Command* command = find(words[0]);
   if (!command) {
     session_.err() << "unknown command: " << words[0] << " (help lists the commands)\n";
@@ -61,7 +62,7 @@ bool Interpreter::runLine(std::string_view line) {
   } catch (const vb::Error& error) {
     session_.out().flush();
     session_.err() << command->name << ": " << error.what() << '\n';
-    session_.noticeEndedPrograms(error);
+    if (error.number() == vb::err::ServerUnavailable) session_.noticeEndedPrograms();
   } catch (const std::exception& failure) {
     session_.out().flush();
     session_.err() << command->name << ": " << failure.what() << '\n';

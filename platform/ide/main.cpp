@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,23 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
+// The terminal's input for the Enter that answers a message box, read as the terminal gives
+// it: Ctrl-D ends one wait, where the C library's stdin would stay at its end for good.
+class TerminalInput : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    ssize_t n = 0;
+    do n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  char buffer_[256];
+};
+
 // Runs the lines of a script; false at the first that fails.
 bool runScript(ide::Interpreter& interpreter, const ide::Session& session, std::istream& in) {
   std::string line;
@@ -99,8 +118,10 @@ bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Ses
 
 int run(const Options& options) {
   vb::setProjectName("VBIDE");
+  TerminalInput terminal;
+  std::istream enter(&terminal);
   const bool atTerminal = isatty(STDIN_FILENO);
-  ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr, atTerminal ? &std::cin : nullptr);
+  ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr, atTerminal ? &enter : nullptr);
   ide::Interpreter interpreter(session, ide::allCommands());
   if (options.project) session.openProject(*options.project);
   // Every add-in the IDE creates is given its display first.

@@ -27,17 +27,19 @@ Project& Session::project() const {
 }
 
 void Session::shutDown() {
+  noticeEndedPrograms();
   addIns_.disconnectAll();
   vbe_->releaseEventSources();
   display_->clear();
 }
 
-void Session::noticeEndedPrograms(const vb::Error& error) {
-  if (error.number() != vb::err::ServerUnavailable) return;
-  const std::string addIn = addIns_.forgetGone(error);
-  if (!addIn.empty()) err_ << "the add-in " << addIn << " has ended: it is no longer connected\n";
+void Session::noticeEndedPrograms() {
+  for (const std::string& addIn : addIns_.forgetEnded())
+    err_ << "the add-in " << addIn << " has ended: it is no longer connected\n";
   for (const std::string& window : display_->dropUnreachable())
     err_ << "the window " << window << " is gone with its program\n";
+  for (const std::string& entry : vbe_->dropEndedSinks())
+    err_ << "the menu entry " << entry << " is gone with its program\n";
 }
 
 }  // namespace ide

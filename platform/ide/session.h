@@ -39,9 +39,11 @@ class Session {
   // (advised sinks, windows still shown), which would keep their channels open.
   void shutDown();
 
-  // After an error: when it says that an add-in's program has ended, forgets the add-in and
-  // the windows no program answers for any more, and says so on the error stream.
-  void noticeEndedPrograms(const vb::Error& error);
+  // Forgets the add-ins whose program has ended, the windows no program answers for any more
+  // and the menu entries whose sinks went with them, and says so on the error stream. Before
+  // every command and after a call that found a program gone, so that the IDE neither shows
+  // what is gone nor takes an ended add-in for a connected one.
+  void noticeEndedPrograms();
 
   std::ostream& out() const { return out_; }
   std::ostream& err() const { return err_; }

@@ -3,7 +3,9 @@
 // IDE's own doings: opening a project, opening and closing code windows, picking a menu entry.
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/automation/member_table.h"
 #include "platform/ide/command_bar_events.h"
@@ -43,6 +45,9 @@ class Vbe : public automation::Dispatch<Vbe> {
 
   // At the end: the menu entries' event sources go, and the sinks the add-ins advised.
   void releaseEventSources() { events_->clear(); }
+  // After an add-in's program has ended: its sinks go, and the menu entries they served. The
+  // captions of the entries deleted.
+  std::vector<std::string> dropEndedSinks() { return events_->dropEnded(); }
 
  private:
   std::shared_ptr<VBProject> project_;

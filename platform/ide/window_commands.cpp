@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <ostream>
 
@@ -6,6 +8,7 @@
 #include "platform/ide/failure.h"
 #include "platform/ide/window_picture.h"
 #include "platform/ide/word_splitter.h"
+#include "platform/runtime/error.h"
 
 namespace ide {
 
@@ -22,10 +25,12 @@ void give(Session& session, const std::string& window, std::string_view member, 
   if (!ignored.empty()) throw Failure(window + " ignored it: " + ignored);
 }
 
+// A window's geometry is single precision: "nan", "inf" and numbers beyond its range are no
+// place or size a user could drag to.
 double twips(const std::string& word, std::string_view what) {
   double value = 0;
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size())
+  if (ec != std::errc() || end != word.data() + word.size() || !(std::fabs(value) <= std::numeric_limits<float>::max()))
     throw Failure(std::string(what) + " is not a number of twips: " + word);
   return value;
 }
@@ -45,7 +50,11 @@ void show(Session& session, const Words& args) {
     shown.push_back(w);
   }
   const std::string picture = drawWindows(shown);
-  session.out() << (picture.empty() ? "no window is shown\n" : picture);
+  const bool anyShown = std::any_of(shown.begin(), shown.end(), [](const forms::WindowState& w) { return w.shown; });
+  if (!picture.empty())
+    session.out() << picture;
+  else
+    session.out() << (anyShown ? "what is shown lies off the screen\n" : "no window is shown\n");
 }
 
 void click(Session& session, const Words& args) { give(session, args[0], protocol::Click, {vb::Variant(args[1])}); }
@@ -81,8 +90,17 @@ std::string shownValue(const vb::Variant& value) {
 
 void get(Session& session, const Words& args) {
   const bool ofControl = args.size() == 3;
-  const vb::Variant value =
-      session.display().property(args[0], ofControl ? args[1] : std::string(), ofControl ? args[2] : args[1]);
+  const std::string& control = ofControl ? args[1] : std::string();
+  const std::string& name = ofControl ? args[2] : args[1];
+  vb::Variant value;
+  try {
+    value = session.display().property(args[0], control, name);
+  } catch (const vb::Error& error) {
+    // The window answers as an object does: 438, without saying whose property it missed.
+    if (error.number() != vb::err::NotSupported) throw;
+    throw Failure((ofControl ? "the control " + control + " of " : std::string()) + args[0] + " has no property " +
+                  name);
+  }
   session.out() << quotedWord(shownValue(value)) << '\n';
 }
 

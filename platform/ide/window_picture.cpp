@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/forms/border_style.h"
+#include "platform/forms/screen.h"
 
 namespace ide {
 
@@ -25,8 +26,17 @@ struct Cells {
   }
 };
 
-int column(float twips) { return static_cast<int>(std::lround(twips / twipsPerColumn)); }
-int row(float twips) { return static_cast<int>(std::lround(twips / twipsPerRow)); }
+// Cells far off the screen are all alike: they are never drawn. Holding them within this
+// bound keeps every sum of cells within an int.
+constexpr float farCells = 1 << 20;
+
+int cellOf(float twips, float twipsPerCell) {
+  const float cell = std::round(twips / twipsPerCell);
+  if (std::isnan(cell)) return 0;
+  return static_cast<int>(std::clamp(cell, -farCells, farCells));
+}
+int column(float twips) { return cellOf(twips, twipsPerColumn); }
+int row(float twips) { return cellOf(twips, twipsPerRow); }
 
 // The cells a rectangle in twips covers, at least one, from the origin cell.
 Cells cellsOf(int originColumn, int originRow, float left, float top, float width, float height) {
@@ -91,8 +101,9 @@ class Canvas {
   }
 
   void fill(const Cells& cells, std::string_view c) {
-    for (int r = cells.top; r < cells.bottom; ++r)
-      for (int col = cells.left; col < cells.right; ++col) put(col, r, c);
+    const Cells drawn = cells.intersect(area_);
+    for (int r = drawn.top; r < drawn.bottom; ++r)
+      for (int col = drawn.left; col < drawn.right; ++col) put(col, r, c);
   }
 
   std::string text() const {
@@ -164,10 +175,8 @@ class WindowPainter {
   // Between bars at the box's left and right edges.
   void paintBox(const std::vector<std::string>& lines, const Cells& cells, const Cells& clip) {
     canvas_.fill(cells.intersect(clip), " ");
-    for (int r = cells.top; r < cells.bottom; ++r) {
-      canvas_.write(cells.left, r, "|", clip);
-      canvas_.write(cells.right - 1, r, "|", clip);
-    }
+    canvas_.fill(Cells{cells.left, cells.top, cells.left + 1, cells.bottom}.intersect(clip), "|");
+    canvas_.fill(Cells{cells.right - 1, cells.top, cells.right, cells.bottom}.intersect(clip), "|");
     const Cells inner{cells.left + 1, cells.top, cells.right - 1, cells.bottom};
     paintLines(lines, inner.left, inner, clip);
   }
@@ -191,19 +200,12 @@ class WindowPainter {
 
 void paintFrame(Canvas& canvas, const WindowState& w, const Cells& outer) {
   const int width = outer.right - outer.left;
-  std::string top = "+", bottom = "+";
-  for (int i = 2; i < width; ++i) {
-    top += '-';
-    bottom += '-';
-  }
-  top += '+';
-  bottom += '+';
-  canvas.write(outer.left, outer.top, top, outer);
-  canvas.write(outer.left, outer.bottom - 1, bottom, outer);
-  for (int r = outer.top + 1; r < outer.bottom - 1; ++r) {
-    canvas.write(outer.left, r, "|", outer);
-    canvas.write(outer.right - 1, r, "|", outer);
-  }
+  canvas.fill({outer.left, outer.top, outer.left + 1, outer.bottom}, "|");
+  canvas.fill({outer.right - 1, outer.top, outer.right, outer.bottom}, "|");
+  canvas.fill({outer.left, outer.top, outer.right, outer.top + 1}, "-");
+  canvas.fill({outer.left, outer.bottom - 1, outer.right, outer.bottom}, "-");
+  for (const int col : {outer.left, outer.right - 1})
+    for (const int r : {outer.top, outer.bottom - 1}) canvas.write(col, r, "+", outer);
   const bool closeBox = forms::hasCloseBox(static_cast<forms::BorderStyle>(w.borderStyle));
   const Cells title{outer.left + 2, outer.top, outer.right - (closeBox ? 5 : 2), outer.top + 1};
   if (!w.caption.empty()) canvas.write(title.left, title.top, " " + w.caption + " ", title);
@@ -231,6 +233,7 @@ std::string drawWindows(const std::vector<WindowState>& windows) {
     area = {std::min(area.left, o.left), std::min(area.top, o.top), std::max(area.right, o.right),
             std::max(area.bottom, o.bottom)};
   }
+  area = area.intersect({0, 0, column(forms::screen().Width()), row(forms::screen().Height())});
   if (area.empty()) return {};
   Canvas canvas(area);
   for (const WindowState& w : windows)

@@ -18,8 +18,9 @@ inline constexpr float twipsPerColumn = 90;
 inline constexpr float twipsPerRow = 195;
 
 // The windows that are shown, drawn in the order given (a later one covers an earlier one)
-// on the part of the screen that holds them all. One line a row, each ending in LF, without
-// trailing blanks; empty when no window is shown.
+// on the part of the screen that holds them all; what lies off the screen is not drawn. One
+// line a row, each ending in LF, without trailing blanks; empty when no window is shown on
+// the screen.
 std::string drawWindows(const std::vector<forms::WindowState>& windows);
 
 }  // namespace ide

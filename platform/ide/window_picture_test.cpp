@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace ide {
 namespace {
@@ -90,6 +91,35 @@ TEST(WindowPicture, DrawsTheShownWindowsAtTheirPlacesTheLaterOnTop) {
             "\n");
   EXPECT_EQ(draw({hidden}), "");
   EXPECT_EQ(draw({}), "");
+}
+
+// The screen is 1024 x 768 pixels: 171 columns of 90 twips, 59 rows of 195 twips.
+TEST(WindowPicture, WhatLiesOffTheScreenIsNotDrawn) {
+  EXPECT_EQ(draw({window("Edge", 166, 57, 10, 4)}),
+            "+- Ed\n"
+            "|\n");
+  EXPECT_EQ(draw({window("Far", 20'000'000, 0, 10, 3)}), "");
+  EXPECT_EQ(draw({window("Near", 0, 0, 3, 2), window("Far", 20'000'000, 0, 10, 3)}),
+            "+-+\n"
+            "+-+\n"
+            "\n");
+  EXPECT_EQ(draw({window("Left", -10'000'000, 0, 10'000'004, 3)}),
+            "[x]+\n"
+            "   |\n"
+            "---+\n");
+  // A list box far taller than its window: only its visible rows cost anything.
+  EXPECT_EQ(draw({window("W", 0, 0, 6, 3) + control("ListBox", "lst", 0, 0, 4, 100'000'000)}),
+            "+-[x]+\n"
+            "||  ||\n"
+            "+----+\n");
+
+  // Geometry that is no number: a window of one column as tall as the screen.
+  forms::WindowState odd = forms::parseDescription(window("Odd", 0, 0, 6, 3));
+  odd.left = odd.width = std::numeric_limits<float>::quiet_NaN();
+  odd.height = std::numeric_limits<float>::infinity();
+  const std::string picture = drawWindows({odd});
+  EXPECT_EQ(picture.substr(0, 4), "+\n|\n");
+  EXPECT_EQ(std::count(picture.begin(), picture.end(), '\n'), 59);
 }
 
 }  // namespace
