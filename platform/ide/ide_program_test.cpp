@@ -128,6 +128,7 @@ TEST_F(IdeProgramTest, BadStartsAreClearErrors) {
       {{"Missing.vbp"}, 1, "ide: Missing.vbp: file not found\n"},
       {{"--codepage", "4242", "Sample.vbp"}, 1, "ide: code page 4242 is not known to this system\n"},
       {{"--script", "none.txt"}, 1, "ide: none.txt: the script cannot be read\n"},
+      {{"--script", "forms"}, 1, "ide: forms: the script cannot be read\n"},
       {{"--codepage", "x"}, 2, "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
       {{"a.vbp", "b.vbp"}, 2, "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
       {{"-c"}, 2, "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -109,8 +110,11 @@ bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Ses
       if (!interpreter.runLine(source.text)) return false;
       continue;
     }
+    // A folder opens as a file would and then reads as empty: it would pass for a script
+    // without commands.
     std::ifstream script(source.text);
-    if (!script) throw ide::Failure(source.text + ": the script cannot be read");
+    if (!script || std::filesystem::is_directory(source.text))
+      throw ide::Failure(source.text + ": the script cannot be read");
     if (!runScript(interpreter, session, script)) return false;
   }
   return true;

@@ -135,5 +135,29 @@ TEST_F(WithTheAddIn, InputAWindowRefusesStopsTheScript) {
   EXPECT_EQ(hidden.err, "type: frmAddIn ignored it: txt(1) is out of sight\n");
 }
 
+TEST_F(WithTheAddIn, WindowCommandsSayWhatWasWrong) {
+  const struct {
+    std::string command, said;
+  } cases[] = {
+      {"get frmAbout Nosuch", "get: frmAbout has no property Nosuch\n"},
+      {"get frmAbout cmd Nosuch", "get: the control cmd of frmAbout has no property Nosuch\n"},
+      {"drag frmAbout nan 3000", "drag: WIDTH is not a number of twips: nan\n"},
+      {"drag frmAbout 3000 inf", "drag: HEIGHT is not a number of twips: inf\n"},
+      {"drag frmAbout 1e39 0 move", "drag: LEFT is not a number of twips: 1e39\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome failed = ide({c.command, "windows"});
+    EXPECT_EQ(failed.status, 1) << c.command;
+    EXPECT_EQ(failed.out, "") << c.command;
+    EXPECT_EQ(failed.err, c.said);
+  }
+}
+
+TEST_F(WithTheAddIn, AWindowDraggedOffTheScreenIsNotDrawn) {
+  const Outcome dragged = ide({"drag frmAbout 1e9 0 move", "show", "get frmAbout Left"});
+  EXPECT_EQ(dragged.err, "");
+  EXPECT_EQ(dragged.out, "what is shown lies off the screen\n\"1000000000\"\n");
+}
+
 }  // namespace
 }  // namespace ide::endtoend

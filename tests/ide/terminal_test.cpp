@@ -1,5 +1,6 @@
 // The IDE at a terminal: a prompt, help, a failing command that does not end the session, a
-// message box that waits for Enter, and the add-in's process killed while it waits.
+// message box that waits for Enter, and the add-in's process killed while it waits or between
+// commands.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -50,9 +51,10 @@ class Terminal {
     }
   }
 
-  void type(std::string_view line) {
-    const std::string bytes = std::string(line) + "\r";
-    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  void type(std::string_view line) { write(std::string(line) + "\r"); }
+  // Keys as they are, such as Ctrl-D ("\x04").
+  void write(std::string_view keys) {
+    EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
   // Everything until the program has ended; its exit status.
@@ -129,6 +131,65 @@ TEST_F(AtATerminal, TheAddInKilledDuringACommandLeavesTheIdeWorkingAndAbleToSave
   ide.type("quit");
   EXPECT_EQ(ide.finish(), 0);
   EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
+}
+
+// Ctrl-D at a message box answers it; the next message box waits for Enter again, so that a
+// line typed then answers it and is not taken for a command.
+TEST_F(AtATerminal, CtrlDAnswersOneMessageBox) {
+  Terminal ide(project());
+  ide.readUntil("ide> ");
+  for (const char* command :
+       {"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
+        "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"", "click frmAddIn cmd(4)"}) {
+    ide.type(command);
+    ide.readUntil("ide> ");
+  }
+  ide.type("click frmAddIn cmd(2)");
+  ide.readUntil("(press Enter)");
+  ide.write("\x04");
+  ide.readUntil("ide> ");
+  ide.type("click frmAddIn cmd(2)");
+  ide.readUntil("(press Enter)");
+  ide.type("quit");
+  ide.readUntil("ide> ");
+  ide.type("windows");
+  EXPECT_NE(ide.readUntil("ide> ").find("frmAddIn"), std::string::npos);
+  ide.type("quit");
+  EXPECT_EQ(ide.finish(), 0);
+}
+
+// The add-in's process killed while the IDE waits for a command: the next command finds it
+// gone with its windows and its menu entry, and it can be connected again and used.
+TEST_F(AtATerminal, AnAddInKilledBetweenCommandsIsForgottenAndCanBeConnectedAgain) {
+  Terminal ide(project());
+  ide.readUntil("ide> ");
+  auto killAddIn = [this] {
+    const pid_t addIn = processOf(binFolder() / "Quendrilax", platformDir());
+    ASSERT_NE(addIn, 0);
+    ASSERT_EQ(kill(addIn, SIGKILL), 0);
+    while (processOf(binFolder() / "Quendrilax", platformDir()) == addIn) usleep(1000);
+  };
+  killAddIn();
+  ide.type("windows");
+  const std::string said = ide.readUntil("ide> ");
+  for (const char* part : {"the add-in Quendrilax.Connect has ended: it is no longer connected",
+                           "the window frmAbout is gone with its program", "the menu entry "})
+    EXPECT_NE(said.find(part), std::string::npos) << said;
+  EXPECT_EQ(said.find("shown"), std::string::npos) << said;
+
+  for (const char* command : {"connect Quendrilax.Connect", "menu Add-Ins Quendrilax"}) {
+    ide.type(command);
+    const std::string answer = ide.readUntil("ide> ");
+    EXPECT_EQ(answer.find("Error"), std::string::npos) << answer;
+  }
+  ide.type("windows");
+  EXPECT_NE(ide.readUntil("ide> ").find("frmAddIn\t\"Quendrilax  Version 1.0.15\"\tshown"), std::string::npos);
+
+  // Killed again, and the input ends: the IDE says so and ends as usual.
+  killAddIn();
+  ide.write("\x04");
+  ide.readUntil("the add-in Quendrilax.Connect has ended");
+  EXPECT_EQ(ide.finish(), 0);
 }
 
 }  // namespace
