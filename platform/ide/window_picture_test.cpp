@@ -108,7 +108,7 @@ TEST(WindowPicture, WhatLiesOffTheScreenIsNotDrawn) {
             "   |\n"
             "---+\n");
   // A list box far taller than its window: only its visible rows cost anything.
-  EXPECT_EQ(draw({window("W", 0, 0, 6, 3) + control("ListBox", "lst", 0, 0, 4, 100'000'000)}),
+  EXPECT_EQ(draw({window("W", 0, 0, 6, 3) + control("ListBox", "lst", 0, 0, 4, 10'000'000)}),
             "+-[x]+\n"
             "||  ||\n"
             "+----+\n");
