@@ -1,3 +1,4 @@
+#include "platform/forms/font.h"
 #include "platform/ide/command_bar_control.h"
 
 #include <algorithm>
@@ -16,16 +17,6 @@ constexpr vb::Long kButton = 1;  // msoControlButton
 vb::Long nextInstanceId() {
   static vb::Long last = 0;
   return ++last;
-}
-
-// The caption as the menu shows it: "&" marks the access key, "&&" is one ampersand.
-std::string withoutAccessKeys(std::string_view caption) {
-  std::string shown;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    shown += caption[i];
-  }
-  return shown;
 }
 
 }  // namespace
@@ -105,9 +96,9 @@ vb::Variant CommandBarControls::Item(const vb::Variant& index) const {
 std::shared_ptr<CommandBarControl> CommandBarControls::find(std::string_view caption) const {
   for (const auto& control : controls_)
     if (control->Caption() == caption) return control;
-  const std::string wanted = withoutAccessKeys(caption);
+  const std::string wanted = forms::displayedCaption(caption);
   for (const auto& control : controls_)
-    if (automation::sameName(withoutAccessKeys(control->Caption()), wanted)) return control;
+    if (automation::sameName(forms::displayedCaption(control->Caption()), wanted)) return control;
   return nullptr;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/forms/font.h"
 #include "platform/ide/window_picture.h"
 
 #include <algorithm>
@@ -54,16 +55,6 @@ std::vector<std::string> characters(std::string_view text) {
     i += n;
   }
   return chars;
-}
-
-// A caption as it is shown: "&" marks the next letter as the access key, "&&" shows one.
-std::string withoutAccessKeys(std::string_view caption) {
-  std::string shown;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    shown += caption[i];
-  }
-  return shown;
 }
 
 // Lines end at CR LF, a lone CR or a lone LF; tabs stop every four columns.
@@ -154,7 +145,7 @@ class WindowPainter {
       canvas_.fill(visible, " ");
       paintContents(c.reference(), cells.left, cells.top, visible);
     } else if (c.kind == "Label") {
-      paintLines(linesOf(withoutAccessKeys(c.text)), cells.left, cells, visible);
+      paintLines(linesOf(forms::displayedCaption(c.text)), cells.left, cells, visible);
     } else if (c.kind == "TextBox") {
       paintBox(linesOf(c.text), cells, visible);
     } else if (c.kind == "ListBox") {
@@ -184,7 +175,7 @@ class WindowPainter {
   void paintButton(const ControlState& c, const Cells& cells, const Cells& clip) {
     canvas_.fill(cells.intersect(clip), " ");
     const int width = cells.right - cells.left;
-    std::vector<std::string> caption = characters(withoutAccessKeys(c.text));
+    std::vector<std::string> caption = characters(forms::displayedCaption(c.text));
     if (static_cast<int>(caption.size()) > width - 2) caption.resize(static_cast<size_t>(std::max(0, width - 2)));
     std::string text;
     for (const std::string& ch : caption) text += ch;
