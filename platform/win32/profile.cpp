@@ -160,7 +160,12 @@ std::vector<ProfileEntry> readProfileSection(std::string_view fileName, std::str
   std::vector<ProfileEntry> entries;
   if (!contents) return entries;
   bool inSection = false;
+  size_t number = 0;
   for (const Line& line : splitLines(*contents)) {
+    ++number;
+    // A section line cut short would silently hide every key below it.
+    if (trimmed(line.text).starts_with('[') && !sectionOf(line.text))
+      raiseDamagedFile(profilePath(fileName), number, "a section line without its \"]\"");
     if (const auto name = sectionOf(line.text)) {
       if (inSection) break;
       inSection = sameName(*name, section);

@@ -101,13 +101,22 @@ TEST_F(Profile, ReadsValuesAndWholeSections) {
 }
 
 TEST_F(Profile, ReadingADamagedFileIsAnErrorNamingIt) {
-  writeFile(ini(), std::string("[Add-Ins32]\r\nA=1\r\n\0\0", 20));
-  try {
-    readProfileSection("vbaddin.ini", "Add-Ins32");
-    ADD_FAILURE() << "no error";
-  } catch (const vb::Error& e) {
-    EXPECT_EQ(e.number(), 321);
-    EXPECT_THAT(e.description(), HasSubstr(ini().string() + ", line 3"));
+  const struct {
+    std::string contents;
+    std::string where;
+  } cases[] = {
+      {std::string("[Add-Ins32]\r\nA=1\r\n\0\0", 20), ", line 3"},
+      {"[Other]\r\nB=0\r\n[Add-Ins32\r\nA=1\r\n", ", line 3"},
+  };
+  for (const auto& c : cases) {
+    writeFile(ini(), c.contents);
+    try {
+      readProfileSection("vbaddin.ini", "Add-Ins32");
+      ADD_FAILURE() << "no error for " << c.contents;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 321);
+      EXPECT_THAT(e.description(), HasSubstr(ini().string() + c.where));
+    }
   }
 }
 
