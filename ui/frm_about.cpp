@@ -6,6 +6,7 @@
 #include "support/error_kinds.h"
 #include "support/set_top_most.h"
 #include "ui/text_lines.h"
+#include "ui/window_frame.h"
 
 namespace quendrilax {
 
@@ -14,10 +15,6 @@ namespace {
 constexpr const char* Module = "frmAbout";
 
 float single(double value) { return static_cast<float>(value); }
-
-// Outer size minus client size: the caption bar and the borders.
-double frameHeight(const forms::Form& form) { return double{form.Height()} - form.ScaleHeight(); }
-double frameWidth(const forms::Form& form) { return double{form.Width()} - form.ScaleWidth(); }
 
 }  // namespace
 

@@ -5,22 +5,22 @@
 #include "platform/forms/screen.h"
 #include "support/error_kinds.h"
 #include "ui/frm_add_in.h"
+#include "ui/window_frame.h"
 
 namespace quendrilax {
 
 void frmAddIn::ShowOptions(std::optional<vb::Boolean> bShow) {
   Reraising("frmAddIn", "ShowOptions", [&] {
     const vb::Boolean show = bShow.value_or(static_cast<vb::Boolean>(~mbOptionsShown));
-    const double frameHeight = double{Height()} - ScaleHeight();
-    const double frameWidth = double{Width()} - ScaleWidth();
     vb::Long H = 0, W = 0;
     if (show) {
-      H = vb::round<vb::Long>(double{lbl(0).Top()} + lbl(2).Top() + lbl(2).Height() + pic(0).Height() + frameHeight);
-      W = vb::round<vb::Long>(2.0 * lbl(0).Left() + lst->Left() + lst->Width() + frameWidth);
+      H = vb::round<vb::Long>(double{lbl(0).Top()} + lbl(2).Top() + lbl(2).Height() + pic(0).Height() +
+                              frameHeight(*this));
+      W = vb::round<vb::Long>(2.0 * lbl(0).Left() + lst->Left() + lst->Width() + frameWidth(*this));
       cmd(4).setCaption("<< &Options");
     } else {
-      H = vb::round<vb::Long>(double{pic(0).Height()} + frameHeight);
-      W = vb::round<vb::Long>(double{cmd(2).Left()} + cmd(4).Left() + cmd(3).Width() + frameWidth);
+      H = vb::round<vb::Long>(double{pic(0).Height()} + frameHeight(*this));
+      W = vb::round<vb::Long>(double{cmd(2).Left()} + cmd(4).Left() + cmd(3).Width() + frameWidth(*this));
       cmd(4).setCaption("&Options >>");
     }
     // Integer division: the quotient is truncated toward zero, also for a negative difference.
