@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/strings.h"
+#include "processing/ascii_case.h"
 #include "processing/scanner.h"
 #include "support/error_kinds.h"
 #include "templates/expansion.h"
@@ -22,13 +23,6 @@ bool isComment(std::string_view line) {
   return first != std::string_view::npos && line[first] == '\'';
 }
 
-// start is ASCII, so no other character can equal it in upper case.
-bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return text.size() >= start.size() &&
-         std::equal(start.begin(), start.end(), text.begin(), [&](char a, char b) { return upper(a) == upper(b); });
-}
-
 // A procedure written on one line: its declaration ends in ":" and "End " with its own kind
 // word, blanks and a comment allowed behind.
 bool isSingleLineProcedure(std::string_view declaration, std::string_view sKind) {
@@ -36,7 +30,7 @@ bool isSingleLineProcedure(std::string_view declaration, std::string_view sKind)
   for (size_t colon = declaration.find(':'); colon != std::string_view::npos; colon = declaration.find(':', colon + 1)) {
     std::string_view rest = declaration.substr(colon + 1);
     rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
-    if (!startsWithIgnoringCase(rest, closing)) continue;
+    if (!startsWithIgnoringAsciiCase(rest, closing)) continue;
     rest.remove_prefix(closing.size());
     rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
     if (rest.empty() || rest.front() == '\'') return true;

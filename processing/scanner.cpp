@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/runtime/strings.h"
+#include "processing/ascii_case.h"
 #include "support/error_kinds.h"
 
 namespace quendrilax {
@@ -32,21 +33,17 @@ constexpr std::array<Prefix, 24> kPrefixes{{
     {"Public Property", "Property"}, {"Property", "Property"},
 }};
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool isAscii(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
 
-bool sameInUpperCase(char a, char b) { return upper(a) == upper(b); }
-
 // Whether the first n characters of text equal other, both in upper case. Every line of a
 // module is tested, so plain ASCII is compared without building upper-case copies.
 bool headEquals(std::string_view text, size_t n, std::string_view other) {
   const std::string_view head = text.substr(0, std::min(n, text.size()));
-  if (isAscii(head) && isAscii(other)) return std::ranges::equal(head, other, sameInUpperCase);
+  if (isAscii(head) && isAscii(other)) return std::ranges::equal(head, other, sameIgnoringAsciiCase);
   return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
 }
 
@@ -54,8 +51,7 @@ bool headEquals(std::string_view text, size_t n, std::string_view other) {
 bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
   const size_t n = sPrefix.size();
   if (isAscii(sPrefix) && isAscii(sLine.substr(0, n + 1))) {
-    return sLine.size() > n && std::equal(sPrefix.begin(), sPrefix.end(), sLine.begin(), sameInUpperCase) &&
-           sLine[n] == ' ';
+    return sLine.size() > n && startsWithIgnoringAsciiCase(sLine, sPrefix) && sLine[n] == ' ';
   }
   const vb::Long chars = vb::Len(sPrefix);
   return vb::UCase(vb::Left(sLine, chars)) == vb::UCase(sPrefix) && vb::Mid(sLine, chars + 1, 1) == " ";
