@@ -21,6 +21,14 @@ size_t index1(vb::Long index, size_t count) {
   return static_cast<size_t>(index - 1);
 }
 
+// The first of items with that name, case ignored; nullptr when there is none.
+template <class Items>
+typename Items::value_type named(const Items& items, std::string_view name) {
+  for (const auto& item : items)
+    if (automation::sameName(item->name, name)) return item;
+  return nullptr;
+}
+
 }  // namespace
 
 // --- CodeModule
@@ -76,9 +84,7 @@ const automation::MemberTable<Properties>& Properties::members() {
   static const automation::MemberTable<Properties> table{
       {"Item", CallKind::PropertyGet,
        [](Properties& ps, Args& a) {
-         const std::string name = arg(a, 0).toString();
-         for (const auto& p : ps.items)
-           if (automation::sameName(p->name, name)) return vb::Variant(p);
+         if (const auto p = named(ps.items, arg(a, 0).toString())) return vb::Variant(p);
          raiseHost(vb::err::SubscriptOutOfRange);
        }},
   };
@@ -139,9 +145,7 @@ const automation::MemberTable<VBComponent>& VBComponent::members() {
 
 std::shared_ptr<VBComponent> VBComponents::Item(const vb::Variant& indexOrName) const {
   if (indexOrName.type() != vb::Variant::Type::String) return items[index1(indexOrName.toLong(), items.size())];
-  const std::string name = indexOrName.toString();
-  for (const auto& c : items)
-    if (automation::sameName(c->name, name)) return c;
+  if (const auto c = named(items, indexOrName.toString())) return c;
   raiseHost(vb::err::SubscriptOutOfRange);
 }
 
@@ -226,9 +230,7 @@ const automation::MemberTable<CommandBars>& CommandBars::members() {
   static const automation::MemberTable<CommandBars> table{
       {"Item", CallKind::PropertyGet,
        [](CommandBars& bs, Args& a) {
-         const std::string name = arg(a, 0).toString();
-         for (const auto& b : bs.bars)
-           if (automation::sameName(b->name, name)) return vb::Variant(b);
+         if (const auto b = named(bs.bars, arg(a, 0).toString())) return vb::Variant(b);
          raiseHost(vb::err::InvalidProcedureCall);
        }},
   };
