@@ -72,20 +72,6 @@ Outcome IdeEndToEnd::ide(const std::vector<std::string>& commands) const {
   return run(binFolder() / "ide", args);
 }
 
-pid_t processOf(const fs::path& program, const fs::path& platformDir) {
-  const std::string wanted = "PLATFORM_DIR=" + platformDir.string();
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code ec;
-    if (fs::read_symlink(entry.path() / "exe", ec) != fs::weakly_canonical(program) || ec) continue;
-    std::istringstream environment(fileText(entry.path() / "environ"));
-    for (std::string variable; std::getline(environment, variable, '\0');)
-      if (variable == wanted) return static_cast<pid_t>(std::stol(name));
-  }
-  return 0;
-}
-
 std::vector<std::string> linesWith(std::string_view text, std::string_view part) {
   std::vector<std::string> found;
   std::istringstream lines{std::string(text)};

@@ -4,7 +4,6 @@
 // $QX_BUILD_DIR/bin as a user would.
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/test_support.h"
+#include "tests/addin/programs.h"
 
 namespace ide::endtoend {
 
@@ -47,9 +47,9 @@ class IdeEndToEnd : public ::testing::Test {
   win32::ScopedEnv env_;
 };
 
-// The running process of the program whose PLATFORM_DIR is platformDir; 0 when there is
-// none. A server that activation started is nobody's child: it is found this way.
-pid_t processOf(const std::filesystem::path& program, const std::filesystem::path& platformDir);
+// The add-in server that activation started is nobody's child: found by its executable and
+// PLATFORM_DIR, as the add-in's own end-to-end tests find it.
+using ::endtoend::processOf;
 
 // The lines of text that contain part.
 std::vector<std::string> linesWith(std::string_view text, std::string_view part);
