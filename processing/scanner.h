@@ -28,7 +28,7 @@ vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& s
 // sName is the word in front of that "(".
 vb::Boolean Check(vb::Boolean& bFound, const std::string& sLine, std::string_view sPrefix, std::string& sName);
 
-// The position of the nearest blank at or before lPos; 5 when there is none.
+// The position of the nearest blank at or before lPos; raises 5 when there is none.
 vb::Long BackUpOneWord(const std::string& sLine, vb::Long lPos);
 
 // Whether a line at or after lLine begins with sTarget, case ignored; a target ending in line
