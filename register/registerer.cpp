@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/forms/msgbox.h"
+#include "platform/forms/screen.h"
 #include "platform/runtime/on_error.h"
 #include "platform/win32/app.h"
 #include "platform/win32/profile.h"
@@ -13,7 +14,6 @@
 #include "platform/win32/win_error.h"
 #include "register/register_errors.h"
 #include "register/startup.h"
-#include "support/show_error.h"
 
 namespace quendrilax::registerer {
 
@@ -65,9 +65,16 @@ void AddToINI() {
   });
 }
 
-// The tool reports as the add-in does, in the same box.
 void ShowError(std::string_view sUserMsg, std::string_view sSourceModule, std::string_view sSourceProcedure) {
-  quendrilax::ShowError(sUserMsg, sSourceModule, sSourceProcedure);
+  if (forms::screen().MousePointer() != forms::vbDefault) forms::screen().setMousePointer(forms::vbDefault);
+  std::string sMSG;
+  if (!sUserMsg.empty()) sMSG.append("Message: ").append(sUserMsg).append("\r");
+  const vb::Error& e = vb::Err();
+  std::string text = "Error: " + std::to_string(e.number()) + "\r";
+  text.append("Description: ").append(e.description()).append("\r");
+  text.append("Source: ").append(e.source()).append("\r\r");
+  text.append(sMSG).append("From: ").append(sSourceModule).append(".").append(sSourceProcedure);
+  forms::MsgBox(text, forms::vbExclamation | forms::vbOKOnly, "Error");
 }
 
 }  // namespace quendrilax::registerer
