@@ -4,16 +4,6 @@
 
 namespace automation {
 
-const char* kindName(CallKind kind) {
-  switch (kind) {
-    case CallKind::Method: return "method";
-    case CallKind::PropertyGet: return "property get";
-    case CallKind::PropertyLet: return "property let";
-    case CallKind::PropertySet: return "property set";
-  }
-  return "?";
-}
-
 bool sameName(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
