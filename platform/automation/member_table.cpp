@@ -10,8 +10,10 @@ bool sameName(std::string_view a, std::string_view b) {
                     [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+void raiseForCaller(int32_t number) { throw vb::Error(number, std::string(vb::standardDescription(number)), {}); }
+
 vb::Variant& arg(Args& args, size_t index) {
-  if (index >= args.size()) throw vb::Error(vb::err::WrongArguments, std::string(vb::standardDescription(vb::err::WrongArguments)), {});
+  if (index >= args.size()) raiseForCaller(vb::err::WrongArguments);
   return args[index];
 }
 
@@ -20,7 +22,7 @@ vb::Variant optionalArg(const Args& args, size_t index, vb::Variant fallback) {
 }
 
 const vb::Variant& assigned(Args& args) {
-  if (args.empty()) throw vb::Error(vb::err::WrongArguments, std::string(vb::standardDescription(vb::err::WrongArguments)), {});
+  if (args.empty()) raiseForCaller(vb::err::WrongArguments);
   return args.back();
 }
 
