@@ -4,24 +4,16 @@
 
 namespace automation {
 
-const char* kindName(CallKind kind) {
-  switch (kind) {
-    case CallKind::Method: return "method";
-    case CallKind::PropertyGet: return "property get";
-    case CallKind::PropertyLet: return "property let";
-    case CallKind::PropertySet: return "property set";
-  }
-  return "?";
-}
-
 bool sameName(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+void raiseForCaller(int32_t number) { throw vb::Error(number, std::string(vb::standardDescription(number)), {}); }
+
 vb::Variant& arg(Args& args, size_t index) {
-  if (index >= args.size()) throw vb::Error(vb::err::WrongArguments, std::string(vb::standardDescription(vb::err::WrongArguments)), {});
+  if (index >= args.size()) raiseForCaller(vb::err::WrongArguments);
   return args[index];
 }
 
@@ -30,7 +22,7 @@ vb::Variant optionalArg(const Args& args, size_t index, vb::Variant fallback) {
 }
 
 const vb::Variant& assigned(Args& args) {
-  if (args.empty()) throw vb::Error(vb::err::WrongArguments, std::string(vb::standardDescription(vb::err::WrongArguments)), {});
+  if (args.empty()) raiseForCaller(vb::err::WrongArguments);
   return args.back();
 }
 

@@ -21,6 +21,10 @@ namespace automation {
 
 bool sameName(std::string_view a, std::string_view b);
 
+// Raises a standard error without a source: the caller's run time names itself, as VB does
+// for a failed late-bound call.
+[[noreturn]] void raiseForCaller(int32_t number);
+
 // The argument at index, raising 450 when the caller passed fewer.
 vb::Variant& arg(Args& args, size_t index);
 // The argument at index, or fallback when the caller left it out (VB's Optional).
@@ -42,8 +46,7 @@ class MemberTable {
 
   vb::Variant dispatch(T& self, std::string_view name, CallKind kind, Args& args) const {
     if (const Member* m = find(name, kind)) return m->handler(self, args);
-    // No source: the caller's run time names itself, as VB does for a failed late-bound call.
-    throw vb::Error(vb::err::NotSupported, std::string(vb::standardDescription(vb::err::NotSupported)), {});
+    raiseForCaller(vb::err::NotSupported);
   }
 
   const std::vector<Member>& members() const { return members_; }

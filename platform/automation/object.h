@@ -12,8 +12,6 @@ namespace automation {
 
 enum class CallKind { Method, PropertyGet, PropertyLet, PropertySet };
 
-const char* kindName(CallKind kind);
-
 // The arguments of one call, in order. Every argument is passed by reference: whatever the
 // callee leaves in an element comes back to the caller. For a property let or set the new
 // value is the last element.

@@ -4,12 +4,10 @@
 
 #include <iostream>
 
+#include "platform/forms/display_members.h"
 #include "platform/forms/msgbox.h"
 
 namespace forms {
-
-using automation::Args;
-using automation::CallKind;
 
 namespace {
 
@@ -49,13 +47,7 @@ ConsoleDisplay::ConsoleDisplay() : ConsoleDisplay(std::cout, isatty(STDIN_FILENO
 ConsoleDisplay::ConsoleDisplay(std::ostream& out, std::istream* enterFrom) : out_(out), enterFrom_(enterFrom) {}
 
 const automation::MemberTable<ConsoleDisplay>& ConsoleDisplay::members() {
-  static const automation::MemberTable<ConsoleDisplay> table{
-      {"MsgBox", CallKind::Method,
-       [](ConsoleDisplay& d, Args& a) {
-         return vb::Variant(d.MsgBox(automation::arg(a, 0).toString(), automation::optionalArg(a, 1, 0).toLong(),
-                                     automation::optionalArg(a, 2, "").toString()));
-       }},
-  };
+  static const automation::MemberTable<ConsoleDisplay> table{msgBoxMember<ConsoleDisplay>()};
   return table;
 }
 

@@ -10,10 +10,6 @@ namespace {
 vb::Variant boolean(bool v) { return vb::Variant::boolean(v); }
 vb::Variant number(float v) { return vb::Variant(static_cast<double>(v)); }
 
-[[noreturn]] void noSuchProperty() {
-  throw vb::Error(vb::err::NotSupported, std::string(vb::standardDescription(vb::err::NotSupported)), {});
-}
-
 }  // namespace
 
 Control::Control(Form& form, std::string kind, std::string name, std::optional<vb::Integer> index, Control* container)
@@ -87,7 +83,7 @@ vb::Variant Control::property(std::string_view name) const {
   if (sameName(name, "ToolTipText")) return vb::Variant(toolTip_);
   if (sameName(name, "FontName")) return vb::Variant(font_.Name);
   if (sameName(name, "FontSize")) return number(font_.Size);
-  noSuchProperty();
+  automation::raiseForCaller(vb::err::NotSupported);
 }
 
 ControlState Control::state() const {

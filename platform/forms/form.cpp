@@ -403,7 +403,7 @@ vb::Variant Form::Property(std::string_view reference, std::string_view name) co
   if (sameName(name, "FontName")) return vb::Variant(props_.font.Name);
   if (sameName(name, "FontSize")) return number(props_.font.Size);
   if (sameName(name, "hWnd")) return vb::Variant(hWnd_);
-  throw vb::Error(vb::err::NotSupported, std::string(vb::standardDescription(vb::err::NotSupported)), {});
+  automation::raiseForCaller(vb::err::NotSupported);
 }
 
 Form* Form::fromHandle(int32_t hWnd) {

@@ -3,36 +3,15 @@
 #include <algorithm>
 
 #include "platform/automation/call.h"
+#include "platform/forms/display_members.h"
 #include "platform/forms/msgbox.h"
 
 namespace forms {
 
 using automation::Args;
-using automation::CallKind;
 
 const automation::MemberTable<HeadlessDisplay>& HeadlessDisplay::members() {
-  auto notice = [](void (HeadlessDisplay::*handler)(const vb::Variant&)) {
-    return [handler](HeadlessDisplay& d, Args& a) {
-      (d.*handler)(automation::arg(a, 0));
-      return vb::Variant();
-    };
-  };
-  static const automation::MemberTable<HeadlessDisplay> table{
-      {std::string(protocol::MsgBox), CallKind::Method,
-       [](HeadlessDisplay& d, Args& a) {
-         return vb::Variant(d.MsgBox(automation::arg(a, 0).toString(), automation::optionalArg(a, 1, 0).toLong(),
-                                     automation::optionalArg(a, 2, "").toString()));
-       }},
-      {std::string(protocol::WindowShown), CallKind::Method, notice(&HeadlessDisplay::WindowShown)},
-      {std::string(protocol::WindowChanged), CallKind::Method, notice(&HeadlessDisplay::WindowChanged)},
-      {std::string(protocol::WindowHidden), CallKind::Method, notice(&HeadlessDisplay::WindowHidden)},
-      {std::string(protocol::WindowUnloaded), CallKind::Method, notice(&HeadlessDisplay::WindowUnloaded)},
-      {std::string(protocol::DoEvents), CallKind::Method,
-       [](HeadlessDisplay& d, Args&) {
-         d.DoEvents();
-         return vb::Variant();
-       }},
-  };
+  static const automation::MemberTable<HeadlessDisplay> table = windowDisplayMembers<HeadlessDisplay>();
   return table;
 }
 

@@ -34,6 +34,21 @@ class LineWriter {
   std::string& out_;
 };
 
+void describeControl(std::string& out, const ControlState& c) {
+  LineWriter line(out, "control");
+  line.bare("kind", c.kind).bare("name", c.name);
+  if (c.index) line.bare("index", std::to_string(*c.index));
+  line.bare("container", c.container)
+      .bare("left", number(c.left))
+      .bare("top", number(c.top))
+      .bare("width", number(c.width))
+      .bare("height", number(c.height))
+      .bare("visible", flag(c.visible))
+      .bare("enabled", flag(c.enabled))
+      .text("text", c.text)
+      .text("tooltip", c.toolTip);
+}
+
 [[noreturn]] void badLine(int lineNumber, std::string_view why) {
   throw vb::Error(vb::err::InvalidProcedureCall,
                   "Bad window description, line " + std::to_string(lineNumber) + ": " + std::string(why), {});
@@ -109,6 +124,39 @@ Line splitLine(std::string_view line, int lineNumber) {
   return parsed;
 }
 
+// The window's own fields; its controls stay as they are.
+void readWindow(const Line& line, int lineNumber, WindowState& w) {
+  w.name = line.str("name");
+  w.caption = line.str("caption");
+  w.left = line.num("left", lineNumber);
+  w.top = line.num("top", lineNumber);
+  w.width = line.num("width", lineNumber);
+  w.height = line.num("height", lineNumber);
+  w.scaleWidth = line.num("scalewidth", lineNumber);
+  w.scaleHeight = line.num("scaleheight", lineNumber);
+  w.borderStyle = static_cast<int>(line.num("border", lineNumber));
+  w.shown = line.flag("shown");
+  w.topMost = line.flag("topmost");
+  w.busy = line.flag("busy");
+}
+
+ControlState readControl(const Line& line, int lineNumber) {
+  ControlState c;
+  c.kind = line.str("kind");
+  c.name = line.str("name");
+  if (line.fields.contains("index")) c.index = static_cast<int>(line.num("index", lineNumber));
+  c.container = line.str("container");
+  c.left = line.num("left", lineNumber);
+  c.top = line.num("top", lineNumber);
+  c.width = line.num("width", lineNumber);
+  c.height = line.num("height", lineNumber);
+  c.visible = line.flag("visible");
+  c.enabled = line.flag("enabled");
+  c.text = line.str("text");
+  c.toolTip = line.str("tooltip");
+  return c;
+}
+
 }  // namespace
 
 std::string ControlState::reference() const {
@@ -152,20 +200,7 @@ std::string describe(const WindowState& w) {
       .bare("topmost", flag(w.topMost))
       .bare("busy", flag(w.busy));
   for (const ControlState& c : w.controls) {
-    {
-      LineWriter line(out, "control");
-      line.bare("kind", c.kind).bare("name", c.name);
-      if (c.index) line.bare("index", std::to_string(*c.index));
-      line.bare("container", c.container)
-          .bare("left", number(c.left))
-          .bare("top", number(c.top))
-          .bare("width", number(c.width))
-          .bare("height", number(c.height))
-          .bare("visible", flag(c.visible))
-          .bare("enabled", flag(c.enabled))
-          .text("text", c.text)
-          .text("tooltip", c.toolTip);
-    }
+    describeControl(out, c);
     for (const ListItemState& item : c.items) LineWriter(out, "item").bare("selected", flag(item.selected)).text("text", item.text);
   }
   return out;
@@ -185,34 +220,10 @@ WindowState parseDescription(std::string_view text) {
     if (line.head == "window") {
       if (haveWindow) badLine(lineNumber, "a second window line");
       haveWindow = true;
-      w.name = line.str("name");
-      w.caption = line.str("caption");
-      w.left = line.num("left", lineNumber);
-      w.top = line.num("top", lineNumber);
-      w.width = line.num("width", lineNumber);
-      w.height = line.num("height", lineNumber);
-      w.scaleWidth = line.num("scalewidth", lineNumber);
-      w.scaleHeight = line.num("scaleheight", lineNumber);
-      w.borderStyle = static_cast<int>(line.num("border", lineNumber));
-      w.shown = line.flag("shown");
-      w.topMost = line.flag("topmost");
-      w.busy = line.flag("busy");
+      readWindow(line, lineNumber, w);
     } else if (line.head == "control") {
       if (!haveWindow) badLine(lineNumber, "a control before the window line");
-      ControlState c;
-      c.kind = line.str("kind");
-      c.name = line.str("name");
-      if (line.fields.contains("index")) c.index = static_cast<int>(line.num("index", lineNumber));
-      c.container = line.str("container");
-      c.left = line.num("left", lineNumber);
-      c.top = line.num("top", lineNumber);
-      c.width = line.num("width", lineNumber);
-      c.height = line.num("height", lineNumber);
-      c.visible = line.flag("visible");
-      c.enabled = line.flag("enabled");
-      c.text = line.str("text");
-      c.toolTip = line.str("tooltip");
-      w.controls.push_back(std::move(c));
+      w.controls.push_back(readControl(line, lineNumber));
     } else if (line.head == "item") {
       if (w.controls.empty()) badLine(lineNumber, "a list entry before any control");
       w.controls.back().items.push_back({line.str("text"), line.flag("selected")});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/call.h"
+#include "platform/ide/error_testing.h"
 #include "platform/ide/test_folder.h"
 
 namespace ide {
@@ -26,18 +27,8 @@ class CodeModuleTest : public ::testing::Test {
   std::vector<std::shared_ptr<ModuleFile>> files;
 };
 
-using Raised = std::pair<int32_t, std::string>;
-Raised fromVbide(int32_t number) { return {number, "VBIDE"}; }
-
-// The error number and source a call raises; 0 when it raises none.
-Raised errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return {e.number(), e.source()};
-  }
-  return {0, {}};
-}
+using testing::errorOf;
+using testing::fromVbide;
 
 TEST_F(CodeModuleTest, InsertLinesSplitsTheTextAtEveryKindOfLineEnd) {
   const struct {

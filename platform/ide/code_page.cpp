@@ -2,10 +2,6 @@
 
 #include <iconv.h>
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-
 #include "platform/ide/failure.h"
 #include "platform/runtime/utf8.h"
 #include "platform/win32/ansi.h"

@@ -5,6 +5,7 @@
 #include "platform/automation/call.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/vbe.h"
+#include "platform/runtime/error_testing.h"
 
 namespace ide {
 namespace {
@@ -15,14 +16,7 @@ using automation::CallKind;
 using automation::get;
 using automation::let;
 
-int32_t errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using vb::errorOf;
 
 // A menu handler as an add-in has one: it records its clicks and may claim them.
 class Sink : public automation::Dispatch<Sink> {

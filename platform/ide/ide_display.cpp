@@ -5,38 +5,17 @@
 #include <ostream>
 
 #include "platform/automation/call.h"
+#include "platform/forms/display_members.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/program_end.h"
 
 namespace ide {
 
 using automation::Args;
-using automation::CallKind;
 namespace protocol = forms::protocol;
 
 const automation::MemberTable<IdeDisplay>& IdeDisplay::members() {
-  auto notice = [](void (IdeDisplay::*handler)(const vb::Variant&)) {
-    return [handler](IdeDisplay& d, Args& a) {
-      (d.*handler)(automation::arg(a, 0));
-      return vb::Variant();
-    };
-  };
-  static const automation::MemberTable<IdeDisplay> table{
-      {std::string(protocol::MsgBox), CallKind::Method,
-       [](IdeDisplay& d, Args& a) {
-         return vb::Variant(d.MsgBox(automation::arg(a, 0).toString(), automation::optionalArg(a, 1, 0).toLong(),
-                                     automation::optionalArg(a, 2, "").toString()));
-       }},
-      {std::string(protocol::WindowShown), CallKind::Method, notice(&IdeDisplay::WindowShown)},
-      {std::string(protocol::WindowChanged), CallKind::Method, notice(&IdeDisplay::WindowChanged)},
-      {std::string(protocol::WindowHidden), CallKind::Method, notice(&IdeDisplay::WindowHidden)},
-      {std::string(protocol::WindowUnloaded), CallKind::Method, notice(&IdeDisplay::WindowUnloaded)},
-      {std::string(protocol::DoEvents), CallKind::Method,
-       [](IdeDisplay& d, Args&) {
-         d.DoEvents();
-         return vb::Variant();
-       }},
-  };
+  static const automation::MemberTable<IdeDisplay> table = forms::windowDisplayMembers<IdeDisplay>();
   return table;
 }
 

@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ide/failure.h"
+#include "platform/ide/error_testing.h"
 #include "platform/ide/test_folder.h"
 
 namespace ide {
 namespace {
 
+using testing::failureOf;
 using testing::TestFolder;
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
-std::string failureOf(auto&& f) {
-  try {
-    f();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "no failure";
-}
 
 class ModuleFileTest : public ::testing::Test {
  protected:

@@ -2,23 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ide/failure.h"
+#include "platform/ide/error_testing.h"
 #include "platform/ide/test_folder.h"
 
 namespace ide {
 namespace {
 
+using testing::failureOf;
 using testing::TestFolder;
 using namespace std::string_literals;
 
-std::string failureOf(auto&& f) {
-  try {
-    f();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "no failure";
-}
 
 std::vector<std::pair<std::string, int32_t>> namesAndTypes(const Project& project) {
   std::vector<std::pair<std::string, int32_t>> out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/call.h"
+#include "platform/ide/error_testing.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/project_loader.h"
 
@@ -12,17 +13,8 @@ namespace {
 using automation::call;
 using automation::get;
 
-using Raised = std::pair<int32_t, std::string>;
-Raised fromVbide(int32_t number) { return {number, "VBIDE"}; }
-
-Raised errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return {e.number(), e.source()};
-  }
-  return {0, {}};
-}
+using testing::errorOf;
+using testing::fromVbide;
 
 class VbeTest : public ::testing::Test {
  protected:

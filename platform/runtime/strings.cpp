@@ -134,11 +134,4 @@ std::string RTrim(std::string_view s) {
 
 std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
 
-std::string Chr(int32_t code) {
-  if (code < 0 || code > 0x10FFFF) raise(err::InvalidProcedureCall);
-  std::string out;
-  appendUtf8(out, static_cast<char32_t>(code));
-  return out;
-}
-
 }  // namespace vb

@@ -30,8 +30,6 @@ std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 
-std::string Chr(int32_t code);
-
 // The 1-based character position's byte offset in s; s.size() for one past the end.
 size_t byteOffset(std::string_view s, int32_t position);
 

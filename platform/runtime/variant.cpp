@@ -26,19 +26,6 @@ double parseNumber(const std::string& s) {
 
 }  // namespace
 
-const char* typeName(Variant::Type type) {
-  switch (type) {
-    case Variant::Type::Empty: return "Empty";
-    case Variant::Type::Boolean: return "Boolean";
-    case Variant::Type::Integer: return "Integer";
-    case Variant::Type::Long: return "Long";
-    case Variant::Type::Double: return "Double";
-    case Variant::Type::String: return "String";
-    case Variant::Type::Object: return "Object";
-  }
-  return "?";
-}
-
 std::string Variant::toString() const {
   switch (type()) {
     case Type::Empty: return {};

@@ -74,6 +74,4 @@ class Variant {
   std::variant<std::monostate, BooleanValue, IntegerValue, LongValue, double, std::string, ObjectRef> value_;
 };
 
-const char* typeName(Variant::Type type);
-
 }  // namespace vb
