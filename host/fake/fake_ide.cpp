@@ -4,6 +4,7 @@
 
 #include "host/vbide.h"
 #include "platform/automation/call.h"
+#include "platform/runtime/strings.h"
 
 namespace host::fake {
 
@@ -25,7 +26,7 @@ size_t index1(vb::Long index, size_t count) {
 template <class Items>
 typename Items::value_type named(const Items& items, std::string_view name) {
   for (const auto& item : items)
-    if (automation::sameName(item->name, name)) return item;
+    if (vb::sameText(item->name, name)) return item;
   return nullptr;
 }
 
@@ -291,7 +292,7 @@ void VBE::showCodePane(const std::shared_ptr<VBComponent>& component) {
 int VBE::pickMenu(std::string_view bar, std::string_view caption) {
   std::shared_ptr<CommandBarControl> entry;
   for (const auto& b : commandBars->bars)
-    if (automation::sameName(b->name, bar))
+    if (vb::sameText(b->name, bar))
       for (const auto& c : b->controls)
         if (c->caption == caption) entry = c;
   if (!entry) raiseHost(vb::err::InvalidProcedureCall);

@@ -30,7 +30,7 @@ class ClassFactory : public Dispatch<ClassFactory> {
   }
 
   vb::Variant CreateInstance(std::string_view classId) const {
-    if (!sameName(classId, cls_.classId)) vb::raise(vb::err::CantCreateObject);
+    if (!vb::sameText(classId, cls_.classId)) vb::raise(vb::err::CantCreateObject);
     return vb::Variant(cls_.create());
   }
 

@@ -4,12 +4,6 @@
 
 namespace automation {
 
-bool sameName(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 void raiseForCaller(int32_t number) { throw vb::Error(number, std::string(vb::standardDescription(number)), {}); }
 
 vb::Variant& arg(Args& args, size_t index) {

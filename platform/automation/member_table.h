@@ -16,10 +16,9 @@
 
 #include "platform/automation/object.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/strings.h"
 
 namespace automation {
-
-bool sameName(std::string_view a, std::string_view b);
 
 // Raises a standard error without a source: the caller's run time names itself, as VB does
 // for a failed late-bound call.
@@ -57,7 +56,7 @@ class MemberTable {
   const Member* find(std::string_view name, CallKind kind) const {
     const Member* fallback = nullptr;
     for (const Member& m : members_) {
-      if (!sameName(m.name, name)) continue;
+      if (!vb::sameText(m.name, name)) continue;
       if (m.kind == kind) return &m;
       if (readable(m.kind) && readable(kind)) fallback = &m;
     }

@@ -71,18 +71,18 @@ bool Control::usable() const {
 }
 
 vb::Variant Control::property(std::string_view name) const {
-  using automation::sameName;
-  if (sameName(name, "Name")) return vb::Variant(name_);
-  if (sameName(name, "Index") && index_) return vb::Variant(*index_);
-  if (sameName(name, "Left")) return number(left_);
-  if (sameName(name, "Top")) return number(top_);
-  if (sameName(name, "Width")) return number(width_);
-  if (sameName(name, "Height")) return number(height_);
-  if (sameName(name, "Visible")) return boolean(visible_);
-  if (sameName(name, "Enabled")) return boolean(enabled_);
-  if (sameName(name, "ToolTipText")) return vb::Variant(toolTip_);
-  if (sameName(name, "FontName")) return vb::Variant(font_.Name);
-  if (sameName(name, "FontSize")) return number(font_.Size);
+  using vb::sameText;
+  if (sameText(name, "Name")) return vb::Variant(name_);
+  if (sameText(name, "Index") && index_) return vb::Variant(*index_);
+  if (sameText(name, "Left")) return number(left_);
+  if (sameText(name, "Top")) return number(top_);
+  if (sameText(name, "Width")) return number(width_);
+  if (sameText(name, "Height")) return number(height_);
+  if (sameText(name, "Visible")) return boolean(visible_);
+  if (sameText(name, "Enabled")) return boolean(enabled_);
+  if (sameText(name, "ToolTipText")) return vb::Variant(toolTip_);
+  if (sameText(name, "FontName")) return vb::Variant(font_.Name);
+  if (sameText(name, "FontSize")) return number(font_.Size);
   automation::raiseForCaller(vb::err::NotSupported);
 }
 
@@ -140,13 +140,13 @@ float PictureBox::ScaleWidth() const { return borderStyle_ ? Width() - 2 * 15.0f
 float PictureBox::ScaleHeight() const { return borderStyle_ ? Height() - 2 * 15.0f : Height(); }
 
 vb::Variant PictureBox::property(std::string_view name) const {
-  using automation::sameName;
-  if (sameName(name, "BorderStyle")) return vb::Variant(borderStyle_);
-  if (sameName(name, "Align")) return vb::Variant(static_cast<vb::Integer>(align_));
-  if (sameName(name, "AutoSize")) return boolean(autoSize_);
-  if (sameName(name, "Picture")) return vb::Variant(picture_.Name);
-  if (sameName(name, "ScaleWidth")) return number(ScaleWidth());
-  if (sameName(name, "ScaleHeight")) return number(ScaleHeight());
+  using vb::sameText;
+  if (sameText(name, "BorderStyle")) return vb::Variant(borderStyle_);
+  if (sameText(name, "Align")) return vb::Variant(static_cast<vb::Integer>(align_));
+  if (sameText(name, "AutoSize")) return boolean(autoSize_);
+  if (sameText(name, "Picture")) return vb::Variant(picture_.Name);
+  if (sameText(name, "ScaleWidth")) return number(ScaleWidth());
+  if (sameText(name, "ScaleHeight")) return number(ScaleHeight());
   return Control::property(name);
 }
 
@@ -181,11 +181,11 @@ void Label::contentChanged() {
 }
 
 vb::Variant Label::property(std::string_view name) const {
-  using automation::sameName;
-  if (sameName(name, "Caption")) return vb::Variant(caption_);
-  if (sameName(name, "AutoSize")) return boolean(autoSize_);
-  if (sameName(name, "BorderStyle")) return vb::Variant(borderStyle_);
-  if (sameName(name, "Alignment")) return vb::Variant(static_cast<vb::Integer>(alignment_));
+  using vb::sameText;
+  if (sameText(name, "Caption")) return vb::Variant(caption_);
+  if (sameText(name, "AutoSize")) return boolean(autoSize_);
+  if (sameText(name, "BorderStyle")) return vb::Variant(borderStyle_);
+  if (sameText(name, "Alignment")) return vb::Variant(static_cast<vb::Integer>(alignment_));
   return Control::property(name);
 }
 
@@ -227,14 +227,14 @@ void TextBox::setAlignment(forms::Alignment v) {
 }
 
 vb::Variant TextBox::property(std::string_view name) const {
-  using automation::sameName;
-  if (sameName(name, "Text")) return vb::Variant(*text_);
-  if (sameName(name, "MultiLine")) return boolean(multiLine_);
-  if (sameName(name, "ScrollBars")) return vb::Variant(static_cast<vb::Integer>(scrollBars_));
-  if (sameName(name, "Locked")) return boolean(locked_);
-  if (sameName(name, "BackColor")) return vb::Variant(backColor_);
-  if (sameName(name, "BorderStyle")) return vb::Variant(borderStyle_);
-  if (sameName(name, "Alignment")) return vb::Variant(static_cast<vb::Integer>(alignment_));
+  using vb::sameText;
+  if (sameText(name, "Text")) return vb::Variant(*text_);
+  if (sameText(name, "MultiLine")) return boolean(multiLine_);
+  if (sameText(name, "ScrollBars")) return vb::Variant(static_cast<vb::Integer>(scrollBars_));
+  if (sameText(name, "Locked")) return boolean(locked_);
+  if (sameText(name, "BackColor")) return vb::Variant(backColor_);
+  if (sameText(name, "BorderStyle")) return vb::Variant(borderStyle_);
+  if (sameText(name, "Alignment")) return vb::Variant(static_cast<vb::Integer>(alignment_));
   return Control::property(name);
 }
 
@@ -283,10 +283,10 @@ vb::Integer ListBox::find(std::string_view item) const {
 }
 
 vb::Variant ListBox::property(std::string_view name) const {
-  using automation::sameName;
-  if (sameName(name, "ListCount")) return vb::Variant(ListCount());
-  if (sameName(name, "MultiSelect")) return vb::Variant(multiSelect_);
-  if (sameName(name, "NewIndex")) return vb::Variant(newIndex_);
+  using vb::sameText;
+  if (sameText(name, "ListCount")) return vb::Variant(ListCount());
+  if (sameText(name, "MultiSelect")) return vb::Variant(multiSelect_);
+  if (sameText(name, "NewIndex")) return vb::Variant(newIndex_);
   return Control::property(name);
 }
 
@@ -300,8 +300,8 @@ void CommandButton::setCaption(std::string_view v) {
 }
 
 vb::Variant CommandButton::property(std::string_view name) const {
-  using automation::sameName;
-  if (sameName(name, "Caption")) return vb::Variant(caption_);
+  using vb::sameText;
+  if (sameText(name, "Caption")) return vb::Variant(caption_);
   return Control::property(name);
 }
 

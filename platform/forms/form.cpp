@@ -6,6 +6,7 @@
 #include "platform/automation/call.h"
 #include "platform/forms/display.h"
 #include "platform/forms/screen.h"
+#include "platform/runtime/strings.h"
 
 namespace forms {
 
@@ -233,7 +234,7 @@ void Form::addControl(std::unique_ptr<Control> control) {
 
 Control* Form::find(std::string_view name, std::optional<vb::Integer> index) const {
   for (const auto& c : controls_)
-    if (automation::sameName(c->Name(), name) && c->Index() == index) return c.get();
+    if (vb::sameText(c->Name(), name) && c->Index() == index) return c.get();
   return nullptr;
 }
 
@@ -250,7 +251,7 @@ Control& Form::control(std::string_view reference) const {
   }
   std::vector<Control*> byName, byCaption, buttonsByCaption;
   for (const auto& c : controls_) {
-    if (automation::sameName(c->Name(), reference)) byName.push_back(c.get());
+    if (vb::sameText(c->Name(), reference)) byName.push_back(c.get());
     const std::string text = c->text();
     if (c->kind() == "TextBox" || text.empty() || (text != reference && displayedCaption(text) != reference)) continue;
     byCaption.push_back(c.get());
@@ -324,7 +325,7 @@ std::string Form::Click(std::string_view reference) {
   Control& c = control(reference);
   if (std::string why = whyIgnored(c); !why.empty()) return why;
   const auto handler = std::find_if(clickHandlers_.begin(), clickHandlers_.end(),
-                                    [&](const auto& h) { return automation::sameName(h.first, c.Name()); });
+                                    [&](const auto& h) { return vb::sameText(h.first, c.Name()); });
   if (handler == clickHandlers_.end()) return {};
   // The handler may unload the window and so destroy the control: take what it needs first.
   const vb::Integer index = c.Index().value_or(0);
@@ -386,23 +387,23 @@ std::string Form::DragCaption(float left, float top) {
 
 vb::Variant Form::Property(std::string_view reference, std::string_view name) const {
   if (!reference.empty()) return control(reference).property(name);
-  using automation::sameName;
+  using vb::sameText;
   auto number = [](float v) { return vb::Variant(static_cast<double>(v)); };
-  if (sameName(name, "Name")) return vb::Variant(name_);
-  if (sameName(name, "Caption")) return vb::Variant(props_.caption);
-  if (sameName(name, "Left")) return number(props_.left);
-  if (sameName(name, "Top")) return number(props_.top);
-  if (sameName(name, "Width")) return number(props_.width);
-  if (sameName(name, "Height")) return number(props_.height);
-  if (sameName(name, "ScaleWidth")) return number(ScaleWidth());
-  if (sameName(name, "ScaleHeight")) return number(ScaleHeight());
-  if (sameName(name, "Visible")) return vb::Variant::boolean(visible_);
-  if (sameName(name, "BorderStyle")) return vb::Variant(static_cast<vb::Integer>(props_.borderStyle));
-  if (sameName(name, "ShowInTaskbar")) return vb::Variant::boolean(props_.showInTaskbar);
-  if (sameName(name, "Icon")) return vb::Variant(props_.icon.Name);
-  if (sameName(name, "FontName")) return vb::Variant(props_.font.Name);
-  if (sameName(name, "FontSize")) return number(props_.font.Size);
-  if (sameName(name, "hWnd")) return vb::Variant(hWnd_);
+  if (sameText(name, "Name")) return vb::Variant(name_);
+  if (sameText(name, "Caption")) return vb::Variant(props_.caption);
+  if (sameText(name, "Left")) return number(props_.left);
+  if (sameText(name, "Top")) return number(props_.top);
+  if (sameText(name, "Width")) return number(props_.width);
+  if (sameText(name, "Height")) return number(props_.height);
+  if (sameText(name, "ScaleWidth")) return number(ScaleWidth());
+  if (sameText(name, "ScaleHeight")) return number(ScaleHeight());
+  if (sameText(name, "Visible")) return vb::Variant::boolean(visible_);
+  if (sameText(name, "BorderStyle")) return vb::Variant(static_cast<vb::Integer>(props_.borderStyle));
+  if (sameText(name, "ShowInTaskbar")) return vb::Variant::boolean(props_.showInTaskbar);
+  if (sameText(name, "Icon")) return vb::Variant(props_.icon.Name);
+  if (sameText(name, "FontName")) return vb::Variant(props_.font.Name);
+  if (sameText(name, "FontSize")) return number(props_.font.Size);
+  if (sameText(name, "hWnd")) return vb::Variant(hWnd_);
   automation::raiseForCaller(vb::err::NotSupported);
 }
 

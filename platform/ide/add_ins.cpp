@@ -8,6 +8,7 @@
 #include "platform/automation/call.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/program_end.h"
+#include "platform/runtime/strings.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
@@ -51,7 +52,7 @@ AddIns::AddIns(vb::Variant vbe, std::ostream& err) : vbe_(std::move(vbe)), err_(
 
 std::vector<AddIns::Connection>::iterator AddIns::find(std::string_view progId) {
   return std::find_if(connections_.begin(), connections_.end(),
-                      [&](const Connection& c) { return automation::sameName(c.progId, progId); });
+                      [&](const Connection& c) { return vb::sameText(c.progId, progId); });
 }
 
 AddIns::Connection AddIns::create(std::string_view progId, ConnectMode mode) {

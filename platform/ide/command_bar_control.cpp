@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ide/host_errors.h"
+#include "platform/runtime/strings.h"
 
 namespace ide {
 
@@ -98,7 +99,7 @@ std::shared_ptr<CommandBarControl> CommandBarControls::find(std::string_view cap
     if (control->Caption() == caption) return control;
   const std::string wanted = forms::displayedCaption(caption);
   for (const auto& control : controls_)
-    if (automation::sameName(forms::displayedCaption(control->Caption()), wanted)) return control;
+    if (vb::sameText(forms::displayedCaption(control->Caption()), wanted)) return control;
   return nullptr;
 }
 

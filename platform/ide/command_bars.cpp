@@ -1,6 +1,7 @@
 #include "platform/ide/command_bars.h"
 
 #include "platform/ide/host_errors.h"
+#include "platform/runtime/strings.h"
 
 namespace ide {
 
@@ -38,7 +39,7 @@ vb::Variant CommandBars::Item(const vb::Variant& indexOrName) const {
 
 std::shared_ptr<CommandBar> CommandBars::find(std::string_view name) const {
   for (const auto& bar : bars_)
-    if (automation::sameName(bar->Name(), name)) return bar;
+    if (vb::sameText(bar->Name(), name)) return bar;
   return nullptr;
 }
 

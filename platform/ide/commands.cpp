@@ -17,7 +17,7 @@ using Words = std::vector<std::string>;
 
 const Component& componentNamed(const Project& project, std::string_view name) {
   for (const Component& component : project.components)
-    if (automation::sameName(component.name, name)) return component;
+    if (vb::sameText(component.name, name)) return component;
   throw Failure("the project has no component " + std::string(name));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/forms/display_members.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/program_end.h"
+#include "platform/runtime/strings.h"
 
 namespace ide {
 
@@ -85,7 +86,7 @@ std::vector<forms::WindowState> IdeDisplay::windows() const {
 
 const IdeDisplay::Window& IdeDisplay::named(std::string_view name) const {
   const auto it = std::find_if(windows_.begin(), windows_.end(),
-                               [&](const Window& w) { return automation::sameName(w.state.name, name); });
+                               [&](const Window& w) { return vb::sameText(w.state.name, name); });
   if (it == windows_.end()) throw Failure("there is no window " + std::string(name));
   return *it;
 }

@@ -24,7 +24,7 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
 
 bool firstWordIs(std::string_view line, std::string_view word) {
   const auto words = wordsOf(line);
-  return !words.empty() && automation::sameName(words[0], word);
+  return !words.empty() && vb::sameText(words[0], word);
 }
 
 bool isAttributeLine(std::string_view line) { return line.starts_with("Attribute "); }
@@ -50,7 +50,7 @@ size_t readBeginBlock(const std::vector<std::string>& lines, size_t first, Modul
     const auto words = wordsOf(lines[i]);
     if (words.empty()) continue;
     const std::string_view keyword = words[0];
-    if (automation::sameName(keyword, "Begin")) {
+    if (vb::sameText(keyword, "Begin")) {
       std::string name = words.size() > 2 ? std::string(words[2]) : std::string();
       if (open.empty()) {
         header.objectClass = words.size() > 1 ? std::string(words[1]) : std::string();
@@ -60,16 +60,16 @@ size_t readBeginBlock(const std::vector<std::string>& lines, size_t first, Modul
         header.controls.push_back({std::move(name), std::nullopt});
         open.push_back({false, i, header.controls.size() - 1});
       }
-    } else if (automation::sameName(keyword, "BeginProperty")) {
+    } else if (vb::sameText(keyword, "BeginProperty")) {
       open.push_back({true, i, std::nullopt});
-    } else if (automation::sameName(keyword, "EndProperty")) {
+    } else if (vb::sameText(keyword, "EndProperty")) {
       if (!open.back().isProperty) failAt(file, i + 1, "EndProperty without BeginProperty");
       open.pop_back();
-    } else if (automation::sameName(keyword, "End") && words.size() == 1) {
+    } else if (vb::sameText(keyword, "End") && words.size() == 1) {
       if (open.back().isProperty) failAt(file, open.back().line + 1, "BeginProperty without EndProperty");
       open.pop_back();
       if (open.empty()) return i + 1;
-    } else if (open.back().control && words.size() >= 3 && automation::sameName(keyword, "Index") && words[1] == "=") {
+    } else if (open.back().control && words.size() >= 3 && vb::sameText(keyword, "Index") && words[1] == "=") {
       int16_t index = 0;
       const auto [end, ec] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), index);
       if (ec == std::errc() && end == words[2].data() + words[2].size()) header.controls[*open.back().control].index = index;

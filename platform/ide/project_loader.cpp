@@ -31,7 +31,7 @@ std::optional<int32_t> componentTypeOf(std::string_view key) {
       {"PropertyPage", component_type::PropertyPage}, {"UserControl", component_type::UserControl},
   };
   for (const auto& [name, type] : kKeys)
-    if (automation::sameName(key, name)) return type;
+    if (vb::sameText(key, name)) return type;
   return std::nullopt;
 }
 
@@ -60,7 +60,7 @@ Component readComponent(const std::filesystem::path& vbp, size_t lineNumber, int
   Component component;
   component.file = std::make_shared<ModuleFile>(ModuleFile::read(*path, codePage));
   const ModuleHeader& header = component.file->header();
-  component.type = type == component_type::Form && automation::sameName(header.objectClass, "VB.MDIForm")
+  component.type = type == component_type::Form && vb::sameText(header.objectClass, "VB.MDIForm")
                        ? component_type::MDIForm
                        : type;
   if (!header.vbName.empty())
@@ -91,7 +91,7 @@ Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage) 
     if (equals == std::string_view::npos) continue;
     const std::string_view key = trimmed(line.substr(0, equals));
     const std::string_view value = trimmed(line.substr(equals + 1));
-    if (automation::sameName(key, "Name"))
+    if (vb::sameText(key, "Name"))
       project.name = unquoted(value);
     else if (const auto type = componentTypeOf(key))
       project.components.push_back(readComponent(vbp, lineNumber, *type, value, codePage));

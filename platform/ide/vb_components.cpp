@@ -1,6 +1,7 @@
 #include "platform/ide/vb_components.h"
 
 #include "platform/ide/host_errors.h"
+#include "platform/runtime/strings.h"
 
 namespace ide {
 
@@ -24,7 +25,7 @@ vb::Variant VBComponents::Item(const vb::Variant& indexOrName) const {
 
 std::shared_ptr<VBComponent> VBComponents::find(std::string_view name) const {
   for (const auto& component : components_)
-    if (automation::sameName(component->Name(), name)) return component;
+    if (vb::sameText(component->Name(), name)) return component;
   return nullptr;
 }
 

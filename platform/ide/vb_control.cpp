@@ -1,6 +1,7 @@
 #include "platform/ide/vb_control.h"
 
 #include "platform/ide/host_errors.h"
+#include "platform/runtime/strings.h"
 
 namespace ide {
 
@@ -34,7 +35,7 @@ vb::Variant Properties::Item(const vb::Variant& indexOrName) const {
     return vb::Variant(properties_[itemPosition(indexOrName, properties_.size(), vb::err::SubscriptOutOfRange)]);
   const std::string name = indexOrName.toString();
   for (const auto& property : properties_)
-    if (automation::sameName(property->Name(), name)) return vb::Variant(property);
+    if (vb::sameText(property->Name(), name)) return vb::Variant(property);
   raiseHostError(vb::err::SubscriptOutOfRange);
 }
 

@@ -112,6 +112,14 @@ std::string UCase(std::string_view s) {
   return mapCase(s, towupper_l);
 }
 
+bool sameText(std::string_view a, std::string_view b) {
+  if (isAscii(a) && isAscii(b)) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+  }
+  return UCase(a) == UCase(b);
+}
+
 std::string LCase(std::string_view s) {
   if (isAscii(s)) {
     std::string out(s);

@@ -23,6 +23,10 @@ std::string Left(std::string_view s, int32_t length);
 std::string Right(std::string_view s, int32_t length);
 
 std::string UCase(std::string_view s);
+
+// Whether a and b are the same text with case ignored, as VB's text comparison and its name
+// binding see them.
+bool sameText(std::string_view a, std::string_view b);
 std::string LCase(std::string_view s);
 
 // Trim, LTrim and RTrim remove blanks (not tabs) as VB's do.

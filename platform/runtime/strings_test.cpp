@@ -42,6 +42,13 @@ TEST(Strings, StartZeroOrNegativeLengthRaisesFive) {
   EXPECT_EQ(errorOf([] { InStr(0, "abc", "a"); }), err::InvalidProcedureCall);
 }
 
+TEST(Strings, SameTextIgnoresCaseOfAnyLetter) {
+  EXPECT_TRUE(sameText("Add-Ins", "add-ins"));
+  EXPECT_TRUE(sameText("Übersicht", "üBERSICHT"));
+  EXPECT_FALSE(sameText("Module1", "Module"));
+  EXPECT_FALSE(sameText("é", "e"));
+}
+
 TEST(Strings, TrimRemovesBlanksOnly) {
   EXPECT_EQ(Trim("  a b  "), "a b");
   EXPECT_EQ(Trim("\ta\t"), "\ta\t");

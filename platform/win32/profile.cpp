@@ -40,8 +40,6 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-bool sameName(std::string_view a, std::string_view b) { return vb::UCase(a) == vb::UCase(b); }
-
 // The section a line opens, if it is a "[section]" line.
 std::optional<std::string_view> sectionOf(std::string_view line) {
   const std::string_view t = trimmed(line);
@@ -90,12 +88,12 @@ std::string withKeySet(std::string_view contents, std::string_view section, std:
   for (size_t i = 0; i < lines.size(); ++i) {
     if (const auto name = sectionOf(lines[i].text)) {
       if (header) break;
-      if (sameName(*name, section)) header = insertAfter = i;
+      if (vb::sameText(*name, section)) header = insertAfter = i;
       continue;
     }
     if (!header) continue;
     if (!trimmed(lines[i].text).empty()) insertAfter = i;
-    if (const auto k = keyOf(lines[i].text); k && sameName(*k, key)) {
+    if (const auto k = keyOf(lines[i].text); k && vb::sameText(*k, key)) {
       existing = i;
       break;
     }
@@ -151,7 +149,7 @@ int32_t WritePrivateProfileStringA(std::string_view appName, std::string_view ke
 std::string readProfileString(std::string_view fileName, std::string_view section, std::string_view key,
                               std::string_view defaultValue) {
   for (ProfileEntry& entry : readProfileSection(fileName, section))
-    if (sameName(entry.key, key)) return std::move(entry.value);
+    if (vb::sameText(entry.key, key)) return std::move(entry.value);
   return std::string(defaultValue);
 }
 
@@ -168,7 +166,7 @@ std::vector<ProfileEntry> readProfileSection(std::string_view fileName, std::str
       raiseDamagedFile(profilePath(fileName), number, "a section line without its \"]\"");
     if (const auto name = sectionOf(line.text)) {
       if (inSection) break;
-      inSection = sameName(*name, section);
+      inSection = vb::sameText(*name, section);
     } else if (const auto key = keyOf(line.text); inSection && key) {
       entries.push_back({std::string(*key), valueOf(line.text)});
     }

@@ -32,15 +32,10 @@ bool validName(std::string_view name) {
 
 template <class Items>
 auto findNamed(Items& items, std::string_view name) {
-  return std::find_if(items.begin(), items.end(), [&](const auto& item) { return sameName(item.name(), name); });
+  return std::find_if(items.begin(), items.end(), [&](const auto& item) { return vb::sameText(item.name(), name); });
 }
 
 }  // namespace
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin())) return true;
-  return vb::UCase(a) == vb::UCase(b);
-}
 
 const Key* Key::find(std::string_view path) const { return const_cast<Key*>(this)->find(path); }
 
@@ -81,12 +76,12 @@ bool Key::remove(std::string_view path) {
 }
 
 const Value* Key::value(std::string_view name) const {
-  auto it = std::find_if(values_.begin(), values_.end(), [&](const Value& v) { return sameName(v.name, name); });
+  auto it = std::find_if(values_.begin(), values_.end(), [&](const Value& v) { return vb::sameText(v.name, name); });
   return it == values_.end() ? nullptr : &*it;
 }
 
 void Key::setValue(std::string_view name, Data data) {
-  auto it = std::find_if(values_.begin(), values_.end(), [&](const Value& v) { return sameName(v.name, name); });
+  auto it = std::find_if(values_.begin(), values_.end(), [&](const Value& v) { return vb::sameText(v.name, name); });
   if (it != values_.end())
     it->data = std::move(data);
   else
@@ -94,7 +89,7 @@ void Key::setValue(std::string_view name, Data data) {
 }
 
 bool Key::removeValue(std::string_view name) {
-  return std::erase_if(values_, [&](const Value& v) { return sameName(v.name, name); }) > 0;
+  return std::erase_if(values_, [&](const Value& v) { return vb::sameText(v.name, name); }) > 0;
 }
 
 std::string_view rootName(HKEY root) {

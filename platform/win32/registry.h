@@ -41,7 +41,6 @@ struct Value {
   bool operator==(const Value&) const = default;
 };
 
-bool sameName(std::string_view a, std::string_view b);
 
 // A key with its values and subkeys, in the order they were created.
 class Key {
