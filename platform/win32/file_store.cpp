@@ -78,7 +78,7 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
 
 void replaceFile(const fs::path& file, std::string_view contents) {
   std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
+  if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
   if (ec) raiseFileAccess(file.parent_path(), "create the folder", ec.value());
 
   std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
