@@ -122,8 +122,4 @@ class VBE : public ObjectWrapper {
   vb::Variant CommandBarEvents(const CommandBarControl& control) const;
 };
 
-// How CodeModule.InsertLines splits its text: at CR LF, a lone CR and a lone LF; a line end
-// at the very end starts no further line, and an empty text is one empty line.
-std::vector<std::string> SplitLines(std::string_view text);
-
 }  // namespace host

@@ -29,24 +29,6 @@ class VBIDETest : public ::testing::Test {
   VBE VBInstance{vb::Variant(vbe)};
 };
 
-TEST(SplitLines, AsInsertLinesSplitsText) {
-  const struct {
-    std::string text;
-    Lines lines;
-  } cases[] = {
-      {"", {""}},
-      {"a", {"a"}},
-      {"a\r\n", {"a"}},
-      {"\r\n", {""}},
-      {"a\r\nb", {"a", "b"}},
-      {"a\rb\nc\r\n", {"a", "b", "c"}},
-      {"a\r\n\r\n", {"a", ""}},
-      {"\n\r", {"", ""}},  // LF then a lone CR: two line ends
-      {"\t'\rx", {"\t'", "x"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
-}
-
 TEST_F(VBIDETest, CodeModuleReadsAndInserts) {
   const auto component = vbe->project->add("Module1", fake::StdModule, {"Option Explicit", "Sub A()", "End Sub"});
   vbe->showCodePane(component);

@@ -44,7 +44,7 @@ bool endsWithLineEnd(std::string_view text) { return text.ends_with('\r') || tex
 // Its lines but the last must equal module lines one after another (case ignored); the last
 // one matches as Find matches a one-line header, which keeps that rule as it stands.
 vb::Long findModuleHeader(const host::CodeModule& oModule, const std::string& sHeader) {
-  const std::vector<std::string> lines = host::SplitLines(sHeader);
+  const std::vector<std::string> lines = vb::splitCodeLines(sHeader);
   vb::Long lLine = 1;
   if (lines.size() == 1) return Find(lLine, sHeader, oModule) ? lLine : 0;
 

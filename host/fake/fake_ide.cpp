@@ -54,7 +54,7 @@ std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
 
 void CodeModule::InsertLines(vb::Long n, std::string_view text) {
   if (n < 1 || n > CountOfLines() + 1) raiseHost(vb::err::SubscriptOutOfRange);
-  lines_.insert(static_cast<size_t>(n - 1), SplitLines(text));
+  lines_.insert(static_cast<size_t>(n - 1), vb::splitCodeLines(text));
 }
 
 const automation::MemberTable<CodeModule>& CodeModule::members() {

@@ -1,6 +1,7 @@
 #include "platform/ide/code_module.h"
 
 #include "platform/ide/host_errors.h"
+#include "platform/runtime/strings.h"
 
 namespace ide {
 
@@ -40,24 +41,7 @@ std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
 
 void CodeModule::InsertLines(vb::Long line, std::string_view text) {
   if (line < 1 || line > CountOfLines() + 1) raiseHostError(vb::err::SubscriptOutOfRange);
-  file_->insertLines(static_cast<size_t>(line - 1), linesOfText(text));
-}
-
-std::vector<std::string> linesOfText(std::string_view text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      line += c;
-      continue;
-    }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back(std::move(line));
-    line.clear();
-  }
-  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
-  return lines;
+  file_->insertLines(static_cast<size_t>(line - 1), vb::splitCodeLines(text));
 }
 
 }  // namespace ide

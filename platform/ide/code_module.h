@@ -30,8 +30,4 @@ class CodeModule : public automation::Dispatch<CodeModule> {
   std::shared_ptr<ModuleFile> file_;
 };
 
-// The lines of a text given to InsertLines: CR LF, a lone CR and a lone LF each end a line,
-// a line end at the very end starts no further line, and an empty text is one empty line.
-std::vector<std::string> linesOfText(std::string_view text);
-
 }  // namespace ide

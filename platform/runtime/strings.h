@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vb {
 
@@ -33,6 +34,11 @@ std::string LCase(std::string_view s);
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+
+// The lines of a text as a code module takes them (CodeModule.InsertLines): CR LF, a lone CR
+// and a lone LF each end a line; a line end at the very end starts no further line, and an
+// empty text is one empty line.
+std::vector<std::string> splitCodeLines(std::string_view text);
 
 // The 1-based character position's byte offset in s; s.size() for one past the end.
 size_t byteOffset(std::string_view s, int32_t position);

@@ -49,6 +49,24 @@ TEST(Strings, SameTextIgnoresCaseOfAnyLetter) {
   EXPECT_FALSE(sameText("é", "e"));
 }
 
+TEST(Strings, CodeLinesSplitAsInsertLinesSplitsText) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"\r\n", {""}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\rb\nc\r\n", {"a", "b", "c"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\n\r", {"", ""}},  // LF then a lone CR: two line ends
+      {"\t'\rx", {"\t'", "x"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitCodeLines(c.text), c.lines) << c.text;
+}
+
 TEST(Strings, TrimRemovesBlanksOnly) {
   EXPECT_EQ(Trim("  a b  "), "a b");
   EXPECT_EQ(Trim("\ta\t"), "\ta\t");
