@@ -54,7 +54,14 @@ std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
 
 void CodeModule::InsertLines(vb::Long n, std::string_view text) {
   if (n < 1 || n > CountOfLines() + 1) raiseHost(vb::err::SubscriptOutOfRange);
-  lines_.insert(static_cast<size_t>(n - 1), vb::splitCodeLines(text));
+  std::vector<std::string> lines = vb::splitCodeLines(text);
+  lines_.insert(static_cast<size_t>(n - 1), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+}
+
+std::vector<std::string> CodeModule::lines() const {
+  std::vector<std::string> all;
+  for (size_t i = 0; i < lines_.size(); ++i) all.push_back(lines_[i]);
+  return all;
 }
 
 const automation::MemberTable<CodeModule>& CodeModule::members() {

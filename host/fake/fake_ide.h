@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/fake/line_buffer.h"
 #include "platform/automation/member_table.h"
+#include "platform/runtime/gap_buffer.h"
 
 namespace host::fake {
 
@@ -34,7 +34,7 @@ class CodeModule : public automation::Dispatch<CodeModule> {
   // Before line n (n = CountOfLines + 1 appends); 9 for any other n.
   void InsertLines(vb::Long n, std::string_view text);
 
-  std::vector<std::string> lines() const { return lines_.lines(); }
+  std::vector<std::string> lines() const;
   int readCount() const { return reads_; }
 
   // Reading this line raises 440, as a host whose module failed under it; 0: none.
@@ -42,7 +42,8 @@ class CodeModule : public automation::Dispatch<CodeModule> {
 
  private:
   std::string name_;
-  LineBuffer lines_;
+  // Processing inserts while it walks down a module: a gap buffer keeps that linear.
+  vb::GapBuffer<std::string> lines_;
   mutable int reads_ = 0;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ide/gap_buffer.h"
+#include "platform/runtime/gap_buffer.h"
 
 namespace ide {
 
@@ -39,7 +39,7 @@ class ModuleText {
   std::vector<std::string> visibleLines() const;
 
  private:
-  GapBuffer<CodeLine> lines_;
+  vb::GapBuffer<CodeLine> lines_;
   bool newLinesCrlf_ = true;
 };
 

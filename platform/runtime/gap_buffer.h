@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace ide {
+namespace vb {
 
 template <class T>
 class GapBuffer {
@@ -68,4 +68,4 @@ class GapBuffer {
   size_t gapEnd_ = 0;
 };
 
-}  // namespace ide
+}  // namespace vb

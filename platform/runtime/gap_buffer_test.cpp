@@ -1,11 +1,11 @@
-#include "platform/ide/gap_buffer.h"
+#include "platform/runtime/gap_buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-namespace ide {
+namespace vb {
 namespace {
 
 std::vector<std::string> contents(const GapBuffer<std::string>& buffer) {
@@ -40,5 +40,34 @@ TEST(GapBuffer, StartsEmptyAndGrows) {
   EXPECT_EQ(buffer[1000], "x");
 }
 
+void insert(GapBuffer<std::string>& buffer, size_t at, std::vector<std::string> lines) {
+  buffer.insert(at, lines.begin(), lines.end());
+}
+
+TEST(GapBuffer, InsertsAnywhereAndKeepsOrder) {
+  using Lines = std::vector<std::string>;
+  GapBuffer<std::string> buffer({"a", "b", "c"});
+  insert(buffer, 1, {"x", "y"});  // gap moves left
+  insert(buffer, 5, {"end"});     // gap moves right, to the end
+  insert(buffer, 0, {"top"});     // and back to the start
+  insert(buffer, 4, {});
+  EXPECT_EQ(contents(buffer), (Lines{"top", "a", "x", "y", "b", "c", "end"}));
+  ASSERT_EQ(buffer.size(), 7u);
+  EXPECT_EQ(buffer[3], "y");
+  EXPECT_EQ(buffer[6], "end");
+}
+
+TEST(GapBuffer, GrowsFromEmptyThroughManyInsertions) {
+  using Lines = std::vector<std::string>;
+  GapBuffer<std::string> buffer;
+  Lines expected;
+  for (int i = 0; i < 1000; ++i) {
+    const size_t at = static_cast<size_t>(i) / 2;
+    insert(buffer, at, {std::to_string(i)});
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), std::to_string(i));
+  }
+  EXPECT_EQ(contents(buffer), expected);
+}
+
 }  // namespace
-}  // namespace ide
+}  // namespace vb
