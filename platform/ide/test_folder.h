@@ -1,44 +1,25 @@
 #pragma once
 // For tests: a fresh temporary folder, removed with everything in it at the end.
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
+
+#include "platform/win32/test_support.h"
 
 namespace ide::testing {
 
 class TestFolder {
  public:
-  TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qx-ide-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-  }
-  ~TestFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-
-  std::filesystem::path path(std::string_view name = {}) const { return root_ / name; }
+  std::filesystem::path path(std::string_view name = {}) const { return dir_.path() / name; }
 
   std::filesystem::path write(std::string_view name, std::string_view bytes) const {
     const auto file = path(name);
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
+    win32::writeFile(file, std::string(bytes));
     return file;
   }
 
-  std::string read(std::string_view name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
-  }
+  std::string read(std::string_view name) const { return win32::readFile(path(name)); }
 
   // The sample project of testdata/, copied here; its .vbp.
   std::filesystem::path copySample() const {
@@ -47,7 +28,7 @@ class TestFolder {
   }
 
  private:
-  std::filesystem::path root_;
+  win32::TempDir dir_;
 };
 
 }  // namespace ide::testing

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/vbide.h"
 #include "platform/ide/project_loader.h"
@@ -18,13 +16,6 @@ namespace quendrilax {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ProjectProcessing : public ::testing::Test {
  protected:
@@ -51,7 +42,7 @@ class ProjectProcessing : public ::testing::Test {
   }
 
   fs::path vbp() const { return folder.path() / "Example.vbp"; }
-  std::string module(const char* file) const { return fileText(folder.path() / file); }
+  std::string module(const char* file) const { return win32::readFile(folder.path() / file); }
 
   win32::TempDir folder;
   win32::FreshPlatformDir platform;
