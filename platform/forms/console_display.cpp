@@ -6,25 +6,11 @@
 
 #include "platform/forms/display_members.h"
 #include "platform/forms/msgbox.h"
+#include "platform/forms/window_protocol.h"
 
 namespace forms {
 
 namespace {
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 // CR LF and a lone CR end a line of a message box's text, as a lone LF does.
 std::string withLineFeeds(const std::string& text) {
@@ -52,7 +38,7 @@ const automation::MemberTable<ConsoleDisplay>& ConsoleDisplay::members() {
 }
 
 int16_t ConsoleDisplay::MsgBox(const std::string& prompt, int32_t style, const std::string& title) {
-  out_ << "[MsgBox \"" << escaped(title) << "\" style " << style << "]\n" << withLineFeeds(prompt) << "\n[end]\n";
+  out_ << "[MsgBox " << quote(title) << " style " << style << "]\n" << withLineFeeds(prompt) << "\n[end]\n";
   out_.flush();
   if (enterFrom_) {
     std::string line;

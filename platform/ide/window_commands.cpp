@@ -8,6 +8,7 @@
 #include "platform/ide/failure.h"
 #include "platform/ide/window_picture.h"
 #include "platform/ide/word_splitter.h"
+#include "platform/forms/window_protocol.h"
 #include "platform/runtime/error.h"
 
 namespace ide {
@@ -37,7 +38,7 @@ double twips(const std::string& word, std::string_view what) {
 
 void windows(Session& session, const Words&) {
   for (const forms::WindowState& w : session.display().windows())
-    session.out() << w.name << '\t' << quotedWord(w.caption) << '\t' << (w.shown ? "shown" : "hidden") << '\n';
+    session.out() << w.name << '\t' << forms::quote(w.caption) << '\t' << (w.shown ? "shown" : "hidden") << '\n';
 }
 
 void show(Session& session, const Words& args) {
@@ -101,7 +102,7 @@ void get(Session& session, const Words& args) {
     throw Failure((ofControl ? "the control " + control + " of " : std::string()) + args[0] + " has no property " +
                   name);
   }
-  session.out() << quotedWord(shownValue(value)) << '\n';
+  session.out() << forms::quote(shownValue(value)) << '\n';
 }
 
 }  // namespace

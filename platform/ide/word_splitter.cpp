@@ -47,19 +47,4 @@ std::vector<std::string> splitWords(std::string_view line) {
   return words;
 }
 
-std::string quotedWord(std::string_view word) {
-  std::string out = "\"";
-  for (char c : word) {
-    switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
-
 }  // namespace ide

@@ -3,6 +3,7 @@
 // quotes group (and may stand inside a word), and inside quotes \r, \n, \t, \\ and \" stand
 // for CR, LF, tab, backslash and quote. Outside quotes a backslash is an ordinary character,
 // so that Windows paths need no quoting. A line whose first non-blank is # is a comment.
+// forms::quote writes a word so that it comes back from splitWords as it is.
 
 #include <string>
 #include <string_view>
@@ -12,8 +13,5 @@ namespace ide {
 
 // Raises Failure for a quote that is not closed.
 std::vector<std::string> splitWords(std::string_view line);
-
-// The word as it would have to be written to come back from splitWords as it is.
-std::string quotedWord(std::string_view word);
 
 }  // namespace ide

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/window_protocol.h"
 #include "platform/ide/failure.h"
 
 namespace ide {
@@ -38,7 +39,7 @@ TEST(WordSplitter, UnclosedQuoteIsAnError) {
 
 TEST(WordSplitter, QuotedWordsComeBackAsTheyWere) {
   for (const std::string word : {"", "plain", "two words", "a\r\nb", "tab\there", "\"quoted\"", "back\\slash"})
-    EXPECT_EQ(splitWords("x " + quotedWord(word)), (Words{"x", word})) << word;
+    EXPECT_EQ(splitWords("x " + forms::quote(word)), (Words{"x", word})) << word;
 }
 
 }  // namespace
