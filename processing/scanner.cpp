@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/runtime/strings.h"
+#include "platform/runtime/utf8.h"
 #include "processing/ascii_case.h"
 #include "support/error_kinds.h"
 
@@ -33,24 +34,18 @@ constexpr std::array<Prefix, 24> kPrefixes{{
     {"Public Property", "Property"}, {"Property", "Property"},
 }};
 
-bool isAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // Whether the first n characters of text equal other, both in upper case. Every line of a
 // module is tested, so plain ASCII is compared without building upper-case copies.
 bool headEquals(std::string_view text, size_t n, std::string_view other) {
   const std::string_view head = text.substr(0, std::min(n, text.size()));
-  if (isAscii(head) && isAscii(other)) return std::ranges::equal(head, other, sameIgnoringAsciiCase);
+  if (vb::isAscii(head) && vb::isAscii(other)) return std::ranges::equal(head, other, sameIgnoringAsciiCase);
   return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
 }
 
 // sLine begins with sPrefix (case ignored) followed by a blank.
 bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
   const size_t n = sPrefix.size();
-  if (isAscii(sPrefix) && isAscii(sLine.substr(0, n + 1))) {
+  if (vb::isAscii(sPrefix) && vb::isAscii(sLine.substr(0, n + 1))) {
     return sLine.size() > n && startsWithIgnoringAsciiCase(sLine, sPrefix) && sLine[n] == ' ';
   }
   const vb::Long chars = vb::Len(sPrefix);
