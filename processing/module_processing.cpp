@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/runtime/strings.h"
-#include "processing/ascii_case.h"
 #include "processing/scanner.h"
 #include "support/error_kinds.h"
 #include "templates/expansion.h"
@@ -30,7 +29,7 @@ bool isSingleLineProcedure(std::string_view declaration, std::string_view sKind)
   for (size_t colon = declaration.find(':'); colon != std::string_view::npos; colon = declaration.find(':', colon + 1)) {
     std::string_view rest = declaration.substr(colon + 1);
     rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
-    if (!startsWithIgnoringAsciiCase(rest, closing)) continue;
+    if (!vb::sameText(rest.substr(0, closing.size()), closing)) continue;  // closing is ASCII
     rest.remove_prefix(closing.size());
     rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
     if (rest.empty() || rest.front() == '\'') return true;

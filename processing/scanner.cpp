@@ -6,7 +6,6 @@
 
 #include "platform/runtime/strings.h"
 #include "platform/runtime/utf8.h"
-#include "processing/ascii_case.h"
 #include "support/error_kinds.h"
 
 namespace quendrilax {
@@ -38,7 +37,7 @@ constexpr std::array<Prefix, 24> kPrefixes{{
 // module is tested, so plain ASCII is compared without building upper-case copies.
 bool headEquals(std::string_view text, size_t n, std::string_view other) {
   const std::string_view head = text.substr(0, std::min(n, text.size()));
-  if (vb::isAscii(head) && vb::isAscii(other)) return std::ranges::equal(head, other, sameIgnoringAsciiCase);
+  if (vb::isAscii(head) && vb::isAscii(other)) return vb::sameText(head, other);
   return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
 }
 
@@ -46,7 +45,7 @@ bool headEquals(std::string_view text, size_t n, std::string_view other) {
 bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
   const size_t n = sPrefix.size();
   if (vb::isAscii(sPrefix) && vb::isAscii(sLine.substr(0, n + 1))) {
-    return sLine.size() > n && startsWithIgnoringAsciiCase(sLine, sPrefix) && sLine[n] == ' ';
+    return sLine.size() > n && vb::sameText(sLine.substr(0, n), sPrefix) && sLine[n] == ' ';
   }
   const vb::Long chars = vb::Len(sPrefix);
   return vb::UCase(vb::Left(sLine, chars)) == vb::UCase(sPrefix) && vb::Mid(sLine, chars + 1, 1) == " ";
