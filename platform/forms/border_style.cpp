@@ -1,12 +1,14 @@
 #include "platform/forms/border_style.h"
 
+#include "platform/forms/screen.h"
+
 namespace forms {
 
 // Our own fixed frames, in pixels at 15 twips a pixel: a fixed border is 3 pixels on each
 // side and a sizing border 4; a caption bar is 19 pixels high and a tool window's small
 // caption bar 15. The height is both borders plus the caption bar.
 FrameSize frameSize(BorderStyle style) {
-  constexpr float px = 15;
+  constexpr float px = TwipsPerPixel;
   switch (style) {
     case BorderStyle::None: return {0, 0};
     case BorderStyle::FixedSingle:

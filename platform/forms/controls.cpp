@@ -2,6 +2,7 @@
 
 #include "platform/automation/member_table.h"
 #include "platform/forms/form.h"
+#include "platform/forms/screen.h"
 
 namespace forms {
 
@@ -131,13 +132,13 @@ void PictureBox::setPicture(forms::Picture v) {
 
 void PictureBox::contentChanged() {
   if (!autoSize_ || picture_.Name.empty()) return;
-  const float border = borderStyle_ ? 2 * 15.0f : 0;
-  Move(Left(), Top(), picture_.Width + border, picture_.Height + border);
+  Move(Left(), Top(), picture_.Width + borderWidth(), picture_.Height + borderWidth());
 }
 
 // A single border is one pixel on each side.
-float PictureBox::ScaleWidth() const { return borderStyle_ ? Width() - 2 * 15.0f : Width(); }
-float PictureBox::ScaleHeight() const { return borderStyle_ ? Height() - 2 * 15.0f : Height(); }
+float PictureBox::borderWidth() const { return borderStyle_ ? 2 * TwipsPerPixel : 0; }
+float PictureBox::ScaleWidth() const { return Width() - borderWidth(); }
+float PictureBox::ScaleHeight() const { return Height() - borderWidth(); }
 
 vb::Variant PictureBox::property(std::string_view name) const {
   using vb::sameText;

@@ -128,6 +128,9 @@ class PictureBox : public Control {
   void contentChanged() override;
 
  private:
+  // What the border takes of the box's width and of its height.
+  float borderWidth() const;
+
   vb::Integer borderStyle_ = 1;
   forms::Align align_ = forms::Align::None;
   bool autoSize_ = false;

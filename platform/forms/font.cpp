@@ -4,11 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include "platform/forms/screen.h"
+
 namespace forms {
 
 namespace {
 
-constexpr float TwipsPerPixel = 15;
 
 // Character cell widths in pixels at 96 dots per inch for the printable ASCII characters
 // (32 .. 126), the line height, and the width of every other character. The values follow

@@ -40,22 +40,22 @@ std::string str(const vb::Variant& v) { return v.toString(); }
 
 const automation::MemberTable<Form>& Form::members() {
   static const automation::MemberTable<Form> table{
-      {"Name", CallKind::PropertyGet, [](Form& f, Args&) { return vb::Variant(f.Name()); }},
-      {"Describe", CallKind::Method, [](Form& f, Args&) { return vb::Variant(describe(f.state())); }},
-      {"Click", CallKind::Method, [](Form& f, Args& a) { return vb::Variant(f.Click(str(arg(a, 0)))); }},
-      {"Type", CallKind::Method,
+      {std::string(protocol::Name), CallKind::PropertyGet, [](Form& f, Args&) { return vb::Variant(f.Name()); }},
+      {std::string(protocol::Describe), CallKind::Method, [](Form& f, Args&) { return vb::Variant(describe(f.state())); }},
+      {std::string(protocol::Click), CallKind::Method, [](Form& f, Args& a) { return vb::Variant(f.Click(str(arg(a, 0)))); }},
+      {std::string(protocol::Type), CallKind::Method,
        [](Form& f, Args& a) { return vb::Variant(f.Type(str(arg(a, 0)), str(arg(a, 1)))); }},
-      {"Select", CallKind::Method,
+      {std::string(protocol::Select), CallKind::Method,
        [](Form& f, Args& a) { return vb::Variant(f.Select(str(arg(a, 0)), str(arg(a, 1)), true)); }},
-      {"Deselect", CallKind::Method,
+      {std::string(protocol::Deselect), CallKind::Method,
        [](Form& f, Args& a) { return vb::Variant(f.Select(str(arg(a, 0)), str(arg(a, 1)), false)); }},
-      {"Focus", CallKind::Method, [](Form& f, Args&) { return vb::Variant(f.Focus()); }},
-      {"Close", CallKind::Method, [](Form& f, Args&) { return vb::Variant(f.Close()); }},
-      {"DragFrame", CallKind::Method,
+      {std::string(protocol::Focus), CallKind::Method, [](Form& f, Args&) { return vb::Variant(f.Focus()); }},
+      {std::string(protocol::Close), CallKind::Method, [](Form& f, Args&) { return vb::Variant(f.Close()); }},
+      {std::string(protocol::DragFrame), CallKind::Method,
        [](Form& f, Args& a) { return vb::Variant(f.DragFrame(toFloat(arg(a, 0)), toFloat(arg(a, 1)))); }},
-      {"DragCaption", CallKind::Method,
+      {std::string(protocol::DragCaption), CallKind::Method,
        [](Form& f, Args& a) { return vb::Variant(f.DragCaption(toFloat(arg(a, 0)), toFloat(arg(a, 1)))); }},
-      {"Property", CallKind::Method,
+      {std::string(protocol::Property), CallKind::Method,
        [](Form& f, Args& a) { return f.Property(str(arg(a, 0)), str(arg(a, 1))); }},
   };
   return table;

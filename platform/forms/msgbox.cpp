@@ -4,6 +4,7 @@
 
 #include "platform/automation/call.h"
 #include "platform/forms/display.h"
+#include "platform/forms/window_protocol.h"
 
 namespace forms {
 
@@ -18,7 +19,7 @@ int16_t defaultButton(int32_t style) {
 }
 
 int16_t MsgBox(std::string_view prompt, int32_t buttons, std::string_view title) {
-  return automation::call(display(), "MsgBox",
+  return automation::call(display(), protocol::MsgBox,
                           {vb::Variant(prompt), vb::Variant(buttons), vb::Variant(title)})
       .toInteger();
 }

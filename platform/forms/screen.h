@@ -5,6 +5,9 @@
 
 namespace forms {
 
+// The display's pixel, as VB's Screen.TwipsPerPixelX and Y give it.
+constexpr float TwipsPerPixel = 15;
+
 constexpr int16_t vbDefault = 0;
 constexpr int16_t vbHourglass = 11;
 
@@ -24,8 +27,8 @@ class Screen {
  private:
   int16_t mousePointer_ = vbDefault;
   int pointerChanges_ = 0;
-  float width_ = 1024 * 15;
-  float height_ = 768 * 15;
+  float width_ = 1024 * TwipsPerPixel;
+  float height_ = 768 * TwipsPerPixel;
 };
 
 Screen& screen();

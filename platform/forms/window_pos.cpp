@@ -1,6 +1,7 @@
 #include "platform/forms/window_pos.h"
 
 #include "platform/forms/form.h"
+#include "platform/forms/screen.h"
 
 namespace forms {
 
@@ -8,7 +9,6 @@ int32_t SetWindowPos(int32_t hWnd, int32_t hWndInsertAfter, int32_t x, int32_t y
                      int32_t wFlags) {
   Form* form = Form::fromHandle(hWnd);
   if (!form) return 0;
-  constexpr float TwipsPerPixel = 15;
   const bool move = !(wFlags & SWP_NOMOVE);
   const bool size = !(wFlags & SWP_NOSIZE);
   if (move || size)
