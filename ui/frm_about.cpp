@@ -70,7 +70,7 @@ void frmAbout::design() {
   setIcon({"Quendrilax", 480, 480});
   setStartUpPosition(forms::StartUpPosition::CenterOwner);
   setFont({"MS Sans Serif", 9.75f});
-  Move(0, 0, 5535 + 90, 4335 + 375);  // client 5535 x 4335; Form_Load sets the real size
+  setClientSize(5535, 4335);  // Form_Load sets the real size
 
   forms::PictureBox& icon = pic.add();
   icon.Move(120, 480, 480, 480);

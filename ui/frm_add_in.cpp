@@ -43,7 +43,7 @@ void frmAddIn::design() {
   setIcon({"Quendrilax", 480, 480});
   setStartUpPosition(forms::StartUpPosition::CenterScreen);
   setCaption("Quendrilax");
-  Move(0, 0, 9480 + 120, 6285 + 345);  // client 9480 x 6285
+  setClientSize(9480, 6285);
 
   // The boxes are the templates: a load starts them from the default texts.
   templates_ = Templates();

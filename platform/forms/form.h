@@ -74,6 +74,12 @@ class Form : public automation::Dispatch<Form> {
   // below the frame's is taken as the frame's.
   void Move(float left, std::optional<float> top = {}, std::optional<float> width = {},
             std::optional<float> height = {});
+  // The outer size that gives this client size with the current border style (a form file's
+  // ClientWidth and ClientHeight).
+  void setClientSize(float width, float height) {
+    const FrameSize frame = frameSize(props_.borderStyle);
+    Move(props_.left, props_.top, width + frame.width, height + frame.height);
+  }
 
   // The size of text in the window's font.
   float TextWidth(std::string_view text) const { return forms::TextWidth(props_.font, text); }
