@@ -6,6 +6,7 @@
 #include "support/error_kinds.h"
 #include "support/set_top_most.h"
 #include "ui/text_lines.h"
+#include "ui/version.h"
 #include "ui/window_frame.h"
 
 namespace quendrilax {
@@ -48,7 +49,7 @@ const std::string& MakersNotice() {
 
 const std::string& CopyrightNotice() {
   static const std::string text = joinLines({
-      "Copyright (C) 2026 The Quendrilax Project",
+      ProgramVersion().LegalCopyright,
       "All rights reserved.",
   }, "\r\n");
   return text;

@@ -16,9 +16,7 @@ vb::Variant number(float v) { return vb::Variant(static_cast<double>(v)); }
 Control::Control(Form& form, std::string kind, std::string name, std::optional<vb::Integer> index, Control* container)
     : form_(form), kind_(std::move(kind)), name_(std::move(name)), index_(index), container_(container) {}
 
-std::string Control::reference() const {
-  return index_ ? name_ + "(" + std::to_string(*index_) + ")" : name_;
-}
+std::string Control::reference() const { return controlReference(name_, index_); }
 
 void Control::changed() { form_.changed(); }
 

@@ -159,9 +159,13 @@ ControlState readControl(const Line& line, int lineNumber) {
 
 }  // namespace
 
-std::string ControlState::reference() const {
-  return index ? name + "(" + std::to_string(*index) + ")" : name;
+std::string controlReference(std::string_view name, std::optional<int> index) {
+  std::string reference(name);
+  if (index) reference += "(" + std::to_string(*index) + ")";
+  return reference;
 }
+
+std::string ControlState::reference() const { return controlReference(name, index); }
 
 const ControlState* WindowState::control(std::string_view reference) const {
   for (const ControlState& c : controls)

@@ -63,6 +63,9 @@ inline constexpr std::string_view DragCaption = "DragCaption";
 inline constexpr std::string_view Property = "Property";
 }  // namespace protocol
 
+// A control as the protocol names it: "cmd(2)" for an element of an array, "lst" otherwise.
+std::string controlReference(std::string_view name, std::optional<int> index);
+
 struct ListItemState {
   std::string text;
   bool selected = false;
