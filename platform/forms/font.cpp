@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/forms/screen.h"
+#include "platform/runtime/utf8.h"
 
 namespace forms {
 
@@ -58,8 +59,6 @@ const FaceMetrics& faceFor(const Font& font) {
   });
 }
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Calls onLine(line) for every line of text.
 template <class OnLine>
 void forEachLine(std::string_view text, OnLine onLine) {
@@ -79,7 +78,7 @@ int lineWidth(const FaceMetrics& face, std::string_view line) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 32 && c <= 126)
       pixels += face.widths[c - 32];
-    else if (!isContinuation(c))  // one width per character, not per byte
+    else if (!vb::isContinuationByte(ch))  // one width per character, not per byte
       pixels += face.otherWidth;
   }
   return pixels;

@@ -1,4 +1,5 @@
 #include "platform/forms/font.h"
+#include "platform/runtime/utf8.h"
 #include "platform/ide/window_picture.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ std::vector<std::string> characters(std::string_view text) {
   std::vector<std::string> chars;
   for (size_t i = 0; i < text.size();) {
     size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    while (i + n < text.size() && vb::isContinuationByte(text[i + n])) ++n;
     chars.emplace_back(text.substr(i, n));
     i += n;
   }

@@ -12,7 +12,6 @@ namespace vb {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Text that is not well-formed keeps a replacement character for each bad sequence.
 char32_t decode(std::string_view s, size_t& i) { return nextCodePoint(s, i).value_or(U'\uFFFD'); }
@@ -46,16 +45,18 @@ void requireLength(int32_t length) {
 
 int32_t Len(std::string_view s) {
   return static_cast<int32_t>(std::count_if(s.begin(), s.end(),
-                                            [](char c) { return !isContinuation(static_cast<unsigned char>(c)); }));
+                                            [](char c) { return !isContinuationByte(c); }));
 }
 
 size_t byteOffset(std::string_view s, int32_t position) {
   if (position <= 1) return 0;
-  if (isAscii(s)) return std::min(s.size(), static_cast<size_t>(position - 1));
+  // Only the text in front of the position matters: most lines begin in ASCII.
+  const size_t ascii = std::min(s.size(), static_cast<size_t>(position - 1));
+  if (isAscii(s.substr(0, ascii))) return ascii;
   size_t i = 0;
   for (int32_t p = 1; p < position && i < s.size(); ++p) {
     ++i;
-    while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && isContinuationByte(s[i])) ++i;
   }
   return i;
 }

@@ -34,7 +34,7 @@ std::optional<char32_t> nextCodePoint(std::string_view s, size_t& i) {
   char32_t cp = lead & (0x3F >> extra);
   for (int n = 0; n < extra; ++n) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) != 0x80) return std::nullopt;
+    if (!isContinuationByte(static_cast<char>(c))) return std::nullopt;
     cp = (cp << 6) | (c & 0x3F);
     ++i;
   }

@@ -9,6 +9,9 @@ namespace vb {
 
 bool isAscii(std::string_view s);
 
+// A byte that continues a character begun before it.
+inline bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 void appendUtf8(std::string& out, char32_t codePoint);
 
 // The code point that starts at s[i], advancing i past it; nothing for a malformed or

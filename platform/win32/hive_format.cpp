@@ -3,21 +3,12 @@
 #include <charconv>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/utf8.h"
 #include "platform/win32/file_store.h"
 
 namespace win32::registry {
 
 namespace {
-
-// The length of the valid UTF-8 sequence of two or more bytes at s[i]; 0 when there is none.
-size_t multibyteLength(std::string_view s, size_t i) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0 || i + length > s.size()) return 0;
-  for (size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  return length;
-}
 
 void appendQuoted(std::string& out, std::string_view s) {
   static constexpr char hex[] = "0123456789ABCDEF";
@@ -33,14 +24,11 @@ void appendQuoted(std::string& out, std::string_view s) {
       out += "\\n";
     } else if (c == '\t') {
       out += "\\t";
-    } else if (byte >= 0x80) {
-      if (const size_t length = multibyteLength(s, i)) {
-        out.append(s.substr(i, length));
-        i += length;
-        continue;
-      }
-      out.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
-    } else if (byte < 0x20 || byte == 0x7F) {
+    } else if (size_t next = i; byte >= 0x80 && vb::nextCodePoint(s, next)) {
+      out.append(s.substr(i, next - i));  // well-formed UTF-8 stays readable
+      i = next;
+      continue;
+    } else if (byte >= 0x80 || byte < 0x20 || byte == 0x7F) {
       out.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
     } else {
       out += c;
