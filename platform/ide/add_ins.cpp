@@ -7,7 +7,7 @@
 #include "platform/automation/activation.h"
 #include "platform/automation/call.h"
 #include "platform/ide/failure.h"
-#include "platform/ide/program_end.h"
+#include "platform/automation/channel.h"
 #include "platform/runtime/strings.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
@@ -139,7 +139,7 @@ std::vector<std::string> AddIns::connected() const {
 std::vector<std::string> AddIns::forgetEnded() {
   std::vector<std::string> ended;
   for (auto it = connections_.begin(); it != connections_.end();) {
-    if (!hasEnded(it->object)) {
+    if (!automation::isCutOff(it->object)) {
       ++it;
       continue;
     }

@@ -7,7 +7,7 @@
 #include "platform/automation/call.h"
 #include "platform/forms/display_members.h"
 #include "platform/ide/failure.h"
-#include "platform/ide/program_end.h"
+#include "platform/automation/channel.h"
 #include "platform/runtime/strings.h"
 
 namespace ide {
@@ -108,7 +108,7 @@ vb::Variant IdeDisplay::property(std::string_view window, std::string_view contr
 std::vector<std::string> IdeDisplay::dropUnreachable() {
   std::vector<vb::Variant> gone;
   for (const Window& w : std::vector<Window>(windows_))
-    if (hasEnded(w.object)) gone.push_back(w.object);
+    if (automation::isCutOff(w.object)) gone.push_back(w.object);
   std::vector<std::string> names;
   for (const vb::Variant& object : gone) {
     if (const Window* w = entry(object)) names.push_back(w->state.name);
