@@ -130,12 +130,6 @@ void AddIns::disconnectAll() {
   }
 }
 
-std::vector<std::string> AddIns::connected() const {
-  std::vector<std::string> ids;
-  for (const Connection& c : connections_) ids.push_back(c.progId);
-  return ids;
-}
-
 std::vector<std::string> AddIns::forgetEnded() {
   std::vector<std::string> ended;
   for (auto it = connections_.begin(); it != connections_.end();) {

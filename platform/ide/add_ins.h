@@ -56,9 +56,6 @@ class AddIns {
   // Disconnects every add-in, last connected first, reporting what fails.
   void disconnectAll();
 
-  // The programmatic ids of the connected add-ins, in the order they were connected.
-  std::vector<std::string> connected() const;
-
   // Forgets the add-ins whose program has ended, so that they can be connected anew; their
   // programmatic ids. One that is still there is kept, even when it has the programmatic id
   // of one that ended.

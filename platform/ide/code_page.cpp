@@ -10,16 +10,6 @@ namespace ide {
 
 namespace {
 
-std::string decode1252(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    vb::appendUtf8(out, win32::windows1252Character(b));
-  }
-  return out;
-}
-
 std::optional<std::string> encode1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -79,7 +69,7 @@ CodePage::CodePage(int number) : number_(number) {
 std::optional<std::string> CodePage::decode(std::string_view bytes) const {
   // Every Windows ANSI code page holds ASCII as it is.
   if (vb::isAscii(bytes)) return std::string(bytes);
-  if (!iconv_) return decode1252(bytes);
+  if (!iconv_) return win32::fromAnsi(bytes);
   return Converters::convert(iconv_->toUtf8, bytes);
 }
 

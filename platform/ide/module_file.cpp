@@ -39,8 +39,6 @@ SplitFile splitLines(std::string_view bytes) {
   return split;
 }
 
-bool isHiddenLine(std::string_view bytes) { return bytes.starts_with("Attribute "); }
-
 }  // namespace
 
 ModuleFile::Stamp ModuleFile::stampOf(std::string_view bytes) {
@@ -71,7 +69,7 @@ ModuleFile ModuleFile::read(const std::filesystem::path& file, const CodePage& c
   std::vector<CodeLine> body;
   for (size_t i = headerEnd; i < split.lines.size(); ++i) {
     // The header takes the leading Attribute lines, so a hidden line always has one above it.
-    if (isHiddenLine(split.lines[i].bytes) && !body.empty())
+    if (isAttributeLine(split.lines[i].bytes) && !body.empty())
       body.back().hidden.push_back(std::move(split.lines[i]));
     else
       body.push_back({std::move(decoded[i]), split.lines[i].crlf, {}});

@@ -27,8 +27,6 @@ bool firstWordIs(std::string_view line, std::string_view word) {
   return !words.empty() && vb::sameText(words[0], word);
 }
 
-bool isAttributeLine(std::string_view line) { return line.starts_with("Attribute "); }
-
 std::string unquoted(std::string_view value) {
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);

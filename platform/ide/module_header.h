@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ide {
@@ -25,6 +26,9 @@ struct ModuleHeader {
   std::string objectName;   // of the Begin line, e.g. "frmMain"
   std::vector<ControlEntry> controls;  // every Begin inside the block, in file order
 };
+
+// A line the IDE hides wherever it stands: a member attribute stays with the line above it.
+inline bool isAttributeLine(std::string_view line) { return line.starts_with("Attribute "); }
 
 // Reads the header from the file's lines (UTF-8). Raises Failure naming file and line for a
 // block that is not closed.

@@ -22,7 +22,6 @@ class VBComponents : public automation::Dispatch<VBComponents> {
 
   // The component of that name, or null.
   std::shared_ptr<VBComponent> find(std::string_view name) const;
-  const std::vector<std::shared_ptr<VBComponent>>& all() const { return components_; }
 
  private:
   std::vector<std::shared_ptr<VBComponent>> components_;
