@@ -16,14 +16,12 @@ Session::Session(CodePage codePage, std::ostream& out, std::ostream& err, std::i
       err_(err) {}
 
 void Session::openProject(const std::filesystem::path& vbp) {
-  auto project = std::make_shared<Project>(loadProject(vbp, codePage_));
-  vbe_->open(project);
-  project_ = std::move(project);
+  vbe_->open(std::make_shared<Project>(loadProject(vbp, codePage_)));
 }
 
 Project& Session::project() const {
-  if (!project_) throw Failure("no project is open");
-  return *project_;
+  if (!vbe_->project()) throw Failure("no project is open");
+  return vbe_->project()->project();
 }
 
 void Session::shutDown() {

@@ -54,7 +54,6 @@ class Session {
  private:
   CodePage codePage_;
   std::shared_ptr<Vbe> vbe_;
-  std::shared_ptr<Project> project_;
   std::shared_ptr<IdeDisplay> display_;
   AddIns addIns_;
   std::ostream& out_;
