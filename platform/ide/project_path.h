@@ -8,8 +8,9 @@
 
 namespace ide {
 
-// The file, or nothing when no file matches. Each part of the path that does not exist as
-// written matches the first entry of its folder (by name) that differs from it in case only.
+// The file, or nothing when no file matches. The path is matched as the platform matches every
+// Windows path (win32::resolveWindowsPath): a part that does not exist as written matches the
+// first entry of its folder (by name) that differs from it in case only.
 std::optional<std::filesystem::path> findProjectFile(const std::filesystem::path& folder, std::string_view windowsPath);
 
 }  // namespace ide
