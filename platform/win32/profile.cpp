@@ -63,13 +63,20 @@ std::string valueOf(std::string_view line) {
   return std::string(value);
 }
 
-// The file's lines; nothing when it does not exist. A NUL byte makes it no profile file.
+// The file's text; nothing when it does not exist. A NUL byte makes it no profile file, and a
+// section line cut short would hide every key below it from readers and writers alike.
 std::optional<std::string> readProfile(const fs::path& file) {
   std::optional<std::string> contents = readWholeFile(file);
   if (!contents) return contents;
   if (const size_t nul = contents->find('\0'); nul != std::string::npos) {
     const size_t line = 1 + static_cast<size_t>(std::count(contents->begin(), contents->begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
     raiseDamagedFile(file, line, "a NUL byte: this is no text file");
+  }
+  size_t number = 0;
+  for (const Line& line : splitLines(*contents)) {
+    ++number;
+    if (trimmed(line.text).starts_with('[') && !sectionOf(line.text))
+      raiseDamagedFile(file, number, "a section line without its \"]\"");
   }
   return contents;
 }
@@ -158,12 +165,7 @@ std::vector<ProfileEntry> readProfileSection(std::string_view fileName, std::str
   std::vector<ProfileEntry> entries;
   if (!contents) return entries;
   bool inSection = false;
-  size_t number = 0;
   for (const Line& line : splitLines(*contents)) {
-    ++number;
-    // A section line cut short would silently hide every key below it.
-    if (trimmed(line.text).starts_with('[') && !sectionOf(line.text))
-      raiseDamagedFile(profilePath(fileName), number, "a section line without its \"]\"");
     if (const auto name = sectionOf(line.text)) {
       if (inSection) break;
       inSection = vb::sameText(*name, section);

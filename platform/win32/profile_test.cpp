@@ -82,6 +82,11 @@ TEST_F(Profile, FailuresReturnZeroWithTheReason) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
   EXPECT_EQ(readFile(ini()).size(), 19u);
 
+  writeFile(ini(), "[Add-Ins32\r\nA=1\r\n");  // a section line cut short
+  EXPECT_EQ(WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "1", "vbaddin.ini"), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  EXPECT_EQ(readFile(ini()), "[Add-Ins32\r\nA=1\r\n");
+
   std::filesystem::remove(ini());
   std::filesystem::create_directories(ini());  // a folder where the file should be
   EXPECT_EQ(WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "1", "vbaddin.ini"), 0);
