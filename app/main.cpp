@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   win32::App::init("Quendrilax", quendrilax::ProgramVersion());
   try {
     if (argc == 1) {
-      automation::registerServer(ConnectClass(), automation::thisExecutable());
+      automation::registerServer(ConnectClass(), win32::thisExecutable());
     } else if (argc == 2 && argv[1] == automation::embeddingArgument) {
       automation::serveEmbedding(ConnectClass(), useCreatorsDisplay);
     } else {

@@ -28,11 +28,7 @@ vb::Variant& offered() {
 
 [[noreturn]] void cantCreate() { vb::raise(vb::err::CantCreateObject); }
 
-std::string registeredText(std::string_view path) {
-  const std::optional<win32::registry::Data> data = win32::registry::getValue(win32::HKEY_CLASSES_ROOT, path, "");
-  if (!data || !std::holds_alternative<std::string>(*data)) return {};
-  return std::get<std::string>(*data);
-}
+std::string registeredText(std::string_view path) { return win32::registry::getText(win32::HKEY_CLASSES_ROOT, path, ""); }
 
 // A name that stands for one key: a backslash in it would address another.
 bool isKeyName(std::string_view name) { return !name.empty() && name.find('\\') == std::string_view::npos; }

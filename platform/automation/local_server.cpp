@@ -83,7 +83,6 @@ void registerServer(const ServerClass& cls, const std::filesystem::path& server)
   });
 }
 
-std::filesystem::path thisExecutable() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
 void serveEmbedding(const ServerClass& cls, const std::function<void(const vb::Variant&)>& useCreatorsObject) {
   Channel channel(inheritedChannel(), vb::Variant(std::make_shared<ClassFactory>(cls)));

@@ -5,7 +5,7 @@
 //
 //   int main(int argc, char** argv) {
 //     if (argc > 1 && argv[1] == automation::embeddingArgument) automation::serveEmbedding(cls);
-//     else automation::registerServer(cls, automation::thisExecutable());
+//     else automation::registerServer(cls, win32::thisExecutable());
 //   }
 
 #include <filesystem>
@@ -36,9 +36,6 @@ struct ServerClass {
 // naming the server (as a Windows path) and its type library; the type library with its
 // version, name and description.
 void registerServer(const ServerClass& cls, const std::filesystem::path& server);
-
-// The running program's executable.
-std::filesystem::path thisExecutable();
 
 // Serves cls's class factory on the inherited channel until the channel closes. What the
 // creator offers (its display) goes to useCreatorsObject first. Raises 440 when this

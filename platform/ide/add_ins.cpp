@@ -23,10 +23,7 @@ namespace {
 constexpr std::string_view addInList = "vbaddin.ini";
 constexpr std::string_view addInSection = "Add-Ins32";
 
-std::string classText(const std::string& path) {
-  const auto data = win32::registry::getValue(win32::HKEY_CLASSES_ROOT, path, "");
-  return data && std::holds_alternative<std::string>(*data) ? std::get<std::string>(*data) : std::string();
-}
+std::string classText(const std::string& path) { return win32::registry::getText(win32::HKEY_CLASSES_ROOT, path, ""); }
 
 // Why an object of the programmatic id could not be created, as far as the registry tells.
 std::string whyNotCreated(std::string_view progId) {

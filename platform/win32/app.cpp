@@ -28,10 +28,14 @@ void App::init(std::string title, VersionInfo version) {
 
 const std::string& App::Title() { return state().title; }
 
+std::filesystem::path thisExecutable() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
 std::string App::Path() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return windowsPathOf(ec ? std::filesystem::current_path() : exe.parent_path());
+  try {
+    return windowsPathOf(thisExecutable().parent_path());
+  } catch (const std::filesystem::filesystem_error&) {
+    return windowsPathOf(std::filesystem::current_path());
+  }
 }
 
 const VersionInfo& App::Version() { return state().version; }

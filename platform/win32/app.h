@@ -1,6 +1,7 @@
 #pragma once
 // VB's App object: the running program's title, folder and version information.
 
+#include <filesystem>
 #include <string>
 
 namespace win32 {
@@ -12,6 +13,9 @@ struct VersionInfo {
   int Revision = 0;
   std::string LegalCopyright;
 };
+
+// The running program's executable file.
+std::filesystem::path thisExecutable();
 
 class App {
  public:

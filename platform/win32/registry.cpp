@@ -129,6 +129,12 @@ std::optional<Data> getValue(HKEY root, std::string_view path, std::string_view 
   return value->data;
 }
 
+std::string getText(HKEY root, std::string_view path, std::string_view name) {
+  const std::optional<Data> data = getValue(root, path, name);
+  const auto* text = data ? std::get_if<std::string>(&*data) : nullptr;
+  return text ? *text : std::string();
+}
+
 void setValue(HKEY root, std::string_view path, std::string_view name, Data data) {
   changeHive(root, [&](Key& hive) { hive.create(path).setValue(name, std::move(data)); });
 }

@@ -88,6 +88,8 @@ void changeHive(HKEY root, const std::function<void(Key&)>& change);
 // Shorthands over readHive and changeHive.
 bool keyExists(HKEY root, std::string_view path);
 std::optional<Data> getValue(HKEY root, std::string_view path, std::string_view name);
+// The value's text; empty when the key or the value is missing or holds a number.
+std::string getText(HKEY root, std::string_view path, std::string_view name);
 void setValue(HKEY root, std::string_view path, std::string_view name, Data data);
 std::vector<std::string> subkeyNames(HKEY root, std::string_view path);
 std::vector<Value> values(HKEY root, std::string_view path);

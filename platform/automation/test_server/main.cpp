@@ -9,6 +9,7 @@
 #include "platform/automation/call.h"
 #include "platform/automation/local_server.h"
 #include "platform/automation/member_table.h"
+#include "platform/win32/app.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && argv[1] == automation::embeddingArgument)
       automation::serveEmbedding(testClass, [](const vb::Variant& creator) { creatorsObject() = creator; });
     else
-      automation::registerServer(testClass, automation::thisExecutable());
+      automation::registerServer(testClass, win32::thisExecutable());
   } catch (const vb::Error& e) {
     fprintf(stderr, "%s\n", e.what());
     return 1;
