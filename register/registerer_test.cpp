@@ -1,9 +1,5 @@
 #include "register/registerer.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,14 +13,14 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/test_support.h"
 
-extern char** environ;
-
 namespace quendrilax::registerer {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using win32::ProgramRun;
 using win32::readFile;
+using win32::runProgram;
 using win32::writeFile;
 
 class ErrorBox : public ::testing::Test {
@@ -83,23 +79,8 @@ class RegisterProgram : public ::testing::Test {
     std::string output;
   };
   Result run() {
-    const fs::path out = platform.path() / "stdout";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = (tools.path() / "register").string();
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    Result result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.output = readFile(out);
-    return result;
+    const ProgramRun run = runProgram(tools.path() / "register");
+    return {run.status, run.out};
   }
 
   std::string started() const { return readFile(platform.path() / "started.log"); }

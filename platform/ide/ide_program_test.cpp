@@ -1,9 +1,7 @@
 // The ide program run as a user runs it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,36 +11,15 @@
 namespace ide {
 namespace {
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-std::string shellQuoted(std::string_view word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// The ide program of this build: ctest names the build folder, else it lies beside this test.
-std::filesystem::path program() {
-  if (const char* build = std::getenv("QX_BUILD_DIR")) return std::filesystem::path(build) / "bin/ide";
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ide";
-}
+using Result = win32::ProgramRun;
 
 class IdeProgramTest : public ::testing::Test {
  protected:
   // Runs ide with the arguments in the sample project's folder, stdin from input, on a
   // platform folder of its own: no add-in is listed there.
   Result ide(const std::vector<std::string>& args, std::string_view input = {}) const {
-    std::string command = "cd " + shellQuoted(folder.path("sample").string()) + " && PLATFORM_DIR=" +
-                          shellQuoted(folder.path("platform").string()) + " " + shellQuoted(program().string());
-    for (const auto& arg : args) command += " " + shellQuoted(arg);
-    folder.write("stdin", input);
-    command += " <" + shellQuoted(folder.path("stdin").string()) + " >" + shellQuoted(folder.path("stdout").string()) +
-               " 2>" + shellQuoted(folder.path("stderr").string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read("stdout"), folder.read("stderr")};
+    const win32::ScopedEnv platform("PLATFORM_DIR", folder.path("platform").c_str());
+    return win32::runProgram(win32::programFolder() / "ide", args, folder.path("sample"), input);
   }
 
   testing::TestFolder folder;

@@ -1,6 +1,11 @@
 #pragma once
 // Helpers for tests of programs that keep state under PLATFORM_DIR: a temporary folder that
-// is removed at the end, and an environment variable set for one scope.
+// is removed at the end, an environment variable set for one scope, and running a program of
+// this build.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +13,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace win32 {
 
@@ -69,6 +76,41 @@ inline std::string readFile(const std::filesystem::path& file) {
 inline void writeFile(const std::filesystem::path& file, const std::string& contents) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << contents;
+}
+
+// The folder of this build's programs: ctest names the build folder, else it is the test's own.
+inline std::filesystem::path programFolder() {
+  if (const char* build = std::getenv("QX_BUILD_DIR")) return std::filesystem::path(build) / "bin";
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+struct ProgramRun {
+  int status = -1;  // -1 when the program did not exit by itself
+  std::string out, err;
+};
+
+// Runs the program with the arguments in folder (this process's when empty), its standard
+// input read from input, in this process's environment.
+inline ProgramRun runProgram(const std::filesystem::path& program, std::vector<std::string> args = {},
+                             const std::filesystem::path& folder = {}, std::string_view input = {}) {
+  const TempDir io;
+  const auto in = io.path() / "stdin", out = io.path() / "stdout", err = io.path() / "stderr";
+  writeFile(in, std::string(input));
+  std::string path = program.string();
+  std::vector<char*> argv{path.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fds[] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                       open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
+    for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+    if (folder.empty() || chdir(folder.c_str()) == 0) execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
 }
 
 }  // namespace win32

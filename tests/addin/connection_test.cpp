@@ -25,7 +25,7 @@ class Connection : public testing::Test {
   void SetUp() override {
     if (addIn.empty()) GTEST_SKIP() << "QX_BUILD_DIR names no build";
     vb::setProjectName("Tester");
-    ASSERT_EQ(run(addIn, platform.path() / "output"), 0);  // registers it
+    ASSERT_EQ(win32::runProgram(addIn).status, 0);  // registers it
     module = ide->project->add("Module1", host::fake::StdModule, ModuleText);
     ide->showCodePane(module);
     automation::offerToServers(vb::Variant(display));

@@ -10,10 +10,6 @@ namespace endtoend {
 // Empty when QX_BUILD_DIR is not set.
 std::filesystem::path program(const char* name);
 
-// Runs the program without arguments, standard input from /dev/null and standard output
-// into the file given; its exit status, or -1 when it did not exit normally.
-int run(const std::filesystem::path& program, const std::filesystem::path& output);
-
 // The running process of that executable whose PLATFORM_DIR is platformDir; 0 when there is
 // none. A server that activation started is nobody's child, so it is found this way.
 pid_t processOf(const std::filesystem::path& program, const std::filesystem::path& platformDir);

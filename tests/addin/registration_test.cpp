@@ -25,15 +25,13 @@ class Registration : public testing::Test {
   void SetUp() override {
     if (addIn.empty()) GTEST_SKIP() << "QX_BUILD_DIR names no build";
   }
-  std::string output() const { return win32::readFile(outputFile); }
-
   win32::FreshPlatformDir platform;
   const fs::path addIn = program("Quendrilax");
-  const fs::path outputFile = platform.path() / "output";
 };
 
 TEST_F(Registration, RunByItselfTheAddInRegistersItsClassAndTypeLibrary) {
-  ASSERT_EQ(run(addIn, outputFile), 0);
+  const win32::ProgramRun run = win32::runProgram(addIn);
+  ASSERT_EQ(run.status, 0);
   const std::string server = win32::windowsPathOf(fs::canonical(addIn));
   EXPECT_EQ(registered("Quendrilax.Connect"), "My Add-In");
   EXPECT_EQ(registered("Quendrilax.Connect\\CLSID"), ClassId);
@@ -43,16 +41,17 @@ TEST_F(Registration, RunByItselfTheAddInRegistersItsClassAndTypeLibrary) {
   EXPECT_EQ(registered("CLSID\\" + ClassId + "\\TypeLib"), LibraryId);
   EXPECT_EQ(registered("TypeLib\\" + LibraryId + "\\1.0"), "Sample AddIn Project");
   EXPECT_EQ(registered("TypeLib\\" + LibraryId + "\\1.0", "Name"), "Quendrilax");
-  EXPECT_EQ(output(), "");
+  EXPECT_EQ(run.out, "");
 }
 
 TEST_F(Registration, RegisterWritesTheAddInListAndTheClassKeysText) {
-  ASSERT_EQ(run(program("register"), outputFile), 0);
+  const win32::ProgramRun run = win32::runProgram(program("register"));
+  ASSERT_EQ(run.status, 0);
   EXPECT_EQ(win32::readFile(platform.path() / "Windows" / "vbaddin.ini"), "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
   EXPECT_EQ(registered("Quendrilax.Connect"), "Quendrilax");
   EXPECT_EQ(registered("Quendrilax.Connect\\CLSID"), ClassId);
   EXPECT_EQ(registered("CLSID\\" + ClassId + "\\LocalServer32"), win32::windowsPathOf(fs::canonical(addIn)));
-  EXPECT_NE(output().find("Quendrilax has been registered in VB."), std::string::npos) << output();
+  EXPECT_NE(run.out.find("Quendrilax has been registered in VB."), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -15,13 +15,10 @@
 
 namespace ide::endtoend {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using Outcome = win32::ProgramRun;
 
 // The folder of the built programs.
-std::filesystem::path binFolder();
+inline std::filesystem::path binFolder() { return win32::programFolder(); }
 
 class IdeEndToEnd : public ::testing::Test {
  public:
@@ -39,12 +36,13 @@ class IdeEndToEnd : public ::testing::Test {
   std::filesystem::path project(std::string_view name = {}) const { return scratch_.path() / "project" / name; }
   std::string projectFile(std::string_view name) const;
   std::filesystem::path platformDir() const { return platform_.path(); }
-  void writeFile(const std::filesystem::path& path, std::string_view bytes) const;
+  void writeFile(const std::filesystem::path& path, std::string_view bytes) const {
+    win32::writeFile(path, std::string(bytes));
+  }
 
  private:
-  win32::TempDir platform_;
+  win32::FreshPlatformDir platform_;
   win32::TempDir scratch_;
-  win32::ScopedEnv env_;
 };
 
 // The add-in server that activation started is nobody's child: found by its executable and
