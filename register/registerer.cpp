@@ -59,8 +59,8 @@ void AddToINI() {
     if (win32::WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "1", "vbaddin.ini") != 0) return;
     const int32_t code = win32::GetLastError();
     vb::raise(errAddInListNotWritten,
-              "Cannot write Quendrilax.Connect=1 into section Add-Ins32 of vbaddin.ini (Windows error " +
-                  std::to_string(code) + ": " + win32::systemMessage(code) + ")",
+              "Cannot write Quendrilax.Connect=1 into section Add-Ins32 of vbaddin.ini (" +
+                  win32::windowsErrorText(code) + ")",
               {});
   });
 }

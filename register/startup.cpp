@@ -40,7 +40,7 @@ std::string keyName(win32::HKEY root, std::string_view subKey) {
 
 [[noreturn]] void raiseNotWritten(std::string what, int32_t code) {
   vb::raise(errClassKeyNotWritten,
-            what + " (Windows error " + std::to_string(code) + ": " + win32::systemMessage(code) + ")", {});
+            what + " (" + win32::windowsErrorText(code) + ")", {});
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "support/set_top_most.h"
 
 #include "platform/forms/window_pos.h"
-#include "platform/runtime/on_error.h"
+#include "support/error_kinds.h"
 
 namespace quendrilax {
 
 vb::Long SetTopMost(forms::Form& form) {
-  return vb::reraising("AddIn", "SetTopMost", [&] {
+  return Reraising("AddIn", "SetTopMost", [&] {
     return forms::SetWindowPos(form.hWnd(), forms::HWND_TOPMOST, 0, 0, 0, 0, forms::SWP_NOMOVE | forms::SWP_NOSIZE);
   });
 }

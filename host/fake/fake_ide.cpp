@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/vbide.h"
 #include "platform/automation/call.h"
 #include "platform/runtime/strings.h"
 

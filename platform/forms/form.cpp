@@ -75,7 +75,6 @@ void Form::Load() {
   hWnd_ = newHandle();
   windows()[hWnd_] = this;
   shownSinceLoad_ = false;
-  placedSinceLoad_ = false;
   props_ = Properties();
   controls_.clear();
   design();

@@ -12,6 +12,10 @@ thread_local int32_t lastError = ERROR_SUCCESS;
 int32_t GetLastError() { return lastError; }
 void SetLastError(int32_t code) { lastError = code; }
 
+std::string windowsErrorText(int32_t code) {
+  return "Windows error " + std::to_string(code) + ": " + systemMessage(code);
+}
+
 const char* systemMessage(int32_t code) {
   switch (code) {
     case ERROR_SUCCESS: return "The operation completed successfully.";

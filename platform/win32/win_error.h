@@ -3,6 +3,7 @@
 // instead of raising run-time errors.
 
 #include <cstdint>
+#include <string>
 
 namespace vb {
 class Error;
@@ -25,6 +26,8 @@ void SetLastError(int32_t code);
 
 // The system's text for a code, as FormatMessage gives it.
 const char* systemMessage(int32_t code);
+// "Windows error N: " and the system's text, for messages that name a failed call's reason.
+std::string windowsErrorText(int32_t code);
 
 // The Windows code that stands for a run-time error of the platform's files.
 int32_t errorCodeFor(const vb::Error& error);
