@@ -37,10 +37,13 @@ int16_t IdeDisplay::MsgBox(const std::string& prompt, int32_t style, const std::
   return button;
 }
 
-IdeDisplay::Window* IdeDisplay::entry(const vb::Variant& object) {
+std::vector<IdeDisplay::Window>::iterator IdeDisplay::find(const vb::Variant& object) {
   const vb::ObjectRef ref = object.toObject();
-  const auto it =
-      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
+  return std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
+}
+
+IdeDisplay::Window* IdeDisplay::entry(const vb::Variant& object) {
+  const auto it = find(object);
   return it == windows_.end() ? nullptr : &*it;
 }
 
@@ -52,10 +55,7 @@ void IdeDisplay::describe(const vb::Variant& object) {
 }
 
 void IdeDisplay::raise(const vb::Variant& object) {
-  const vb::ObjectRef ref = object.toObject();
-  const auto it =
-      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.object.toObject() == ref; });
-  if (it != windows_.end()) std::rotate(it, it + 1, windows_.end());
+  if (const auto it = find(object); it != windows_.end()) std::rotate(it, it + 1, windows_.end());
 }
 
 void IdeDisplay::WindowShown(const vb::Variant& object) {
@@ -73,8 +73,7 @@ void IdeDisplay::WindowHidden(const vb::Variant& object) {
 }
 
 void IdeDisplay::WindowUnloaded(const vb::Variant& object) {
-  const vb::ObjectRef ref = object.toObject();
-  std::erase_if(windows_, [&](const Window& w) { return w.object.toObject() == ref; });
+  if (const auto it = find(object); it != windows_.end()) windows_.erase(it);
 }
 
 std::vector<forms::WindowState> IdeDisplay::windows() const {
@@ -106,11 +105,12 @@ vb::Variant IdeDisplay::property(std::string_view window, std::string_view contr
 }
 
 std::vector<std::string> IdeDisplay::dropUnreachable() {
-  std::vector<vb::Variant> gone;
-  for (const Window& w : std::vector<Window>(windows_))
-    if (automation::isCutOff(w.object)) gone.push_back(w.object);
+  // Looking at a channel serves what has arrived on it, which may change the windows.
+  std::vector<vb::Variant> objects;
+  for (const Window& w : windows_) objects.push_back(w.object);
   std::vector<std::string> names;
-  for (const vb::Variant& object : gone) {
+  for (const vb::Variant& object : objects) {
+    if (!automation::isCutOff(object)) continue;
     if (const Window* w = entry(object)) names.push_back(w->state.name);
     WindowUnloaded(object);
   }

@@ -54,6 +54,7 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
     forms::WindowState state;
   };
 
+  std::vector<Window>::iterator find(const vb::Variant& object);
   Window* entry(const vb::Variant& object);
   const Window& named(std::string_view name) const;
   void describe(const vb::Variant& window);
