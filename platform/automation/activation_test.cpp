@@ -1,4 +1,3 @@
-#include "platform/runtime/error_testing.h"
 #include "platform/automation/activation.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "platform/automation/call.h"
 #include "platform/automation/local_server.h"
 #include "platform/automation/member_table.h"
+#include "platform/runtime/error_testing.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/test_support.h"
 #include "platform/win32/windows_path.h"

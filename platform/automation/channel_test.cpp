@@ -1,4 +1,3 @@
-#include "platform/runtime/error_testing.h"
 #include "platform/automation/channel.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "platform/automation/frames.h"
 #include "platform/automation/member_table.h"
 #include "platform/automation/wire.h"
+#include "platform/runtime/error_testing.h"
 
 namespace automation {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/runtime/error_testing.h"
 #include "platform/automation/member_table.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/automation/call.h"
+#include "platform/runtime/error_testing.h"
 
 namespace automation {
 namespace {

@@ -1,4 +1,3 @@
-#include "platform/runtime/error_testing.h"
 #include "platform/forms/form.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/window_pos.h"
+#include "platform/runtime/error_testing.h"
 
 namespace forms {
 namespace {

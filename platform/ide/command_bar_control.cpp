@@ -1,8 +1,8 @@
-#include "platform/forms/font.h"
 #include "platform/ide/command_bar_control.h"
 
 #include <algorithm>
 
+#include "platform/forms/font.h"
 #include "platform/ide/host_errors.h"
 #include "platform/runtime/strings.h"
 

@@ -1,5 +1,3 @@
-#include "platform/forms/font.h"
-#include "platform/runtime/utf8.h"
 #include "platform/ide/window_picture.h"
 
 #include <algorithm>
@@ -8,7 +6,10 @@
 #include <string_view>
 
 #include "platform/forms/border_style.h"
+#include "platform/forms/font.h"
 #include "platform/forms/screen.h"
+#include "platform/runtime/strings.h"
+#include "platform/runtime/utf8.h"
 
 namespace ide {
 
@@ -58,21 +59,27 @@ std::vector<std::string> characters(std::string_view text) {
   return chars;
 }
 
-// Lines end at CR LF, a lone CR or a lone LF; tabs stop every four columns.
-std::vector<std::string> linesOf(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else if (c == '\t') {
-      do lines.back() += ' ';
-      while (characters(lines.back()).size() % 4 != 0);
+// Tabs stop every four columns.
+std::string withTabsExpanded(std::string_view line) {
+  std::string out;
+  size_t column = 0;
+  for (char c : line) {
+    if (c == '\t') {
+      do out += ' ';
+      while (++column % 4 != 0);
     } else {
-      lines.back() += c;
+      out += c;
+      if (!vb::isContinuationByte(c)) ++column;
     }
   }
+  return out;
+}
+
+// The lines a text box or label shows: a line end at the very end is followed by an empty line.
+std::vector<std::string> linesOf(std::string_view text) {
+  std::vector<std::string> lines = vb::splitCodeLines(text);
+  if (text.ends_with('\r') || text.ends_with('\n')) lines.emplace_back();
+  for (std::string& line : lines) line = withTabsExpanded(line);
   return lines;
 }
 

@@ -1,9 +1,9 @@
-#include "platform/runtime/error_testing.h"
 #include "platform/runtime/strings.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/error_testing.h"
 
 namespace vb {
 namespace {
