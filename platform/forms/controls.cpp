@@ -130,7 +130,7 @@ void PictureBox::setPicture(forms::Picture v) {
 
 void PictureBox::contentChanged() {
   if (!autoSize_ || picture_.Name.empty()) return;
-  Move(Left(), Top(), picture_.Width + borderWidth(), picture_.Height + borderWidth());
+  resize(picture_.Width + borderWidth(), picture_.Height + borderWidth());
 }
 
 // A single border is one pixel on each side.
@@ -176,7 +176,7 @@ void Label::setAlignment(forms::Alignment v) {
 void Label::contentChanged() {
   if (!autoSize_) return;
   const std::string shown = displayedCaption(caption_);
-  Move(Left(), Top(), TextWidth(Font(), shown), TextHeight(Font(), shown));
+  resize(TextWidth(Font(), shown), TextHeight(Font(), shown));
 }
 
 vb::Variant Label::property(std::string_view name) const {

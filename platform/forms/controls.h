@@ -88,7 +88,13 @@ class Control {
   void changed();
   virtual void addState(ControlState&) const {}
   // After a change of the font or of what the control shows: a self-sizing control resizes.
+  // The setter that calls it tells the window of the change, once.
   virtual void contentChanged() {}
+  // Sets the size without telling the window.
+  void resize(float width, float height) {
+    width_ = width;
+    height_ = height;
+  }
 
  private:
   Form& form_;
