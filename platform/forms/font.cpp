@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/forms/screen.h"
+#include "platform/runtime/strings.h"
 #include "platform/runtime/utf8.h"
 
 namespace forms {
@@ -59,19 +60,6 @@ const FaceMetrics& faceFor(const Font& font) {
   });
 }
 
-// Calls onLine(line) for every line of text.
-template <class OnLine>
-void forEachLine(std::string_view text, OnLine onLine) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    onLine(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  onLine(text.substr(start));
-}
-
 int lineWidth(const FaceMetrics& face, std::string_view line) {
   int pixels = 0;
   for (char ch : line) {
@@ -86,16 +74,21 @@ int lineWidth(const FaceMetrics& face, std::string_view line) {
 
 }  // namespace
 
+std::vector<std::string> shownLines(std::string_view text) {
+  std::vector<std::string> lines = vb::splitCodeLines(text);
+  if (text.ends_with('\r') || text.ends_with('\n')) lines.emplace_back();
+  return lines;
+}
+
 float TextWidth(const Font& font, std::string_view text) {
   const FaceMetrics& face = faceFor(font);
   int widest = 0;
-  forEachLine(text, [&](std::string_view line) { widest = std::max(widest, lineWidth(face, line)); });
+  for (const std::string& line : shownLines(text)) widest = std::max(widest, lineWidth(face, line));
   return static_cast<float>(widest) * TwipsPerPixel;
 }
 
 float TextHeight(const Font& font, std::string_view text) {
-  int lines = 0;
-  forEachLine(text, [&](std::string_view) { ++lines; });
+  const auto lines = static_cast<int>(shownLines(text).size());
   return static_cast<float>(lines * faceFor(font).lineHeight) * TwipsPerPixel;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace forms {
 
@@ -13,8 +14,12 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 
-// The size of text printed in font, in twips: the width of its widest line and the height of
-// all its lines. CR LF, a lone CR and a lone LF each end a line; an empty text is one line.
+// The lines a window shows of a text: CR LF, a lone CR and a lone LF each end a line, and a
+// line end at the very end is followed by an empty line; an empty text is one empty line.
+std::vector<std::string> shownLines(std::string_view text);
+
+// The size of text printed in font, in twips: the width of its widest shown line and the
+// height of all its shown lines.
 float TextWidth(const Font& font, std::string_view text);
 float TextHeight(const Font& font, std::string_view text);
 

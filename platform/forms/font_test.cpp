@@ -34,6 +34,15 @@ TEST(FontMetrics, TextSizesInTwips) {
   }
 }
 
+TEST(FontMetrics, ShownLinesKeepTheEmptyLineAfterAFinalLineEnd) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(shownLines(""), Lines{""});
+  EXPECT_EQ(shownLines("a"), Lines{"a"});
+  EXPECT_EQ(shownLines("a\r\n"), (Lines{"a", ""}));
+  EXPECT_EQ(shownLines("a\rb\nc"), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(shownLines("\n\r"), (Lines{"", "", ""}));
+}
+
 TEST(FontMetrics, CaptionsDropTheirAccessKeyMarks) {
   const std::pair<std::string, std::string> cases[] = {
       {"&Quendrilax", "Quendrilax"}, {"Hea&ders && Footers", "Headers & Footers"}, {"<< &Options", "<< Options"},

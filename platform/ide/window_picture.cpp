@@ -8,7 +8,6 @@
 #include "platform/forms/border_style.h"
 #include "platform/forms/font.h"
 #include "platform/forms/screen.h"
-#include "platform/runtime/strings.h"
 #include "platform/runtime/utf8.h"
 
 namespace ide {
@@ -75,10 +74,8 @@ std::string withTabsExpanded(std::string_view line) {
   return out;
 }
 
-// The lines a text box or label shows: a line end at the very end is followed by an empty line.
 std::vector<std::string> linesOf(std::string_view text) {
-  std::vector<std::string> lines = vb::splitCodeLines(text);
-  if (text.ends_with('\r') || text.ends_with('\n')) lines.emplace_back();
+  std::vector<std::string> lines = forms::shownLines(text);
   for (std::string& line : lines) line = withTabsExpanded(line);
   return lines;
 }
