@@ -1,16 +1,13 @@
 #include "ui/frm_add_in.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "platform/forms/display.h"
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/win32/app.h"
 #include "platform/win32/settings.h"
+#include "platform/win32/test_support.h"
 #include "host/fake/fake_ide.h"
 #include "platform/automation/member_table.h"
 #include "ui/frm_about.h"
@@ -41,16 +38,13 @@ class FakeConnect : public automation::Dispatch<FakeConnect> {
 const std::vector<std::string> ModuleNames{"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
 const std::vector<std::string> ModuleText{"Option Explicit", "", "Public Sub Work()", "    Beep", "End Sub"};
 
-constexpr float ScreenWidth = 1024 * 15, ScreenHeight = 768 * 15;
+constexpr float ScreenWidth = 1024 * forms::TwipsPerPixel, ScreenHeight = 768 * forms::TwipsPerPixel;
 
 // The main window as the connection object shows it, over a project of five modules, on a
 // fresh settings store and a headless display.
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quendrilax-ui-XXXXXX";
-    platformDir = mkdtemp(pattern);
-    setenv("PLATFORM_DIR", platformDir.c_str(), 1);
     vb::setProjectName("Quendrilax");
     win32::App::init("Quendrilax", ProgramVersion());
     forms::setDisplay(vb::Variant(display));
@@ -64,7 +58,6 @@ class MainWindow : public ::testing::Test {
     frm->Unload();
     AboutBox().Unload();
     forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>()));
-    std::filesystem::remove_all(platformDir);
   }
 
   void show() {
@@ -85,7 +78,7 @@ class MainWindow : public ::testing::Test {
   const std::string& lastBox() const { return display->messageBoxes().back().prompt; }
   bool changed(size_t module) const { return modules.at(module)->module->lines() != ModuleText; }
 
-  std::string platformDir;
+  win32::FreshPlatformDir platform;
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();
   std::vector<std::shared_ptr<host::fake::VBComponent>> modules;
@@ -565,8 +558,7 @@ TEST_F(MainWindow, AFirstRunShowsTheDefaultTemplates) {
 }
 
 TEST_F(MainWindow, AFailingSettingsStoreIsReportedByUnloadAndLoad) {
-  std::filesystem::create_directories(platformDir + "/registry");
-  std::ofstream(platformDir + "/registry/HKEY_CURRENT_USER.hive") << "not a hive\n";
+  win32::writeFile(platform.path() / "registry/HKEY_CURRENT_USER.hive", "not a hive\n");
   ASSERT_TRUE(display->close("frmAddIn"));
   EXPECT_FALSE(frm->loaded());  // the unload goes on
   ASSERT_EQ(display->messageBoxes().size(), 1u);
