@@ -93,7 +93,7 @@ class Proxy : public Object {
     return link_->call(handle_, member, kind, args);
   }
 
-  Link* link() const { return link_.get(); }
+  const Link* link() const { return link_.get(); }
   uint32_t handle() const { return handle_; }
 
  private:
@@ -358,14 +358,6 @@ void serveArrivedMessages() {
 }
 
 const std::string& Channel::peerName() const { return link_->peerName(); }
-bool isCutOff(const vb::Variant& object) {
-  if (!object.isObject()) return false;
-  const auto* proxy = dynamic_cast<const Proxy*>(object.toObject().get());
-  if (!proxy) return false;
-  proxy->link()->serveArrived();  // the peer's close may be waiting there
-  return !proxy->link()->isOpen();
-}
-
 bool Channel::isOpen() const { return link_->isOpen(); }
 bool Channel::serveNext() { return link_->serveNext(); }
 

@@ -52,11 +52,6 @@ class Channel {
   vb::Variant peerOffer_;
 };
 
-// Whether the object lives behind a channel that has closed: its program has ended, or the
-// channel was cut, so every call on it fails with 462. Objects of this process never are.
-// Looks at what has arrived on that channel, without waiting and without a call across.
-bool isCutOff(const vb::Variant& object);
-
 // Handles, on every channel of this process, the messages that have already arrived, without
 // waiting for more: the releases a peer sent after its last reply, and a peer's close. A
 // program with a loop of its own (the IDE's command loop) calls this between its steps, so

@@ -7,7 +7,7 @@
 #include "platform/automation/activation.h"
 #include "platform/automation/call.h"
 #include "platform/ide/failure.h"
-#include "platform/automation/channel.h"
+#include "platform/ide/program_end.h"
 #include "platform/runtime/strings.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
@@ -130,7 +130,7 @@ void AddIns::disconnectAll() {
 std::vector<std::string> AddIns::forgetEnded() {
   std::vector<std::string> ended;
   for (auto it = connections_.begin(); it != connections_.end();) {
-    if (!automation::isCutOff(it->object)) {
+    if (!hasEnded(it->object)) {
       ++it;
       continue;
     }

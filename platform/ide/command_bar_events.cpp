@@ -4,7 +4,7 @@
 
 #include "platform/automation/call.h"
 #include "platform/ide/host_errors.h"
-#include "platform/automation/channel.h"
+#include "platform/ide/program_end.h"
 
 namespace ide {
 
@@ -35,7 +35,7 @@ void CommandBarEvents::Unadvise(vb::Long cookie) {
 }
 
 size_t CommandBarEvents::unadviseEnded() {
-  return std::erase_if(sinks_, [](const auto& s) { return automation::isCutOff(s.second); });
+  return std::erase_if(sinks_, [](const auto& s) { return hasEnded(s.second); });
 }
 
 MenuPick CommandBarEvents::fireClick(const vb::Variant& control) {

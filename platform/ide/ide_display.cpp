@@ -7,7 +7,7 @@
 #include "platform/automation/call.h"
 #include "platform/forms/display_members.h"
 #include "platform/ide/failure.h"
-#include "platform/automation/channel.h"
+#include "platform/ide/program_end.h"
 #include "platform/runtime/strings.h"
 
 namespace ide {
@@ -105,12 +105,12 @@ vb::Variant IdeDisplay::property(std::string_view window, std::string_view contr
 }
 
 std::vector<std::string> IdeDisplay::dropUnreachable() {
-  // Looking at a channel serves what has arrived on it, which may change the windows.
+  // Asking whether a window's program is there lets that program call this display meanwhile.
   std::vector<vb::Variant> objects;
   for (const Window& w : windows_) objects.push_back(w.object);
   std::vector<std::string> names;
   for (const vb::Variant& object : objects) {
-    if (!automation::isCutOff(object)) continue;
+    if (!hasEnded(object)) continue;
     if (const Window* w = entry(object)) names.push_back(w->state.name);
     WindowUnloaded(object);
   }
