@@ -141,7 +141,7 @@ int32_t WritePrivateProfileStringA(std::string_view appName, std::string_view ke
   }
   try {
     // One writer at a time across processes, as the system serialises its profile calls.
-    FileLock lock(platformDir() / "profile.lock");
+    FileLock lock(platformDir() / "profile.lock", "the profile files");
     const fs::path file = profilePath(fileName);
     const std::string contents = readProfile(file).value_or("");
     replaceFile(file, withKeySet(contents, appName, keyName, string));

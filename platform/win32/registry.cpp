@@ -198,7 +198,7 @@ Key readHive(HKEY root) { return *currentHive(root); }
 
 void changeHive(HKEY root, const std::function<void(Key&)>& change) {
   const std::filesystem::path file = hiveFile(root);
-  FileLock lock(std::filesystem::path(file).replace_extension(".lock"));
+  FileLock lock(std::filesystem::path(file).replace_extension(".lock"), "the registry hive " + std::string(rootName(root)));
   Key hive = readHive(root);
   change(hive);
   replaceFile(file, formatHive(hive, rootName(root)));
