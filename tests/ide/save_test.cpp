@@ -1,5 +1,6 @@
 // Saving a processed module through the IDE where the file is more than a plain file: read
-// only, owned by someone, reached through a link, or beside a save that was killed.
+// only, owned by someone, reached through a link, beside a save that was killed, with CR line
+// ends, or in a code page that holds a character twice.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -92,6 +93,55 @@ TEST_F(Saving, TheTemporaryFileOfAKilledSaveGoesAtTheNextSaveOfItsModule) {
   std::vector<std::string> expected = before;
   std::erase(expected, ".Module1.bas.saving-Xk9q2Z");
   EXPECT_EQ(namesIn(project()), expected);
+}
+
+// A project of one module M, whose bytes are given, processed by the add-in and saved.
+class SavingOneModule : public Saving {
+ protected:
+  Outcome processAndSave(std::string_view module, std::vector<std::string> options = {}) const {
+    writeFile(project("One.vbp"), "Module=M; M.bas\r\n");
+    writeFile(project("M.bas"), module);
+    options.push_back("One.vbp");
+    for (const char* command : {"code M", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", "save"}) {
+      options.push_back("-c");
+      options.push_back(command);
+    }
+    return run(binFolder() / "ide", options);
+  }
+  static size_t count(std::string_view text, std::string_view part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(SavingOneModule, AModuleWithCrLineEndsIsProcessedOnceAndKeepsThem) {
+  const Outcome saved = processAndSave(
+      "Attribute VB_Name = \"M\"\rOption Explicit\r\rPublic Function Twice(ByVal n As Long) As Long\r"
+      "    Twice = 2 * n\rEnd Function\r");
+  EXPECT_EQ(saved.err, "");
+  const std::string module = projectFile("M.bas");
+  EXPECT_EQ(module.find('\n'), std::string::npos);
+  EXPECT_NE(module.find("Private Const msMODULE As String = \"M\"\r"), std::string::npos) << module;
+  EXPECT_EQ(count(module, "Public Function Twice"), 1u) << module;
+}
+
+TEST_F(SavingOneModule, ANameThatIsNoVbNameIsAnErrorNamingFileAndLine) {
+  const Outcome named = processAndSave("Attribute VB_Name = \"M x\"\r\nSub S()\r\nEnd Sub\r\n");
+  EXPECT_EQ(named.status, 1);
+  EXPECT_NE(named.err.find("M.bas line 1: VB_Name \"M x\" is no VB name"), std::string::npos) << named.err;
+}
+
+TEST_F(SavingOneModule, LinesProcessingLeftAloneKeepTheirBytesInCodePage932) {
+  // ED 40 and FA 5C are one character, which the conversion gives back as FA 5C.
+  const std::string comment = "' \xED\x40\x87\x90 \x83\x65\x83\x58\x83\x67\r\n";
+  const Outcome saved = processAndSave("Attribute VB_Name = \"M\"\r\nOption Explicit\r\n" + comment +
+                                           "Public Sub Greet()\r\n    " + comment + "End Sub\r\n",
+                                       {"--codepage", "932"});
+  EXPECT_EQ(saved.err, "");
+  const std::string module = projectFile("M.bas");
+  EXPECT_NE(module.find("Private Const msMODULE As String = \"M\""), std::string::npos) << module;
+  EXPECT_EQ(count(module, comment), 2u) << module;
 }
 
 }  // namespace
