@@ -77,7 +77,10 @@ fs::path linkTarget(const fs::path& file) {
   }
 }
 
-std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".saving-"; }
+std::string temporaryPrefix(const fs::path& file) {
+  std::string prefix = ".";
+  return prefix.append(file.filename().string()).append(".saving-");
+}
 
 // A writer holds a lock on its temporary file until it is renamed, so one that can be locked
 // was left by a writer that was killed.
