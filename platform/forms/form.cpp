@@ -372,7 +372,10 @@ std::string Form::DragFrame(float width, float height) {
   const auto keepAlive = self();
   acceptInput();
   if (!isSizable(props_.borderStyle)) return name_ + " has a fixed size";
-  runEvent([&] { Move(props_.left, props_.top, width, height); });
+  // As Windows limits the size a frame can be dragged to: the screen with the frame around it.
+  const FrameSize frame = frameSize(props_.borderStyle);
+  const float largestWidth = screen().Width() + frame.width, largestHeight = screen().Height() + frame.height;
+  runEvent([&] { Move(props_.left, props_.top, std::min(width, largestWidth), std::min(height, largestHeight)); });
   return {};
 }
 

@@ -355,6 +355,23 @@ TEST_F(FormTest, AWindowIsNeverSmallerThanItsFrame) {
   EXPECT_EQ(display->window("frmTest").width, 120);
 }
 
+TEST_F(FormTest, AFrameIsDraggedNoLargerThanTheScreenWithTheFrameAroundIt) {
+  form->Show();
+  const FrameSize frame = frameSize(BorderStyle::Sizable);
+  const struct {
+    float width, height, outerWidth, outerHeight;
+  } cases[] = {
+      {1e30f, 1e30f, screen().Width() + frame.width, screen().Height() + frame.height},
+      {1e9f, 3000, screen().Width() + frame.width, 3000},
+      {screen().Width(), screen().Height(), screen().Width(), screen().Height()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(display->dragFrame("frmTest", c.width, c.height));
+    EXPECT_EQ(form->Width(), c.outerWidth) << c.width;
+    EXPECT_EQ(form->Height(), c.outerHeight) << c.height;
+  }
+}
+
 TEST_F(FormTest, PropertiesByName) {
   form->Show();
   const std::tuple<std::string, std::string, vb::Variant> cases[] = {

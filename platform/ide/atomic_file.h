@@ -10,8 +10,9 @@ namespace ide {
 // The whole file; raises Failure naming it when it is missing, no regular file or unreadable.
 std::string readWholeFile(const std::filesystem::path& file);
 
-// Writes bytes to a temporary file beside file, then renames it over file, keeping file's
-// permissions. Raises Failure naming the file; file is then unchanged.
+// Writes bytes to a temporary file beside file (beside the target of a symbolic link), then
+// renames it over it, keeping its permissions and owner; refuses a read-only file and one with
+// other hard links (win32::replaceFile). Raises Failure naming the file; file is then unchanged.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace ide

@@ -5,6 +5,7 @@
 
 #include "platform/ide/atomic_file.h"
 #include "platform/ide/failure.h"
+#include "platform/runtime/utf8.h"
 
 namespace ide {
 
@@ -13,28 +14,34 @@ namespace {
 struct SplitFile {
   std::vector<RawLine> lines;
   bool finalLineEnd = true;
-  bool crlf = true;  // the file's own line end: that of its first line
+  LineEnd own = LineEnd::CrLf;  // the file's own line end: that of its first line
 };
 
-// LF ends a line, CR LF too; a lone CR is part of the line, so that it is written back as it was.
+// LF ends a line, CR LF too; a lone CR is part of the line, so that it is written back as it
+// was, unless the file has no LF at all: then CR ends its lines, as in files of old Macs.
 SplitFile splitLines(std::string_view bytes) {
   SplitFile split;
+  const bool crOnly = bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos;
+  const char terminator = crOnly ? '\r' : '\n';
   bool sawLineEnd = false;
   size_t pos = 0;
   while (pos < bytes.size()) {
-    const size_t lf = bytes.find('\n', pos);
-    if (lf == std::string_view::npos) {
-      split.lines.push_back({std::string(bytes.substr(pos)), split.crlf});
+    const size_t stop = bytes.find(terminator, pos);
+    if (stop == std::string_view::npos) {
+      split.lines.push_back({std::string(bytes.substr(pos)), split.own});
       split.finalLineEnd = false;
       break;
     }
-    std::string_view line = bytes.substr(pos, lf - pos);
-    const bool crlf = line.ends_with('\r');
-    if (crlf) line.remove_suffix(1);
-    if (!sawLineEnd) split.crlf = crlf;
+    std::string_view line = bytes.substr(pos, stop - pos);
+    LineEnd end = crOnly ? LineEnd::Cr : LineEnd::Lf;
+    if (!crOnly && line.ends_with('\r')) {
+      line.remove_suffix(1);
+      end = LineEnd::CrLf;
+    }
+    if (!sawLineEnd) split.own = end;
     sawLineEnd = true;
-    split.lines.push_back({std::string(line), crlf});
-    pos = lf + 1;
+    split.lines.push_back({std::string(line), end});
+    pos = stop + 1;
   }
   return split;
 }
@@ -72,9 +79,10 @@ ModuleFile ModuleFile::read(const std::filesystem::path& file, const CodePage& c
     if (isAttributeLine(split.lines[i].bytes) && !body.empty())
       body.back().hidden.push_back(std::move(split.lines[i]));
     else
-      body.push_back({std::move(decoded[i]), split.lines[i].crlf, {}});
+      body.push_back({std::move(decoded[i]), split.lines[i].end, {},
+                      vb::isAscii(split.lines[i].bytes) ? std::nullopt : std::optional(std::move(split.lines[i].bytes))});
   }
-  module.text_ = ModuleText(std::move(body), split.crlf);
+  module.text_ = ModuleText(std::move(body), split.own);
   module.saved_ = module.text_.visibleLines();
   return module;
 }
@@ -87,24 +95,26 @@ void ModuleFile::insertLines(size_t at, std::vector<std::string> lines) {
 std::string ModuleFile::bytes() const {
   std::string out;
   size_t lineNumber = 0;
-  bool lastCrlf = false;
-  auto put = [&](std::string_view bytes, bool crlf) {
-    out += bytes;
-    out += crlf ? "\r\n" : "\n";
-    lastCrlf = crlf;
+  LineEnd last = LineEnd::CrLf;
+  auto put = [&](std::string_view bytes, LineEnd end) {
+    out.append(bytes).append(lineEndBytes(end));
+    last = end;
     ++lineNumber;
   };
-  for (const RawLine& line : headerLines_) put(line.bytes, line.crlf);
+  for (const RawLine& line : headerLines_) put(line.bytes, line.end);
   for (size_t i = 0; i < text_.size(); ++i) {
     const CodeLine& line = text_[i];
-    const auto encoded = codePage_.encode(line.text);
-    if (!encoded)
-      failAt(path_, lineNumber + 1,
-             "the text cannot be written in code page " + std::to_string(codePage_.number()));
-    put(*encoded, line.crlf);
-    for (const RawLine& hidden : line.hidden) put(hidden.bytes, hidden.crlf);
+    if (line.fileBytes) {
+      put(*line.fileBytes, line.end);
+    } else {
+      const auto encoded = codePage_.encode(line.text);
+      if (!encoded)
+        failAt(path_, lineNumber + 1, "the text cannot be written in code page " + std::to_string(codePage_.number()));
+      put(*encoded, line.end);
+    }
+    for (const RawLine& hidden : line.hidden) put(hidden.bytes, hidden.end);
   }
-  if (!finalLineEnd_ && lineNumber > 0) out.resize(out.size() - (lastCrlf ? 2 : 1));
+  if (!finalLineEnd_ && lineNumber > 0) out.resize(out.size() - lineEndBytes(last).size());
   return out;
 }
 

@@ -35,6 +35,9 @@ TEST_F(ModuleFileTest, ShowsWhatTheIdeShowsAndGivesBackTheSameBytes) {
       {"header-only.bas", "Attribute VB_Name = \"M\"\r\n", {}},
       {"no-name.bas", "Option Explicit\r\n\r\n", {"Option Explicit", ""}},
       {"tabs-and-cr.bas", "\tx = 1\r\ny\rz\r\n", {"\tx = 1", "y\rz"}},
+      {"umlaut.bas", "Attribute VB_Name = \"Gr\xF6\xDF" "e_2\"\r\nDim x\r\n", {"Dim x"}},
+      {"cr-only.bas", "Attribute VB_Name = \"M\"\rOption Explicit\rDim x\r", {"Option Explicit", "Dim x"}},
+      {"cr-only-nofinal.bas", "Attribute VB_Name = \"M\"\rA\r\rB", {"A", "", "B"}},
       {"ansi.bas", "s = \"\xE9\xFC\xA3 \x80\x81\x8D\x8F\x90\x9D\x9F\"\r\n", {"s = \"éü£ €\u0081\u008D\u008F\u0090\u009DŸ\""}},
       {"hidden.cls",
        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\nAttribute VB_Name = \"C\"\r\n"
@@ -72,6 +75,8 @@ TEST_F(ModuleFileTest, InsertedLinesTakeTheFilesLineEndAndKeepHiddenLinesInPlace
       {"Sub S()\r\nEnd Sub\r\nAttribute X.VB_Description = \"d\"", 2,
        "Sub S()\r\nEnd Sub\r\nAttribute X.VB_Description = \"d\"\r\nnew"},
       {"x = \"\x80\"\n", 1, "x = \"\x80\"\n\xE9t\xE9\n"},
+      {"Attribute VB_Name = \"M\"\rA\rB\r", 1, "Attribute VB_Name = \"M\"\rA\rnew\rB\r"},
+      {"A\rB", 2, "A\rB\rnew"},
   };
   for (const auto& c : cases) {
     ModuleFile file = read("m.bas", c.bytes);
@@ -111,6 +116,26 @@ TEST_F(ModuleFileTest, SaveRefusesAFileChangedOnDisk) {
   EXPECT_FALSE(std::filesystem::exists(file.path()));
 }
 
+TEST_F(ModuleFileTest, LinesNotChangedKeepTheirBytesInEveryCodePage) {
+  // Code page 932 holds some characters twice (ED 40 and FA 5C), and so do others: a line is
+  // never decoded and encoded again only to be written back.
+  const struct {
+    int codePage;
+    std::string line;
+  } cases[] = {
+      {932, "' \xED\x40 \x87\x90 \x83\x65\x83\x58\x83\x67"},
+      {1251, "MsgBox \"\xCF\xF0\xE8\xE2\xE5\xF2\""},
+      {1252, "s = \"\xE9\x81\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    const std::string bytes = "Attribute VB_Name = \"M\"\r\n" + c.line + "\r\nSub S()\r\n";
+    ModuleFile file = ModuleFile::read(folder.write("m.bas", bytes), CodePage(c.codePage));
+    file.insertLines(1, {"' inserted"});
+    EXPECT_EQ(file.bytes(), "Attribute VB_Name = \"M\"\r\n" + c.line + "\r\n' inserted\r\nSub S()\r\n");
+  }
+}
+
 TEST_F(ModuleFileTest, TextTheCodePageCannotHoldIsNotWritten) {
   ModuleFile file = read("m.bas", "Attribute VB_Name = \"M\"\r\nA\r\nB\r\n");
   file.insertLines(2, {"' Ω is no Latin letter"});
@@ -130,6 +155,13 @@ TEST_F(ModuleFileTest, BadInputNamesFileAndLine) {
       {"inner.frm", "VERSION 5.00\r\nBegin VB.Form F\r\n  Begin VB.Label l\r\nEnd\r\n", "inner.frm line 2: Begin without End"},
       {"prop.frm", "Begin VB.Form F\r\n  BeginProperty Font\r\nEnd\r\n", "prop.frm line 2: BeginProperty without EndProperty"},
       {"endprop.frm", "Begin VB.Form F\r\n  EndProperty\r\nEnd\r\n", "endprop.frm line 2: EndProperty without BeginProperty"},
+      {"blank.bas", "Attribute VB_Name = \"Not a name\"\r\n",
+       "blank.bas line 1: VB_Name \"Not a name\" is no VB name (a letter, then letters, digits or _)"},
+      {"digit.cls", "VERSION 1.0 CLASS\r\nAttribute VB_Name = \"1st\"\r\n",
+       "digit.cls line 2: VB_Name \"1st\" is no VB name (a letter, then letters, digits or _)"},
+      {"empty.bas", "Attribute VB_Name = \"\"\r\n", "empty.bas line 1: VB_Name \"\" is no VB name (a letter, then letters, digits or _)"},
+      {"long.bas", "Attribute VB_Name = \"M\" Option Explicit Dim x As Long Dim y As Long\r\n",
+       "long.bas line 1: VB_Name \"\"M\" Option Explicit Dim x As Long Dim y ...\" is no VB name (a letter, then letters, digits or _)"},
   };
   for (const auto& c : cases) {
     folder.write(c.name, c.bytes);

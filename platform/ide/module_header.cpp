@@ -1,10 +1,12 @@
 #include "platform/ide/module_header.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
 #include "platform/automation/member_table.h"
 #include "platform/ide/failure.h"
+#include "platform/runtime/utf8.h"
 
 namespace ide {
 
@@ -77,6 +79,27 @@ size_t readBeginBlock(const std::vector<std::string>& lines, size_t first, Modul
   failAt(file, unclosed.line + 1, unclosed.isProperty ? "BeginProperty without EndProperty" : "Begin without End");
 }
 
+// A letter first, then letters, digits and underscores; VB takes the letters of the code page
+// too, which are not ASCII.
+bool isVbName(std::string_view name) {
+  const auto letter = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; };
+  const auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+  return !name.empty() && letter(static_cast<unsigned char>(name[0])) &&
+         std::all_of(name.begin(), name.end(), [&](char c) {
+           const auto b = static_cast<unsigned char>(c);
+           return letter(b) || digit(b) || b == '_';
+         });
+}
+
+// Enough of a name to recognise it by, cut at a character.
+std::string shortened(std::string_view name) {
+  constexpr size_t kShown = 40;
+  if (name.size() <= kShown) return std::string(name);
+  size_t cut = kShown;
+  while (cut > 0 && vb::isContinuationByte(name[cut])) --cut;
+  return std::string(name.substr(0, cut)) + "...";
+}
+
 }  // namespace
 
 ModuleHeader readModuleHeader(const std::vector<std::string>& lines, const std::filesystem::path& file) {
@@ -90,8 +113,11 @@ ModuleHeader readModuleHeader(const std::vector<std::string>& lines, const std::
     constexpr std::string_view kName = "Attribute VB_Name";
     const size_t equals = line.find('=');
     if (line.starts_with(kName) && equals != std::string_view::npos &&
-        line.substr(kName.size(), equals - kName.size()).find_first_not_of(" \t") == std::string_view::npos)
+        line.substr(kName.size(), equals - kName.size()).find_first_not_of(" \t") == std::string_view::npos) {
       header.vbName = unquoted(line.substr(equals + 1));
+      if (!isVbName(header.vbName))
+        failAt(file, i + 1, "VB_Name \"" + shortened(header.vbName) + "\" is no VB name (a letter, then letters, digits or _)");
+    }
   }
   header.lineCount = i;
   return header;

@@ -2,13 +2,13 @@
 
 namespace ide {
 
-ModuleText::ModuleText(std::vector<CodeLine> lines, bool newLinesCrlf)
-    : lines_(std::move(lines)), newLinesCrlf_(newLinesCrlf) {}
+ModuleText::ModuleText(std::vector<CodeLine> lines, LineEnd newLines)
+    : lines_(std::move(lines)), newLines_(newLines) {}
 
 void ModuleText::insert(size_t at, std::vector<std::string> texts) {
   std::vector<CodeLine> inserted;
   inserted.reserve(texts.size());
-  for (std::string& text : texts) inserted.push_back({std::move(text), newLinesCrlf_, {}});
+  for (std::string& text : texts) inserted.push_back({std::move(text), newLines_, {}, {}});
   lines_.insert(at, inserted.begin(), inserted.end());
 }
 

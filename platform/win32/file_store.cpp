@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "platform/runtime/error.h"
@@ -40,21 +42,100 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now and tells whether the data reached the file.
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
  private:
   int fd_;
 };
 
-bool writeAll(int fd, std::string_view data) {
+bool writeAll(int fd, std::string_view data, const ReplaceCalls& calls) {
   while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
+    const ssize_t n = calls.write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+[[noreturn]] void raisePermissionDenied(const fs::path& file, std::string_view why) {
+  std::string description = "Permission denied: ";
+  description.append(file.string()).append(" ").append(why).append("; not written");
+  vb::raise(errPermissionDenied, std::move(description), {});
+}
+
+// The file a path names once its symbolic links are followed, each relative to its own folder.
+fs::path linkTarget(const fs::path& file) {
+  fs::path target = file;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    if (hops == 40) raiseFileAccess(file, "follow the links of", ELOOP);
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) raiseFileAccess(file, "follow the links of", ec.value());
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+}
+
+std::string temporaryPrefix(const fs::path& file) {
+  std::string prefix = ".";
+  return prefix.append(file.filename().string()).append(".saving-");
+}
+
+// A writer holds a lock on its temporary file until it is renamed, so one that can be locked
+// was left by a writer that was killed.
+void removeLeftTemporaries(const fs::path& file) {
+  const std::string prefix = temporaryPrefix(file);
+  std::error_code ec;
+  fs::directory_iterator entries(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
+  for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+    const fs::path& left = entries->path();
+    const std::string name = left.filename().string();
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
+    Descriptor fd(::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+      ::unlink(left.c_str());
+  }
+}
+
+// The temporary file of one replacement, locked while it lives; removed unless it became the file.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const fs::path& target)
+      : path_((target.parent_path() / temporaryPrefix(target)).string() + "XXXXXX"), fd_(::mkstemp(path_.data())) {
+    if (fd_.get() < 0) raiseFileAccess(target, "create a temporary file beside", errno);
+    ::flock(fd_.get(), LOCK_EX);
+  }
+  ~TemporaryFile() {
+    if (!renamed_) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int fd() const { return fd_.get(); }
+  const char* path() const { return path_.c_str(); }
+  void renamed() { renamed_ = true; }
+
+ private:
+  std::string path_;
+  Descriptor fd_;
+  bool renamed_ = false;
+};
+
+// What a replacement must keep of the file it replaces, or refuse to replace it.
+struct stat existingFile(const fs::path& file, const fs::path& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return {};
+  if ((st.st_mode & 0222) == 0) raisePermissionDenied(file, "is read-only");
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) raisePermissionDenied(file, "may not be written by this user");
+  if (st.st_nlink > 1) {
+    std::string description = "Path/File access error: ";
+    description.append(file.string()).append(" has ").append(std::to_string(st.st_nlink));
+    description.append(" hard links, and replacing it would part it from the others; not written");
+    vb::raise(errPathFileAccess, std::move(description), {});
+  }
+  return st;
 }
 
 }  // namespace
@@ -76,40 +157,54 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
   }
 }
 
-void replaceFile(const fs::path& file, std::string_view contents) {
-  std::error_code ec;
-  if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
-  if (ec) raiseFileAccess(file.parent_path(), "create the folder", ec.value());
-
-  std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-  Descriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) raiseFileAccess(file, "write", errno);
-
-  struct stat existing {};
-  const mode_t mode = ::stat(file.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
-  const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), contents) && ::fsync(fd.get()) == 0;
-  const int writeError = errno;
-  if (!fd.close() || !written) {
-    ::unlink(temp.c_str());
-    raiseFileAccess(file, "write", written ? errno : writeError);
-  }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    const int renameError = errno;
-    ::unlink(temp.c_str());
-    raiseFileAccess(file, "replace", renameError);
-  }
+const ReplaceCalls& systemCalls() {
+  static constexpr ReplaceCalls calls{::write, ::rename};
+  return calls;
 }
 
-FileLock::FileLock(const fs::path& lockFile) {
+void replaceFile(const fs::path& file, std::string_view contents, const ReplaceCalls& calls) {
+  const fs::path target = linkTarget(file);
+  std::error_code ec;
+  if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
+  if (ec) raiseFileAccess(target.parent_path(), "create the folder", ec.value());
+
+  const struct stat existing = existingFile(file, target);
+  const bool exists = existing.st_nlink != 0;
+  removeLeftTemporaries(target);
+  TemporaryFile temp(target);
+
+  struct stat made {};
+  ::fstat(temp.fd(), &made);
+  if (exists && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
+      ::fchown(temp.fd(), existing.st_uid, existing.st_gid) != 0)
+    raisePermissionDenied(file, "belongs to another user or group, which a replacement could not keep");
+  // After the owner: a change of owner clears the set-user-ID bit.
+  if (::fchmod(temp.fd(), exists ? existing.st_mode & 07777 : 0644) != 0) raiseFileAccess(file, "write", errno);
+  if (!writeAll(temp.fd(), contents, calls) || ::fsync(temp.fd()) != 0) raiseFileAccess(file, "write", errno);
+  if (calls.rename(temp.path(), target.c_str()) != 0) raiseFileAccess(file, "replace", errno);
+  temp.renamed();
+}
+
+FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono::milliseconds patience) {
   std::error_code ec;
   fs::create_directories(lockFile.parent_path(), ec);
   fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) raiseFileAccess(lockFile, "open the lock file", errno);
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  auto pause = std::chrono::milliseconds(1);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int lockError = errno;
-    ::close(fd_);
-    raiseFileAccess(lockFile, "lock", lockError);
+    if (lockError == EINTR) continue;
+    if (lockError != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
+      ::close(fd_);
+      if (lockError != EWOULDBLOCK) raiseFileAccess(lockFile, "lock", lockError);
+      std::string description = "Path/File access error: ";
+      description.append(what).append(" is locked by another program; gave up after ");
+      description.append(std::to_string(patience.count())).append(" ms waiting for ").append(lockFile.string());
+      vb::raise(errPathFileAccess, std::move(description), {});
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
 }
 

@@ -2,6 +2,9 @@
 // The files that hold the platform's state (registry hives, profile files): read whole,
 // replaced atomically, and, where several processes write, changed under a lock.
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +14,7 @@
 namespace win32 {
 
 // The run time's numbers for file failures.
+constexpr int32_t errPermissionDenied = 70;   // "Permission denied"
 constexpr int32_t errPathFileAccess = 75;     // "Path/File access error"
 constexpr int32_t errInvalidFileFormat = 321;  // "Invalid file format"
 
@@ -22,15 +26,40 @@ constexpr int32_t errInvalidFileFormat = 321;  // "Invalid file format"
 // The file's bytes; nothing when it does not exist.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 
-// Writes contents to a temporary file beside file and renames it over file, so that a reader
-// sees either the old or the new file and a failure leaves the old one as it was. The folder
-// is created when missing; an existing file's permissions are kept.
-void replaceFile(const std::filesystem::path& file, std::string_view contents);
+// The calls of replaceFile that can fail once its temporary file exists; tests put failing
+// ones in.
+struct ReplaceCalls {
+  ssize_t (*write)(int fd, const void* data, size_t size);
+  int (*rename)(const char* from, const char* to);
+};
+const ReplaceCalls& systemCalls();
 
-// An exclusive lock on lockFile (created when missing), held for the object's lifetime.
+// Writes contents to a temporary file beside file and renames it over file, so that a reader
+// sees either the old or the new file and a failure leaves the old one as it was, with no
+// temporary file left. A symbolic link stays: its target is replaced, in the target's folder.
+// The folder is created when missing; an existing file keeps its permissions and owner.
+//
+// Refused, leaving the file as it is: a file this user may not write, or one without any
+// write permission, which is read-only as on Windows even to an administrator (70 "Permission
+// denied"); one whose owner a replacement cannot keep (70); one with more than one hard link,
+// whose other names a replacement would part from it (75).
+//
+// The temporary file is ".NAME.saving-XXXXXX"; one left by a writer that was killed is
+// removed when the next replacement of the same file starts.
+void replaceFile(const std::filesystem::path& file, std::string_view contents,
+                 const ReplaceCalls& calls = systemCalls());
+
+// How long a lock is waited for before the wait is given up: far longer than any writer of
+// the platform's files holds one.
+constexpr std::chrono::milliseconds kLockPatience{10'000};
+
+// An exclusive lock on lockFile (created when missing), held for the object's lifetime. When
+// another process holds it for longer than patience, raises 75 saying that what (such as "the
+// registry hive HKEY_CURRENT_USER") is locked.
 class FileLock {
  public:
-  explicit FileLock(const std::filesystem::path& lockFile);
+  FileLock(const std::filesystem::path& lockFile, std::string_view what,
+           std::chrono::milliseconds patience = kLockPatience);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

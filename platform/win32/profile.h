@@ -1,7 +1,8 @@
 #pragma once
 // Profile (INI) files: "[section]" lines, each followed by its "key=value" lines. Section and
 // key names are matched without regard to case. The text is kept as the bytes it is (the "A"
-// functions' ANSI text); a file holding a NUL byte is not a profile file.
+// functions' ANSI text), or, in a file that begins with a UTF-16 byte-order mark, as UTF-16
+// (the "A" functions see it in ANSI); a file holding a NUL character is not a profile file.
 
 #include <cstdint>
 #include <filesystem>

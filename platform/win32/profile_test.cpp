@@ -105,6 +105,30 @@ TEST_F(Profile, ReadsValuesAndWholeSections) {
   EXPECT_TRUE(readProfileSection("missing.ini", "Add-Ins32").empty());
 }
 
+// The bytes of UTF-16 text with its byte-order mark.
+std::string utf16(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out.append(1, bigEndian ? high : low).append(1, bigEndian ? low : high);
+  }
+  return out;
+}
+
+TEST_F(Profile, AUtf16FileIsReadAndStaysUtf16WhenWritten) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    writeFile(ini(), utf16(u"; 日本 \U0001F600\r\n[Add-Ins32]\r\nQuendrilax.Connect=1\r\nCafé.Connect=0\r\n", bigEndian));
+    EXPECT_THAT(readProfileSection("vbaddin.ini", "Add-Ins32"),
+                ElementsAre(ProfileEntry{"Quendrilax.Connect", "1"}, ProfileEntry{"Caf\xE9.Connect", "0"}));
+    ASSERT_NE(WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "0", "vbaddin.ini"), 0);
+    ASSERT_NE(WritePrivateProfileStringA("Add-Ins32", "Other.Connect", "\xE9", "vbaddin.ini"), 0);
+    EXPECT_EQ(readFile(ini()), utf16(u"; 日本 \U0001F600\r\n[Add-Ins32]\r\nQuendrilax.Connect=0\r\nCafé.Connect=0\r\n"
+                                     u"Other.Connect=é\r\n",
+                                     bigEndian));
+  }
+}
+
 TEST_F(Profile, ReadingADamagedFileIsAnErrorNamingIt) {
   const struct {
     std::string contents;
@@ -112,6 +136,9 @@ TEST_F(Profile, ReadingADamagedFileIsAnErrorNamingIt) {
   } cases[] = {
       {std::string("[Add-Ins32]\r\nA=1\r\n\0\0", 20), ", line 3"},
       {"[Other]\r\nB=0\r\n[Add-Ins32\r\nA=1\r\n", ", line 3"},
+      {utf16(u"[Add-Ins32]\r\n", false) + "A", ": UTF-16 text that is cut short"},
+      {utf16(u"[Add-Ins32]\r\n\xD800" u"A=1", false), ": UTF-16 text"},
+      {utf16(std::u16string(u"[Add-Ins32]\r\nA=1\r\n") + u'\0', true), ", line 3: a NUL byte"},
   };
   for (const auto& c : cases) {
     writeFile(ini(), c.contents);

@@ -1,6 +1,12 @@
 #include "platform/win32/registry.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
@@ -30,12 +36,16 @@ bool validName(std::string_view name) {
   });
 }
 
-template <class Items>
-auto findNamed(Items& items, std::string_view name) {
-  return std::find_if(items.begin(), items.end(), [&](const auto& item) { return vb::sameText(item.name(), name); });
+}  // namespace
+
+// Folded as sameText compares: two names are the same when their capitals are.
+std::optional<size_t> NameIndex::find(std::string_view name) const {
+  auto it = positions_.find(vb::UCase(name));
+  if (it == positions_.end()) return std::nullopt;
+  return it->second;
 }
 
-}  // namespace
+void NameIndex::add(std::string_view name, size_t position) { positions_.emplace(vb::UCase(name), position); }
 
 const Key* Key::find(std::string_view path) const { return const_cast<Key*>(this)->find(path); }
 
@@ -49,8 +59,8 @@ Key* Key::find(std::string_view path) {
 }
 
 Key* Key::child(std::string_view name) {
-  auto it = findNamed(subkeys_, name);
-  return it == subkeys_.end() ? nullptr : &*it;
+  const std::optional<size_t> at = subkeyIndex_.find(name);
+  return at ? &subkeys_[*at] : nullptr;
 }
 
 Key& Key::create(std::string_view path) {
@@ -60,7 +70,11 @@ Key& Key::create(std::string_view path) {
   Key* key = this;
   for (std::string_view name : parts) {
     Key* next = key->child(name);
-    key = next ? next : &key->subkeys_.emplace_back(std::string(name));
+    if (!next) {
+      key->subkeyIndex_.add(name, key->subkeys_.size());
+      next = &key->subkeys_.emplace_back(std::string(name));
+    }
+    key = next;
   }
   return *key;
 }
@@ -69,27 +83,34 @@ bool Key::remove(std::string_view path) {
   const size_t slash = path.rfind('\\');
   Key* parent = slash == std::string_view::npos ? this : find(path.substr(0, slash));
   if (!parent || path.empty()) return false;
-  auto it = findNamed(parent->subkeys_, slash == std::string_view::npos ? path : path.substr(slash + 1));
-  if (it == parent->subkeys_.end()) return false;
-  parent->subkeys_.erase(it);
+  const std::optional<size_t> at =
+      parent->subkeyIndex_.find(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  if (!at) return false;
+  parent->subkeys_.erase(parent->subkeys_.begin() + static_cast<std::ptrdiff_t>(*at));
+  parent->subkeyIndex_.rebuild(parent->subkeys_, [](const Key& k) -> std::string_view { return k.name(); });
   return true;
 }
 
 const Value* Key::value(std::string_view name) const {
-  auto it = std::find_if(values_.begin(), values_.end(), [&](const Value& v) { return vb::sameText(v.name, name); });
-  return it == values_.end() ? nullptr : &*it;
+  const std::optional<size_t> at = valueIndex_.find(name);
+  return at ? &values_[*at] : nullptr;
 }
 
 void Key::setValue(std::string_view name, Data data) {
-  auto it = std::find_if(values_.begin(), values_.end(), [&](const Value& v) { return vb::sameText(v.name, name); });
-  if (it != values_.end())
-    it->data = std::move(data);
-  else
-    values_.push_back({std::string(name), std::move(data)});
+  if (const std::optional<size_t> at = valueIndex_.find(name)) {
+    values_[*at].data = std::move(data);
+    return;
+  }
+  valueIndex_.add(name, values_.size());
+  values_.push_back({std::string(name), std::move(data)});
 }
 
 bool Key::removeValue(std::string_view name) {
-  return std::erase_if(values_, [&](const Value& v) { return vb::sameText(v.name, name); }) > 0;
+  const std::optional<size_t> at = valueIndex_.find(name);
+  if (!at) return false;
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(*at));
+  valueIndex_.rebuild(values_, [](const Value& v) -> std::string_view { return v.name; });
+  return true;
 }
 
 std::string_view rootName(HKEY root) {
@@ -105,25 +126,89 @@ std::filesystem::path hiveFile(HKEY root) {
   return platformDir() / "registry" / (std::string(rootName(root)) + ".hive");
 }
 
-Key readHive(HKEY root) {
-  const std::filesystem::path file = hiveFile(root);
-  const std::optional<std::string> text = readWholeFile(file);
-  return text ? parseHive(*text, file) : Key();
+namespace {
+
+// What tells one state of a hive's file from another: writers replace the file, which gives
+// it a new inode, and an edit in place changes its times or size.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+
+  // File times advance in ticks of the system clock, so an edit in place made in the same tick
+  // as the one before leaves them as they were: only a file older than a tick is known by them.
+  bool settled() const {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    constexpr long kTickNs = 100'000'000;  // well above any kernel's tick
+    const long long age = (now.tv_sec - modified.tv_sec) * 1'000'000'000LL + (now.tv_nsec - modified.tv_nsec);
+    return age > kTickNs;
+  }
+
+  static std::optional<FileIdentity> of(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  }
+  bool operator==(const FileIdentity& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+// The hives as last parsed in this process, so that a read of an unchanged hive (every
+// GetSetting) does not parse the whole file again.
+class ParsedHives {
+ public:
+  std::shared_ptr<const Key> current(const std::filesystem::path& file) {
+    // Taken before the bytes are read, the identity is never newer than them: at worst a
+    // hive is parsed once more than needed.
+    const std::optional<FileIdentity> identity = FileIdentity::of(file);
+    std::lock_guard lock(mutex_);
+    auto it = parsed_.find(file);
+    if (identity && it != parsed_.end() && it->second.identity == *identity) return it->second.hive;
+    const std::optional<std::string> text = readWholeFile(file);
+    auto hive = std::make_shared<const Key>(text ? parseHive(*text, file) : Key());
+    if (identity && text && identity->settled())
+      parsed_.insert_or_assign(file, Parsed{*identity, hive});
+    else
+      parsed_.erase(file);
+    return hive;
+  }
+
+ private:
+  struct Parsed {
+    FileIdentity identity;
+    std::shared_ptr<const Key> hive;
+  };
+  std::mutex mutex_;
+  std::map<std::filesystem::path, Parsed> parsed_;
+};
+
+std::shared_ptr<const Key> currentHive(HKEY root) {
+  static ParsedHives hives;
+  return hives.current(hiveFile(root));
 }
+
+}  // namespace
+
+Key readHive(HKEY root) { return *currentHive(root); }
 
 void changeHive(HKEY root, const std::function<void(Key&)>& change) {
   const std::filesystem::path file = hiveFile(root);
-  FileLock lock(std::filesystem::path(file).replace_extension(".lock"));
+  FileLock lock(std::filesystem::path(file).replace_extension(".lock"), "the registry hive " + std::string(rootName(root)));
   Key hive = readHive(root);
   change(hive);
   replaceFile(file, formatHive(hive, rootName(root)));
 }
 
-bool keyExists(HKEY root, std::string_view path) { return readHive(root).find(path) != nullptr; }
+bool keyExists(HKEY root, std::string_view path) { return currentHive(root)->find(path) != nullptr; }
 
 std::optional<Data> getValue(HKEY root, std::string_view path, std::string_view name) {
-  const Key hive = readHive(root);
-  const Key* key = hive.find(path);
+  const std::shared_ptr<const Key> hive = currentHive(root);
+  const Key* key = hive->find(path);
   const Value* value = key ? key->value(name) : nullptr;
   if (!value) return std::nullopt;
   return value->data;
@@ -140,16 +225,16 @@ void setValue(HKEY root, std::string_view path, std::string_view name, Data data
 }
 
 std::vector<std::string> subkeyNames(HKEY root, std::string_view path) {
-  const Key hive = readHive(root);
+  const std::shared_ptr<const Key> hive = currentHive(root);
   std::vector<std::string> result;
-  if (const Key* key = hive.find(path))
+  if (const Key* key = hive->find(path))
     for (const Key& subkey : key->subkeys()) result.push_back(subkey.name());
   return result;
 }
 
 std::vector<Value> values(HKEY root, std::string_view path) {
-  const Key hive = readHive(root);
-  const Key* key = hive.find(path);
+  const std::shared_ptr<const Key> hive = currentHive(root);
+  const Key* key = hive->find(path);
   return key ? key->values() : std::vector<Value>{};
 }
 

@@ -4,7 +4,8 @@
 // are matched without regard to case and keep the case they were created with; the empty
 // value name is the key's default value. A key path is its names joined by backslashes.
 //
-// Every call reads the hive's file afresh; a change takes the hive's lock, reads, changes and
+// Every call sees the hive's file as it is now (parsed again only when the file changed, so
+// reads of an unchanged hive cost one look-up); a change takes the hive's lock, reads, changes and
 // replaces the file atomically, so processes that write at the same time lose nothing of each
 // other's. A damaged file raises 321 naming the file and the line; a missing file is an empty
 // hive.
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -41,6 +43,24 @@ struct Value {
   bool operator==(const Value&) const = default;
 };
 
+
+// Positions of named items by their name with case folded, so that finding one of thousands
+// takes one look-up.
+class NameIndex {
+ public:
+  std::optional<size_t> find(std::string_view name) const;
+  void add(std::string_view name, size_t position);
+  // After items were erased: the positions of names, in order.
+  template <class Items, class NameOf>
+  void rebuild(const Items& items, NameOf nameOf) {
+    positions_.clear();
+    for (size_t i = 0; i < items.size(); ++i) add(nameOf(items[i]), i);
+  }
+  bool operator==(const NameIndex&) const = default;
+
+ private:
+  std::unordered_map<std::string, size_t> positions_;
+};
 
 // A key with its values and subkeys, in the order they were created.
 class Key {
@@ -74,6 +94,8 @@ class Key {
   std::string name_;
   std::vector<Value> values_;
   std::vector<Key> subkeys_;
+  NameIndex valueIndex_;
+  NameIndex subkeyIndex_;
 };
 
 // "HKEY_CLASSES_ROOT" and so on; raises 5 for a handle that is no root.

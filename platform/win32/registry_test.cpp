@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+
 #include "platform/runtime/error.h"
 #include "platform/win32/advapi32.h"
 #include "platform/win32/hive_format.h"
@@ -142,6 +145,38 @@ TEST_F(Registry, AHandWrittenHiveReads) {
   writeFile(hiveFile(HKEY_CLASSES_ROOT), "; comment\r\n[A\\B]\r\n\"n\"=dword:7\r\n[A]\r\n@=\"top\"\r\n");
   EXPECT_EQ(getValue(HKEY_CLASSES_ROOT, "A\\B", "N"), Data(uint32_t{7}));
   EXPECT_EQ(getValue(HKEY_CLASSES_ROOT, "A", ""), Data("top"));
+}
+
+TEST_F(Registry, ValuesAndKeysAfterARemovedOneAreStillFound) {
+  changeHive(HKEY_CURRENT_USER, [](Key& hive) {
+    for (const char* name : {"a", "b", "c", "d"}) {
+      hive.create("K").setValue(name, name);
+      hive.create(std::string("K\\") + name);
+    }
+    hive.find("K")->removeValue("B");
+    hive.remove("k\\A");
+  });
+  EXPECT_THAT(values(HKEY_CURRENT_USER, "K"), ElementsAre(Value{"a", "a"}, Value{"c", "c"}, Value{"d", "d"}));
+  EXPECT_EQ(getValue(HKEY_CURRENT_USER, "K", "D"), Data("d"));
+  EXPECT_THAT(subkeyNames(HKEY_CURRENT_USER, "K"), ElementsAre("b", "c", "d"));
+  EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, "K\\D"));
+}
+
+TEST_F(Registry, AHiveEditedInPlaceIsReadAfresh) {
+  namespace fs = std::filesystem;
+  const fs::path file = hiveFile(HKEY_CURRENT_USER);
+  const auto editInPlace = [&](const char* setting) {
+    std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << "[S]\n\"v\"=\"" << setting << "\"\n";
+  };
+  writeFile(file, "[S]\n\"v\"=\"1\"\n");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, "S", "v"), "1");
+  editInPlace("2");  // at once: same inode, same size, maybe the same file time
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, "S", "v"), "2");
+
+  fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, "S", "v"), "2");
+  editInPlace("3");  // long after the read before
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, "S", "v"), "3");
 }
 
 class Advapi32 : public Registry {};

@@ -34,6 +34,7 @@ int32_t errorCodeFor(const vb::Error& error) {
   switch (error.number()) {
     case errInvalidFileFormat: return ERROR_INVALID_DATA;
     case errPathFileAccess: return ERROR_ACCESS_DENIED;
+    case errPermissionDenied: return ERROR_ACCESS_DENIED;
     default: return ERROR_INVALID_PARAMETER;
   }
 }

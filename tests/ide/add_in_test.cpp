@@ -159,5 +159,12 @@ TEST_F(WithTheAddIn, AWindowDraggedOffTheScreenIsNotDrawn) {
   EXPECT_EQ(dragged.out, "what is shown lies off the screen\n\"1000000000\"\n");
 }
 
+TEST_F(WithTheAddIn, TheMainWindowDraggedFarLargerThanTheScreenKeepsItsFixedSize) {
+  const Outcome dragged = ide({"menu Add-Ins Quendrilax", "drag frmAddIn 1e30 1e30", "get frmAddIn Width",
+                               "get frmAddIn Height"});
+  EXPECT_EQ(dragged.err, "");
+  EXPECT_EQ(dragged.out, "\"4215\"\n\"1320\"\n");
+}
+
 }  // namespace
 }  // namespace ide::endtoend

@@ -1,0 +1,148 @@
+// Saving a processed module through the IDE where the file is more than a plain file: read
+// only, owned by someone, reached through a link, beside a save that was killed, with CR line
+// ends, or in a code page that holds a character twice.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "tests/ide/programs.h"
+
+namespace ide::endtoend {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> ProcessModule1AndSave{"code Module1", "menu Add-Ins Quendrilax",
+                                                     "click frmAddIn \"&Quendrilax\"", "save"};
+
+class Saving : public IdeEndToEnd {
+ protected:
+  void SetUp() override { ASSERT_EQ(registerAddIn().status, 0); }
+  bool processed(const fs::path& file) const {
+    return win32::readFile(file).find("Private Const msMODULE As String = \"Module1\"") != std::string::npos;
+  }
+  std::vector<std::string> namesIn(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(Saving, AReadOnlyModuleIsRefusedWithPermissionDeniedAndLeftAsItWas) {
+  const std::string before = projectFile("Module1.bas");
+  fs::permissions(project("Module1.bas"), fs::perms(0444));
+  const Outcome saved = ide(ProcessModule1AndSave);
+  EXPECT_EQ(saved.status, 1);
+  EXPECT_NE(saved.err.find("Permission denied: Module1.bas is read-only; not written"), std::string::npos) << saved.err;
+  EXPECT_EQ(projectFile("Module1.bas"), before);
+  EXPECT_EQ(fs::status(project("Module1.bas")).permissions(), fs::perms(0444));
+}
+
+TEST_F(Saving, ASavedModuleKeepsItsModeAndOwner) {
+  fs::permissions(project("Module1.bas"), fs::perms(0640));
+  const bool mayGiveAway = ::geteuid() == 0;
+  if (mayGiveAway) {
+    ASSERT_EQ(::chown(project("Module1.bas").c_str(), 4321, 4322), 0);
+  }
+  const Outcome saved = ide(ProcessModule1AndSave);
+  EXPECT_EQ(saved.err, "");
+  EXPECT_TRUE(processed(project("Module1.bas")));
+  struct stat st {};
+  ASSERT_EQ(::stat(project("Module1.bas").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (mayGiveAway) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
+}
+
+TEST_F(Saving, AModuleSharedThroughASymbolicLinkStaysShared) {
+  const fs::path shared = project("../shared/Module1.bas");
+  fs::create_directories(shared.parent_path());
+  fs::rename(project("Module1.bas"), shared);
+  fs::create_symlink("../shared/Module1.bas", project("Module1.bas"));
+  const Outcome saved = ide(ProcessModule1AndSave);
+  EXPECT_EQ(saved.err, "");
+  EXPECT_TRUE(fs::is_symlink(project("Module1.bas")));
+  EXPECT_TRUE(processed(shared));
+  EXPECT_EQ(namesIn(shared.parent_path()), std::vector<std::string>{"Module1.bas"});
+}
+
+TEST_F(Saving, AModuleWithASecondHardLinkIsRefusedAndStaysShared) {
+  const std::string before = projectFile("Module1.bas");
+  fs::create_hard_link(project("Module1.bas"), project("../Shared.bas"));
+  const Outcome saved = ide(ProcessModule1AndSave);
+  EXPECT_EQ(saved.status, 1);
+  EXPECT_NE(saved.err.find("Module1.bas has 2 hard links, and replacing it would part it from the others; not written"),
+            std::string::npos)
+      << saved.err;
+  EXPECT_EQ(fs::hard_link_count(project("Module1.bas")), 2u);
+  EXPECT_EQ(projectFile("Module1.bas"), before);
+}
+
+TEST_F(Saving, TheTemporaryFileOfAKilledSaveGoesAtTheNextSaveOfItsModule) {
+  writeFile(project(".Module1.bas.saving-Xk9q2Z"), std::string(1 << 20, 'x'));
+  const std::vector<std::string> before = namesIn(project());
+  const Outcome saved = ide(ProcessModule1AndSave);
+  EXPECT_EQ(saved.err, "");
+  EXPECT_TRUE(processed(project("Module1.bas")));
+  std::vector<std::string> expected = before;
+  std::erase(expected, ".Module1.bas.saving-Xk9q2Z");
+  EXPECT_EQ(namesIn(project()), expected);
+}
+
+// A project of one module M, whose bytes are given, processed by the add-in and saved.
+class SavingOneModule : public Saving {
+ protected:
+  Outcome processAndSave(std::string_view module, std::vector<std::string> options = {}) const {
+    writeFile(project("One.vbp"), "Module=M; M.bas\r\n");
+    writeFile(project("M.bas"), module);
+    options.push_back("One.vbp");
+    for (const char* command : {"code M", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", "save"}) {
+      options.push_back("-c");
+      options.push_back(command);
+    }
+    return run(binFolder() / "ide", options);
+  }
+  static size_t count(std::string_view text, std::string_view part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(SavingOneModule, AModuleWithCrLineEndsIsProcessedOnceAndKeepsThem) {
+  const Outcome saved = processAndSave(
+      "Attribute VB_Name = \"M\"\rOption Explicit\r\rPublic Function Twice(ByVal n As Long) As Long\r"
+      "    Twice = 2 * n\rEnd Function\r");
+  EXPECT_EQ(saved.err, "");
+  const std::string module = projectFile("M.bas");
+  EXPECT_EQ(module.find('\n'), std::string::npos);
+  EXPECT_NE(module.find("Private Const msMODULE As String = \"M\"\r"), std::string::npos) << module;
+  EXPECT_EQ(count(module, "Public Function Twice"), 1u) << module;
+}
+
+TEST_F(SavingOneModule, ANameThatIsNoVbNameIsAnErrorNamingFileAndLine) {
+  const Outcome named = processAndSave("Attribute VB_Name = \"M x\"\r\nSub S()\r\nEnd Sub\r\n");
+  EXPECT_EQ(named.status, 1);
+  EXPECT_NE(named.err.find("M.bas line 1: VB_Name \"M x\" is no VB name"), std::string::npos) << named.err;
+}
+
+TEST_F(SavingOneModule, LinesProcessingLeftAloneKeepTheirBytesInCodePage932) {
+  // ED 40 and FA 5C are one character, which the conversion gives back as FA 5C.
+  const std::string comment = "' \xED\x40\x87\x90 \x83\x65\x83\x58\x83\x67\r\n";
+  const Outcome saved = processAndSave("Attribute VB_Name = \"M\"\r\nOption Explicit\r\n" + comment +
+                                           "Public Sub Greet()\r\n    " + comment + "End Sub\r\n",
+                                       {"--codepage", "932"});
+  EXPECT_EQ(saved.err, "");
+  const std::string module = projectFile("M.bas");
+  EXPECT_NE(module.find("Private Const msMODULE As String = \"M\""), std::string::npos) << module;
+  EXPECT_EQ(count(module, comment), 2u) << module;
+}
+
+}  // namespace
+}  // namespace ide::endtoend
