@@ -13,24 +13,23 @@ namespace {
 
 // A line the IDE gives holds no line end of its own, so CR LF between them is unambiguous; a
 // lone CR stays inside its line, as the IDE keeps it.
-std::vector<std::string_view> splitAtCrLf(std::string_view text) {
-  std::vector<std::string_view> lines;
+void splitAtCrLf(std::string_view text, std::vector<std::string_view>& lines) {
   for (size_t start = 0;;) {
     const size_t end = text.find("\r\n", start);
     lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return lines;
+    if (end == std::string_view::npos) return;
     start = end + 2;
   }
 }
 
 }  // namespace
 
-void ModuleCopy::take(std::string text) {
-  read_ = std::move(text);
+void ModuleCopy::take(std::vector<std::string> pieces) {
   std::vector<std::string_view> lines;
-  if (CountOfLines() > 0) lines = splitAtCrLf(read_);
+  lines.reserve(static_cast<size_t>(CountOfLines()));
+  for (std::string& piece : pieces) splitAtCrLf(texts_.emplace_back(std::move(piece)), lines);
   if (lines.size() != static_cast<size_t>(CountOfLines())) {
-    read_.clear();
+    texts_.clear();
     return giveUp();
   }
   lines_ = vb::GapBuffer<std::string_view>(std::move(lines));
@@ -50,12 +49,20 @@ std::string ModuleCopy::Lines(vb::Long start, vb::Long count) const {
 }
 
 void ModuleCopy::inserted(vb::Long line, std::string_view text) {
-  std::vector<std::string> texts = vb::splitCodeLines(text);
-  if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(texts.size()));
+  const std::vector<std::string> pieces = vb::splitCodeLines(text);
+  if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()));
   if (!holdsText()) return;
+  // The text is kept whole and its lines point into it: each piece lies there in its turn,
+  // followed by its line end.
+  const std::string_view kept = texts_.emplace_back(text);
   std::vector<std::string_view> lines;
-  lines.reserve(texts.size());
-  for (std::string& t : texts) lines.push_back(inserted_.emplace_back(std::move(t)));
+  lines.reserve(pieces.size());
+  size_t at = 0;
+  for (const std::string& piece : pieces) {
+    lines.push_back(kept.substr(at, piece.size()));
+    at += piece.size();
+    at += kept.substr(at).starts_with("\r\n") ? 2 : 1;
+  }
   lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/arithmetic.h"
 #include "platform/runtime/gap_buffer.h"
@@ -23,9 +24,9 @@ class ModuleCopy {
   // Whether the lines are still to be read; once read, or found unreadable, they are not.
   bool wantsText() const { return state_ == State::Unread; }
   bool holdsText() const { return state_ == State::Held; }
-  // Lines(1, CountOfLines) as the IDE gave it (nothing for an empty module). A text that does
-  // not split into that many lines leaves the lines to be read from the IDE.
-  void take(std::string text);
+  // The whole module as the IDE gave it, in pieces of whole lines (none for an empty module).
+  // Pieces that do not split into CountOfLines lines leave the lines to be read from the IDE.
+  void take(std::vector<std::string> pieces);
   // The whole text could not be read: each read asks the IDE, where its error belongs.
   void giveUp() { state_ = State::Unreadable; }
 
@@ -40,9 +41,8 @@ class ModuleCopy {
 
   std::optional<vb::Long> count_;
   State state_ = State::Unread;
-  // The lines point into the text as read and into the texts inserted since, which stay put.
-  std::string read_;
-  std::deque<std::string> inserted_;
+  // The lines point into the texts as read and as inserted since, which stay put.
+  std::deque<std::string> texts_;
   vb::GapBuffer<std::string_view> lines_;
 };
 

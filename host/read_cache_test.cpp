@@ -74,6 +74,17 @@ TEST_F(ReadCacheTest, OneOperationReadsTheModuleOnceAndSeesItsOwnInsertions) {
   EXPECT_EQ(calls, (std::map<std::string, int>{{"CountOfLines", 1}, {"Lines", 1}, {"InsertLines", 2}}));
 }
 
+// A long module comes in pieces of whole lines; a read across two pieces joins them.
+TEST_F(ReadCacheTest, ALongModuleIsReadInPieces) {
+  Lines lines;
+  for (int i = 1; i <= 5000; ++i) lines.push_back("line " + std::to_string(i));
+  const CodeModule oModule = open(lines);
+  const ReadCache cache;
+  EXPECT_EQ(oModule.Lines(4096, 2), "line 4096\r\nline 4097");
+  EXPECT_EQ(oModule.Lines(5000, 1), "line 5000");
+  EXPECT_EQ(calls["Lines"], 2);
+}
+
 // Each question goes to the module with the cache on and off, before and after an insertion;
 // answers and errors (number, description, source) must be the same.
 TEST_F(ReadCacheTest, AnswersAndErrorsAreTheModulesOwn) {

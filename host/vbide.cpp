@@ -26,12 +26,19 @@ std::string askLines(const vb::Variant& module, vb::Long startLine, vb::Long cou
   return get(module, "Lines", {vb::Variant(startLine), vb::Variant(count)}).toString();
 }
 
-// One Lines(1, CountOfLines) fills the copy (none for an empty module). When that fails the
-// copy leaves every read to the IDE, so that an error comes from the read that meets it.
+// The module's lines fill the copy in pieces of this many: one piece of the whole module would
+// cost both processes several copies of it at once, for next to no round trips saved.
+constexpr vb::Long kLinesAtOnce = 4096;
+
+// Fills the copy from the IDE. When that fails the copy leaves every read to the IDE, so that
+// an error comes from the read that meets it.
 void readWholeText(ModuleCopy& copy, const CodeModule& module) {
   try {
     const vb::Long count = module.CountOfLines();
-    copy.take(count == 0 ? std::string() : askLines(module.object(), 1, count));
+    std::vector<std::string> pieces;
+    for (vb::Long start = 1; start <= count; start += kLinesAtOnce)
+      pieces.push_back(askLines(module.object(), start, std::min(kLinesAtOnce, count - start + 1)));
+    copy.take(std::move(pieces));
   } catch (const vb::Error&) {
     copy.giveUp();
   }

@@ -38,9 +38,9 @@ Lines designer() {
   control("ListBox", "lstItems", -1);
   control("Label", "lblTitle", -1);
   control("PictureBox", "picFrame", -1);
-  lines.insert(lines.end(), {"End", std::string("Attribute VB_Name = \"") + kFormName + "\"",
-                             "Attribute VB_GlobalNameSpace = False", "Attribute VB_Creatable = False",
-                             "Attribute VB_PredeclaredId = True", "Attribute VB_Exposed = False"});
+  lines.insert(lines.end(),
+               {"End", std::string("Attribute VB_Name = \"") + kFormName + "\"", "Attribute VB_GlobalNameSpace = False",
+                "Attribute VB_Creatable = False", "Attribute VB_PredeclaredId = True", "Attribute VB_Exposed = False"});
   return lines;
 }
 
@@ -54,23 +54,41 @@ Lines declaration(size_t n, Dice& dice, std::string& kind) {
       if (control == "cmd") return {"Private Sub cmd_Click(Index As Integer)"};
       return {"Private Sub " + control + "_Change" + id + "()"};
     }
-    case 1: kind = "Sub"; return {"Private Sub Form_Resize" + id + "()"};
+    case 1:
+      kind = "Sub";
+      return {"Private Sub Form_Resize" + id + "()"};
     case 2:
       kind = "Function";
       return {"Private Function Compute" + id + "(ByVal a As Long, _", "                           ByVal b As Long, _",
               "                           Optional ByVal c As Long = 0) As Long"};
-    case 3: kind = "Property"; return {"Public Property Get Value" + id + "() As Long"};
-    case 4: kind = "Property"; return {"Public Property Let Value" + id + "(ByVal vNew As Long)"};
-    default: kind = "Sub"; return {"Public Sub Helper" + id + "(ByRef sText As String)"};
+    case 3:
+      kind = "Property";
+      return {"Public Property Get Value" + id + "() As Long"};
+    case 4:
+      kind = "Property";
+      return {"Public Property Let Value" + id + "(ByVal vNew As Long)"};
+    default:
+      kind = "Sub";
+      return {"Public Sub Helper" + id + "(ByRef sText As String)"};
   }
 }
 
 const char* const kBody[] = {
-    "    Dim lCount As Long",          "    lCount = lCount + 1",          "    ' keeps the running total in step",
-    "    If lCount > 100 Then",        "        lCount = 0",               "    End If",
-    "    Debug.Print \"Step \"; lCount", "    mTotal = mTotal + lCount * 2", "    Call Refresh",
-    "    With txtName",                "        .Text = CStr(mTotal)",     "    End With",
-    "",                                "    sName = \"caf\xE9 \" & _",     "        CStr(lCount)",
+    "    Dim lCount As Long",
+    "    lCount = lCount + 1",
+    "    ' keeps the running total in step",
+    "    If lCount > 100 Then",
+    "        lCount = 0",
+    "    End If",
+    "    Debug.Print \"Step \"; lCount",
+    "    mTotal = mTotal + lCount * 2",
+    "    Call Refresh",
+    "    With txtName",
+    "        .Text = CStr(mTotal)",
+    "    End With",
+    "",
+    "    sName = \"caf\xE9 \" & _",
+    "        CStr(lCount)",
 };
 
 void appendProcedure(Lines& code, size_t n, Dice& dice) {
@@ -81,14 +99,19 @@ void appendProcedure(Lines& code, size_t n, Dice& dice) {
   for (size_t i = head.size() + 1; i < length; ++i) code.push_back(kBody[dice.roll(0, 14)]);
   code.push_back("End " + kind);
   code.push_back("");
-  if (dice.roll(0, 3) == 0) code.insert(code.end(), {"' ----------------------------------------", "' What follows", ""});
+  if (dice.roll(0, 3) == 0)
+    code.insert(code.end(), {"' ----------------------------------------", "' What follows", ""});
 }
 
 }  // namespace
 
 std::string generatedForm(size_t codeLines) {
-  Lines code{"Option Explicit", "Private mTotal As Long", "Private sName As String",
-             "Private Const msTITLE As String = \"Generated \" & _", "    \"form\"", ""};
+  Lines code{"Option Explicit",
+             "Private mTotal As Long",
+             "Private sName As String",
+             "Private Const msTITLE As String = \"Generated \" & _",
+             "    \"form\"",
+             ""};
   Dice dice;
   // A procedure with what follows it takes at most 44 lines: none is cut off.
   for (size_t n = 0; code.size() + 50 < codeLines; ++n) appendProcedure(code, n, dice);

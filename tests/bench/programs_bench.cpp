@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,12 +72,13 @@ Platforms& platforms() {
 
 struct Finished {
   int status = -1;
-  long maxRssKb = 0;  // ide's own: the add-in it starts is not its child
   std::string err;
 };
 
-// Runs ide on the project with the commands, under that platform folder, output discarded.
-Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, const fs::path& platformDir) {
+// Runs ide on the project with the commands, under that platform folder, output discarded;
+// its process id goes to started.
+Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, const fs::path& platformDir,
+                std::atomic<pid_t>* started = nullptr) {
   std::vector<std::string> args{(bin() / "ide").string(), vbp.filename().string()};
   for (const std::string& command : commands) args.insert(args.end(), {"-c", command});
   std::vector<std::string> env{"PLATFORM_DIR=" + platformDir.string()};
@@ -98,10 +98,10 @@ Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, c
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (started) *started = child;
   int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss, win32::readFile(err)};
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, win32::readFile(err)};
 }
 
 // The project in a fresh folder for every run: processing changes it and save writes it.
@@ -172,8 +172,9 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
     win32::writeFile(vbp.parent_path() / "Copy.bas", "Attribute VB_Name = \"Copy\"\r\n");
     const host::CodeModule source(
         vb::Variant(std::make_shared<ide::CodeModule>(kFormName, project->components.front().file)));
-    const host::CodeModule target(vb::Variant(std::make_shared<ide::CodeModule>(
-        "Copy", std::make_shared<ide::ModuleFile>(ide::ModuleFile::read(vbp.parent_path() / "Copy.bas", ide::CodePage(1252))))));
+    const host::CodeModule target(vb::Variant(
+        std::make_shared<ide::CodeModule>("Copy", std::make_shared<ide::ModuleFile>(ide::ModuleFile::read(
+                                                      vbp.parent_path() / "Copy.bas", ide::CodePage(1252))))));
     state.ResumeTiming();
     std::string text;
     const vb::Long count = source.CountOfLines();
@@ -215,29 +216,32 @@ long vmHwmKb(pid_t pid) {
   return 0;
 }
 
-// The add-in is nobody's child: its high-water mark is read from /proc while it runs, as
-// often as it changes noticeably; ide's comes from its exit.
+// Both high-water marks are read from /proc while the programs run. The exit status of a
+// child would carry the high-water mark of this process, from which it was forked; and the
+// add-in is nobody's child.
 Peaks peaksOfEndToEnd(size_t codeLines) {
   Scratch scratch(codeLines);
   const fs::path platformDir = platforms().withAddIn.path();
   std::atomic<bool> done = false;
-  std::atomic<long> addIn = 0;
+  std::atomic<pid_t> ide = 0;
+  Peaks peaks;
   std::thread watcher([&] {
-    pid_t pid = 0;
+    pid_t addIn = 0;
     while (!done) {
-      if (pid == 0) pid = endtoend::processOf(bin() / "Quendrilax", platformDir);
-      if (pid != 0) addIn = std::max(addIn.load(), vmHwmKb(pid));
+      if (addIn == 0) addIn = endtoend::processOf(bin() / "Quendrilax", platformDir);
+      if (addIn != 0) peaks.addInKb = std::max(peaks.addInKb, vmHwmKb(addIn));
+      if (ide != 0) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  const Finished run = runIde(scratch.fresh(), endToEnd(), platformDir);
+  const Finished run = runIde(scratch.fresh(), endToEnd(), platformDir, &ide);
   // The add-in ends when its channel closes, just after ide.
   for (int i = 0; i < 200 && endtoend::processOf(bin() / "Quendrilax", platformDir) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   done = true;
   watcher.join();
   if (run.status != 0) throw std::runtime_error("ide failed: " + run.err);
-  return {run.maxRssKb, addIn};
+  return peaks;
 }
 
 // Keeps every run's real time per iteration, in milliseconds, by benchmark name.

@@ -77,7 +77,8 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
         outcome.messages.push_back("error " + std::to_string(e.number()) + " " + e.description() + " / " + e.source());
       }
     };
-    for (const ide::Component& component : project->components) record([&] { DoIt(window, component.name, vb::False, vb::False); });
+    for (const ide::Component& component : project->components)
+      record([&] { DoIt(window, component.name, vb::False, vb::False); });
     for (const ide::Component& component : project->components) {
       vbe->openCodePane(component.name);
       record([&] { PasteErrorHandler(window); });
@@ -105,7 +106,8 @@ const Case kCases[] = {
     {"AGeneratedFormOfTenThousandLines",
      [](const fs::path& folder) { return bench::writeGeneratedProject(folder, 10000); }},
     {"AnErrorPartWayThroughAModule", exampleEndingInADeclaration},
-    {"ABrokenFooterTemplate", exampleProject, [](Templates& t) { t.txt(Templates::Footer) = "' ends\r\n%fShowError\r\n"; }},
+    {"ABrokenFooterTemplate", exampleProject,
+     [](Templates& t) { t.txt(Templates::Footer) = "' ends\r\n%fShowError\r\n"; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Projects, ReadCacheDifferential, ::testing::ValuesIn(kCases),
@@ -116,12 +118,14 @@ TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   vb::setProjectName("Quendrilax");
   const win32::FreshPlatformDir platform;
   const win32::TempDir folder;
-  auto project = std::make_shared<ide::Project>(ide::loadProject(exampleEndingInADeclaration(folder.path()), ide::CodePage(1252)));
+  auto project =
+      std::make_shared<ide::Project>(ide::loadProject(exampleEndingInADeclaration(folder.path()), ide::CodePage(1252)));
   auto vbe = std::make_shared<ide::Vbe>();
   vbe->open(project);
   Templates templates;
   std::vector<std::string> messages;
-  const MainWindowParts window{host::VBE(vb::Variant(vbe)), templates, [&](const std::string& t) { messages.push_back(t); }};
+  const MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
+                               [&](const std::string& t) { messages.push_back(t); }};
   try {
     DoIt(window, std::string("Customer"), vb::False, vb::False);
     FAIL() << "no error";
@@ -131,7 +135,8 @@ TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   }
   EXPECT_EQ(messages, std::vector<std::string>{"Working on Customer"});
   EXPECT_TRUE(ide::saveProject(*project).empty());
-  EXPECT_NE(win32::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""), std::string::npos);
+  EXPECT_NE(win32::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""),
+            std::string::npos);
 }
 
 }  // namespace
