@@ -1,7 +1,8 @@
 #pragma once
 // One operation of the add-in on the IDE (one DoIt, one paste) reads what it needs of the
-// IDE's objects across the channel once: a module's line count and text, and what the
-// event-procedure test reads of a component (its type, its designer, its controls' names).
+// IDE's objects across the channel once: a module's line count and its text (in pieces of
+// 4,096 lines), and what the event-procedure test reads of a component (its type, its
+// designer, its controls' names).
 // The operation opens a ReadCache for its run; while it is open the host wrappers answer from
 // memory after the first read and apply the add-in's own insertions to what they hold. It is
 // exact because it lives no longer than the operation, during which nothing else changes
