@@ -21,6 +21,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bin/bench
+	@$(BUILD)/bin/programs_bench
 
 demo: build
 	@./tools/demo $(BUILD)

@@ -1,5 +1,9 @@
 #include "host/vbide.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "host/read_cache.h"
 #include "platform/automation/call.h"
 
 namespace host {
@@ -7,16 +11,61 @@ namespace host {
 using automation::call;
 using automation::get;
 
+namespace {
+
+// The value held, else the one asked for, which is then held; a failing question holds
+// nothing. Without a place to hold it (no cache open) every call asks.
+template <class T, class Ask>
+T remembered(std::optional<T>* held, Ask&& ask) {
+  if (!held) return ask();
+  if (!*held) *held = ask();
+  return **held;
+}
+
+std::string askLines(const vb::Variant& module, vb::Long startLine, vb::Long count) {
+  return get(module, "Lines", {vb::Variant(startLine), vb::Variant(count)}).toString();
+}
+
+// The module's lines fill the copy in pieces of this many: one piece of the whole module would
+// cost both processes several copies of it at once, for next to no round trips saved.
+constexpr vb::Long kLinesAtOnce = 4096;
+
+// Fills the copy from the IDE. When that fails the copy leaves every read to the IDE, so that
+// an error comes from the read that meets it.
+void readWholeText(ModuleCopy& copy, const CodeModule& module) {
+  try {
+    const vb::Long count = module.CountOfLines();
+    std::vector<std::string> pieces;
+    for (vb::Long start = 1; start <= count; start += kLinesAtOnce)
+      pieces.push_back(askLines(module.object(), start, std::min(kLinesAtOnce, count - start + 1)));
+    copy.take(std::move(pieces));
+  } catch (const vb::Error&) {
+    copy.giveUp();
+  }
+}
+
+}  // namespace
+
 std::string CodeModule::Name() const { return get(object_, "Name").toString(); }
 
-vb::Long CodeModule::CountOfLines() const { return get(object_, "CountOfLines").toLong(); }
+vb::Long CodeModule::CountOfLines() const {
+  ModuleCopy* copy = ReadCache::copyOf(object_);
+  if (copy && copy->knowsCount()) return copy->CountOfLines();
+  const vb::Long count = get(object_, "CountOfLines").toLong();
+  if (copy) copy->setCount(count);
+  return count;
+}
 
 std::string CodeModule::Lines(vb::Long startLine, vb::Long count) const {
-  return get(object_, "Lines", {vb::Variant(startLine), vb::Variant(count)}).toString();
+  ModuleCopy* copy = ReadCache::copyOf(object_);
+  if (copy && copy->wantsText()) readWholeText(*copy, *this);
+  if (copy && copy->holdsText()) return copy->Lines(startLine, count);
+  return askLines(object_, startLine, count);
 }
 
 void CodeModule::InsertLines(vb::Long line, std::string_view text) const {
   call(object_, "InsertLines", {vb::Variant(line), vb::Variant(text)});
+  if (ModuleCopy* copy = ReadCache::copyOf(object_)) copy->inserted(line, text);
 }
 
 vb::Variant Property::Value() const { return get(object_, "Value"); }
@@ -31,13 +80,34 @@ VBControl VBControls::Item(vb::Long index) const { return VBControl(get(object_,
 
 VBControls Designer::VBControls() const { return host::VBControls(get(object_, "VBControls")); }
 
+bool Designer::HasControlNamed(std::string_view name) const {
+  ControlNames unheld;
+  ControlNames* held = ReadCache::controlNamesOf(object_);
+  ControlNames& known = held ? *held : unheld;
+  if (std::ranges::find(known.names, name) != known.names.end()) return true;
+  const host::VBControls controls(remembered(&known.controls, [&] { return VBControls().object(); }));
+  const vb::Long count = remembered(&known.count, [&] { return controls.Count(); });
+  while (static_cast<vb::Long>(known.names.size()) < count) {
+    const auto index = static_cast<vb::Long>(known.names.size()) + 1;
+    known.names.push_back(controls.Item(index).Properties().Item("Name").Value().toString());
+    if (known.names.back() == name) return true;
+  }
+  return false;
+}
+
 std::string VBComponent::Name() const { return get(object_, "Name").toString(); }
 
-vb::Long VBComponent::Type() const { return get(object_, "Type").toLong(); }
+vb::Long VBComponent::Type() const {
+  ComponentFacts* facts = ReadCache::factsOf(object_);
+  return remembered(facts ? &facts->type : nullptr, [&] { return get(object_, "Type").toLong(); });
+}
 
 CodeModule VBComponent::CodeModule() const { return host::CodeModule(get(object_, "CodeModule")); }
 
-Designer VBComponent::Designer() const { return host::Designer(get(object_, "Designer")); }
+Designer VBComponent::Designer() const {
+  ComponentFacts* facts = ReadCache::factsOf(object_);
+  return host::Designer(remembered(facts ? &facts->designer : nullptr, [&] { return get(object_, "Designer"); }));
+}
 
 vb::Long VBComponents::Count() const { return get(object_, "Count").toLong(); }
 

@@ -62,6 +62,9 @@ class Designer : public ObjectWrapper {
  public:
   using ObjectWrapper::ObjectWrapper;
   host::VBControls VBControls() const;
+  // Whether a control's Properties.Item("Name").Value is name (case counts), walking
+  // VBControls in its order up to the first that is; a ReadCache reads each name once.
+  bool HasControlNamed(std::string_view name) const;
 };
 
 class VBComponent : public ObjectWrapper {

@@ -1,5 +1,6 @@
 #include "processing/module_processing.h"
 
+#include "host/read_cache.h"
 #include "processing/scanner.h"
 #include "support/error_kinds.h"
 
@@ -7,6 +8,7 @@ namespace quendrilax {
 
 void PasteErrorHandler(const MainWindowParts& window) {
   Reraising("frmAddIn", "PasteErrorHandler", [&] {
+    const host::ReadCache cache;
     const host::CodePane pane = window.VBInstance.ActiveCodePane();
     if (pane.isNothing()) return window.Feedback("No active code window.");
     const host::CodeModule oModule = pane.CodeModule();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/read_cache.h"
 #include "platform/runtime/strings.h"
 #include "processing/scanner.h"
 #include "support/error_kinds.h"
@@ -145,6 +146,7 @@ class ModuleRun {
 void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName, vb::Boolean bSkipHeader,
           vb::Boolean bSkipFooter) {
   Reraising("frmAddIn", "DoIt", [&] {
+    const host::ReadCache cache;
     const host::VBE& vbe = window.VBInstance;
     host::CodeModule oModule;
     if (sModuleName) {

@@ -45,14 +45,6 @@ bool onePass(std::string& text, std::string_view first, Way firstWay, std::strin
   return firstChanged || secondChanged;
 }
 
-bool isControlName(const host::Designer& designer, const std::string& name) {
-  const host::VBControls controls = designer.VBControls();
-  const vb::Long count = controls.Count();
-  for (vb::Long i = 1; i <= count; ++i)
-    if (controls.Item(i).Properties().Item("Name").Value().toString() == name) return true;
-  return false;
-}
-
 }  // namespace
 
 vb::Boolean EventDriven(const std::string& sName, const host::VBComponent& oComponent) {
@@ -70,7 +62,7 @@ vb::Boolean EventDriven(const std::string& sName, const host::VBComponent& oComp
     }
     if (!result) {
       const host::Designer designer = oComponent.Designer();
-      if (!designer.isNothing()) result = isControlName(designer, prefix);
+      if (!designer.isNothing()) result = designer.HasControlNamed(prefix);
     }
     return vb::toBoolean(result);
   });

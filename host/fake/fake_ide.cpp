@@ -39,8 +39,8 @@ CodeModule::CodeModule(std::string name, std::vector<std::string> lines)
 vb::Long CodeModule::CountOfLines() const { return static_cast<vb::Long>(lines_.size()); }
 
 std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
-  if (start < 1 || count < 0 || start > CountOfLines() || count > CountOfLines() - start + 1)
-    raiseHost(vb::err::SubscriptOutOfRange);
+  if (count < 0) raiseHost(vb::err::InvalidProcedureCall);
+  if (start < 1 || start > CountOfLines() || count > CountOfLines() - start + 1) raiseHost(vb::err::SubscriptOutOfRange);
   if (unreadableLine >= start && unreadableLine < start + count) raiseHost(vb::err::AutomationError);
   ++reads_;
   std::string text;

@@ -29,7 +29,8 @@ class CodeModule : public automation::Dispatch<CodeModule> {
 
   const std::string& name() const { return name_; }
   vb::Long CountOfLines() const;
-  // Lines start .. start + count - 1 joined by CR LF; 9 when any of them does not exist.
+  // Lines start .. start + count - 1 joined by CR LF; 5 for a negative count, 9 when any of
+  // them does not exist.
   std::string Lines(vb::Long start, vb::Long count) const;
   // Before line n (n = CountOfLines + 1 appends); 9 for any other n.
   void InsertLines(vb::Long n, std::string_view text);

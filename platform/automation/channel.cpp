@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,8 @@ namespace {
 vb::Error automationError(std::string_view what) {
   return vb::Error(vb::err::AutomationError, "Automation error: " + std::string(what), vb::projectName());
 }
+
+std::atomic<uint64_t> roundTripCount{0};
 
 std::string tooLong(std::string_view what, size_t size) {
   return std::string(what) + " of " + std::to_string(size) + " bytes is longer than the channel's limit of " +
@@ -188,6 +191,7 @@ vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, 
     throw automationError(tooLong("a call", message.size()));
   }
   if (!send(message)) raiseUnavailable();
+  ++roundTripCount;
   commitMarshalled();
   ++waiting_;
   struct Done {
@@ -262,6 +266,7 @@ Link::Next Link::next(Frame& frame) {
 void Link::serveCall(const Frame& frame) {
   const std::optional<wire::Heading> heading = wire::headingOf(frame.payload);
   if (!heading) return;
+  ++roundTripCount;
   // The call's arguments live until the reply has gone: the reply may name them.
   wire::Call call;
   vb::Variant result;
@@ -369,5 +374,7 @@ void Channel::serve() {
 void Channel::close() { link_->close(); }
 size_t Channel::exportedCount() const { return link_->exportedCount(); }
 size_t Channel::importedCount() const { return link_->importedCount(); }
+
+uint64_t roundTrips() { return roundTripCount; }
 
 }  // namespace automation

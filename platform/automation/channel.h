@@ -13,6 +13,7 @@
 // The descriptor is one end of a connected stream socket (socketpair); the channel listens on
 // nothing.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -58,5 +59,9 @@ class Channel {
 // that objects the peers let go of are freed and a server whose objects are all released
 // sees its channel close. Meant for the thread that uses the channels.
 void serveArrivedMessages();
+
+// The round trips of this process on all its channels so far: the calls it made and the calls
+// it answered, each one request and its reply.
+uint64_t roundTrips();
 
 }  // namespace automation

@@ -117,6 +117,14 @@ TEST_F(ChannelTest, CallsNestInBothDirections) {
   EXPECT_EQ(call(far, "Bounce", {vb::Variant(int32_t{50}), vb::Variant(nearBall_)}).toLong(), 50);
 }
 
+// Both sides live in this process here, so each round trip counts twice: made and answered.
+TEST_F(ChannelTest, EveryCallAndItsAnswerCountAsRoundTrips) {
+  const uint64_t before = roundTrips();
+  EXPECT_EQ(call(far, "Bounce", {vb::Variant(int32_t{3}), vb::Variant(nearBall_)}).toLong(), 3);
+  EXPECT_EQ(errorOf([&] { call(far, "Raise", {vb::Variant(int32_t{5}), vb::Variant("no")}); }), 5);
+  EXPECT_EQ(roundTrips() - before, 2u * 5);
+}
+
 TEST_F(ChannelTest, ObjectsComeHomeAsThemselves) {
   EXPECT_EQ(call(far, "Echo", {vb::Variant(nearBall_)}).toObject(), nearBall_);
   EXPECT_TRUE(call(far, "IsMe", {far}).toBool());

@@ -1,0 +1,49 @@
+#pragma once
+// What the add-in knows of one module's text during one operation: its line count and, once
+// read in one piece, its lines, with the add-in's own insertions applied as the IDE applies
+// them. It answers CountOfLines and Lines as the IDE's code module does, errors included:
+// nothing but the add-in edits a module while one of its operations runs.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/arithmetic.h"
+#include "platform/runtime/gap_buffer.h"
+
+namespace host {
+
+class ModuleCopy {
+ public:
+  bool knowsCount() const { return count_.has_value(); }
+  void setCount(vb::Long count) { count_ = count; }
+  vb::Long CountOfLines() const { return *count_; }
+
+  // Whether the lines are still to be read; once read, or found unreadable, they are not.
+  bool wantsText() const { return state_ == State::Unread; }
+  bool holdsText() const { return state_ == State::Held; }
+  // The whole module as the IDE gave it, in pieces of whole lines (none for an empty module).
+  // Pieces that do not split into CountOfLines lines leave the lines to be read from the IDE.
+  void take(std::vector<std::string> pieces);
+  // The whole text could not be read: each read asks the IDE, where its error belongs.
+  void giveUp() { state_ = State::Unreadable; }
+
+  // Lines start .. start + count - 1 joined by CR LF, from the lines held; 5 for a negative
+  // count, 9 when they are not all in the module, with the IDE's source.
+  std::string Lines(vb::Long start, vb::Long count) const;
+  // The IDE has taken InsertLines(line, text): the same lines go in here.
+  void inserted(vb::Long line, std::string_view text);
+
+ private:
+  enum class State { Unread, Held, Unreadable };
+
+  std::optional<vb::Long> count_;
+  State state_ = State::Unread;
+  // The lines point into the texts as read and as inserted since, which stay put.
+  std::deque<std::string> texts_;
+  vb::GapBuffer<std::string_view> lines_;
+};
+
+}  // namespace host

@@ -1,0 +1,78 @@
+#include "host/read_cache.h"
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+// Entries by the object they describe; each keeps its object, so no other one can take its
+// address while the cache is open.
+template <class T>
+class ByObject {
+ public:
+  T& of(const vb::Variant& object) {
+    const vb::ObjectRef ref = object.toObject();
+    auto [it, added] = entries_.try_emplace(ref.get());
+    if (added) it->second.first = ref;
+    return it->second.second;
+  }
+
+ private:
+  std::unordered_map<const void*, std::pair<vb::ObjectRef, T>> entries_;
+};
+
+bool& enabled() {
+  thread_local bool on = true;
+  return on;
+}
+
+}  // namespace
+
+struct ReadCache::Held {
+  ByObject<ModuleCopy> modules;
+  ByObject<ComponentFacts> components;
+  ByObject<ControlNames> designers;
+};
+
+std::unique_ptr<ReadCache::Held>& ReadCache::held() {
+  thread_local std::unique_ptr<Held> open;
+  return open;
+}
+
+// A wrapper over Nothing raises as it did; there is nothing to remember of it.
+ReadCache::Held* ReadCache::heldFor(const vb::Variant& object) {
+  if (!object.isObject() || object.isNothing()) return nullptr;
+  return held().get();
+}
+
+ReadCache::ReadCache() {
+  if (!enabled() || held()) return;
+  held() = std::make_unique<Held>();
+  opened_ = true;
+}
+
+ReadCache::~ReadCache() {
+  if (opened_) held().reset();
+}
+
+void ReadCache::setEnabled(bool on) { enabled() = on; }
+
+ModuleCopy* ReadCache::copyOf(const vb::Variant& module) {
+  Held* h = heldFor(module);
+  return h ? &h->modules.of(module) : nullptr;
+}
+
+ComponentFacts* ReadCache::factsOf(const vb::Variant& component) {
+  Held* h = heldFor(component);
+  return h ? &h->components.of(component) : nullptr;
+}
+
+ControlNames* ReadCache::controlNamesOf(const vb::Variant& designer) {
+  Held* h = heldFor(designer);
+  return h ? &h->designers.of(designer) : nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,308 @@
+// The built programs on a generated form of 10,000 and of 65,534 code lines, in one run:
+//   a  ide loads the project and saves it, no add-in listed
+//   b  the same with the add-in: the menu entry, the code window, "&Quendrilax", save
+//   c  DoIt in this process on the same text, through the IDE's object model
+//   d  every line of the text read once and the whole text written once, the same way
+// then b / a, (b - a) / c, c / d, the channel's round trips per code line of "&Quendrilax"
+// (counted with the IDE in this process and the add-in in its own), and the peak memory of ide
+// and of the add-in above the same form without procedures.
+//
+//   programs_bench [--benchmark_filter=...]    (the programs are found beside this one)
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/vbide.h"
+#include "platform/automation/activation.h"
+#include "platform/automation/channel.h"
+#include "platform/ide/code_module.h"
+#include "platform/ide/commands.h"
+#include "platform/ide/interpreter.h"
+#include "platform/ide/project_loader.h"
+#include "platform/ide/session.h"
+#include "platform/ide/vbe.h"
+#include "platform/runtime/error.h"
+#include "platform/win32/test_support.h"
+#include "processing/module_processing.h"
+#include "tests/addin/programs.h"
+#include "tests/bench/generated_project.h"
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kSizes[] = {10000, 65534};
+
+const std::vector<std::string> kConnectAndOpen{"menu Add-Ins Quendrilax", std::string("code ") + kFormName};
+const std::string kClick = "click frmAddIn \"&Quendrilax\"";
+
+fs::path bin() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// Two platform folders: one where the add-in is registered, one where the IDE knows none.
+struct Platforms {
+  Platforms() {
+    const win32::ScopedEnv env("PLATFORM_DIR", withAddIn.path().c_str());
+    const win32::ProgramRun registered = win32::runProgram(bin() / "register");
+    if (registered.status != 0) throw std::runtime_error("register failed: " + registered.err);
+  }
+  win32::TempDir plain, withAddIn;
+};
+
+Platforms& platforms() {
+  static Platforms p;
+  return p;
+}
+
+struct Finished {
+  int status = -1;
+  std::string err;
+};
+
+// Runs ide on the project with the commands, under that platform folder, output discarded;
+// its process id goes to started.
+Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, const fs::path& platformDir,
+                std::atomic<pid_t>* started = nullptr) {
+  std::vector<std::string> args{(bin() / "ide").string(), vbp.filename().string()};
+  for (const std::string& command : commands) args.insert(args.end(), {"-c", command});
+  std::vector<std::string> env{"PLATFORM_DIR=" + platformDir.string()};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PLATFORM_DIR=", 13) != 0) env.emplace_back(*e);
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& e : env) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  const fs::path err = vbp.parent_path() / "ide.err";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(vbp.parent_path().c_str()) != 0) _exit(127);
+    dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (started) *started = child;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, win32::readFile(err)};
+}
+
+// The project in a fresh folder for every run: processing changes it and save writes it.
+class Scratch {
+ public:
+  explicit Scratch(size_t codeLines) : codeLines_(codeLines) {}
+  fs::path fresh() const {
+    fs::remove_all(folder_.path() / "p");
+    return writeGeneratedProject(folder_.path() / "p", codeLines_);
+  }
+
+ private:
+  size_t codeLines_;
+  win32::TempDir folder_;
+};
+
+void timeIde(benchmark::State& state, const std::vector<std::string>& commands, const fs::path& platformDir) {
+  Scratch scratch(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path vbp = scratch.fresh();
+    state.ResumeTiming();
+    const Finished run = runIde(vbp, commands, platformDir);
+    if (run.status != 0) state.SkipWithError(("ide failed: " + run.err).c_str());
+  }
+}
+
+std::vector<std::string> endToEnd() {
+  std::vector<std::string> commands = kConnectAndOpen;
+  commands.insert(commands.end(), {kClick, "save"});
+  return commands;
+}
+
+void A_IdeLoadAndSave(benchmark::State& state) { timeIde(state, {"save"}, platforms().plain.path()); }
+
+void A_WithTheAddInConnected(benchmark::State& state) {
+  std::vector<std::string> commands = kConnectAndOpen;
+  commands.push_back("save");
+  timeIde(state, commands, platforms().withAddIn.path());
+}
+
+void B_ProcessingEndToEnd(benchmark::State& state) { timeIde(state, endToEnd(), platforms().withAddIn.path()); }
+
+std::shared_ptr<ide::Project> load(const fs::path& vbp) {
+  return std::make_shared<ide::Project>(ide::loadProject(vbp, ide::CodePage(1252)));
+}
+
+void C_DoItInProcess(benchmark::State& state) {
+  vb::setProjectName("Quendrilax");
+  Scratch scratch(static_cast<size_t>(state.range(0)));
+  quendrilax::Templates templates;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto vbe = std::make_shared<ide::Vbe>();
+    vbe->open(load(scratch.fresh()));
+    const quendrilax::MainWindowParts window{host::VBE(vb::Variant(vbe)), templates, [](const std::string&) {}};
+    state.ResumeTiming();
+    quendrilax::DoIt(window, std::string(kFormName), vb::False, vb::False);
+  }
+}
+
+void D_ReadAndWriteOnce(benchmark::State& state) {
+  Scratch scratch(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path vbp = scratch.fresh();
+    const auto project = load(vbp);
+    win32::writeFile(vbp.parent_path() / "Copy.bas", "Attribute VB_Name = \"Copy\"\r\n");
+    const host::CodeModule source(
+        vb::Variant(std::make_shared<ide::CodeModule>(kFormName, project->components.front().file)));
+    const host::CodeModule target(vb::Variant(
+        std::make_shared<ide::CodeModule>("Copy", std::make_shared<ide::ModuleFile>(ide::ModuleFile::read(
+                                                      vbp.parent_path() / "Copy.bas", ide::CodePage(1252))))));
+    state.ResumeTiming();
+    std::string text;
+    const vb::Long count = source.CountOfLines();
+    for (vb::Long n = 1; n <= count; ++n) text.append(source.Lines(n, 1)).append("\r\n");
+    target.InsertLines(1, text);
+    benchmark::DoNotOptimize(target.CountOfLines());
+  }
+}
+
+// The round trips of "&Quendrilax" alone: the IDE runs in this process, as the ide program
+// runs it, and the real add-in in its own.
+uint64_t roundTripsOfTheCommand(size_t codeLines) {
+  const win32::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
+  vb::setProjectName("VBIDE");
+  Scratch scratch(codeLines);
+  std::ostringstream out, err;
+  ide::Session session(ide::CodePage(1252), out, err);
+  ide::Interpreter interpreter(session, ide::allCommands());
+  session.openProject(scratch.fresh());
+  automation::offerToServers(session.displayObject());
+  session.addIns().connectListed();
+  for (const std::string& command : kConnectAndOpen) interpreter.runLine(command);
+  const uint64_t before = automation::roundTrips();
+  const bool clicked = interpreter.runLine(kClick);
+  const uint64_t trips = automation::roundTrips() - before;
+  session.shutDown();
+  if (!clicked || !err.str().empty()) throw std::runtime_error("the command failed: " + err.str());
+  return trips;
+}
+
+struct Peaks {
+  long ideKb = 0, addInKb = 0;
+};
+
+long vmHwmKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return 0;
+}
+
+// Both high-water marks are read from /proc while the programs run. The exit status of a
+// child would carry the high-water mark of this process, from which it was forked; and the
+// add-in is nobody's child.
+Peaks peaksOfEndToEnd(size_t codeLines) {
+  Scratch scratch(codeLines);
+  const fs::path platformDir = platforms().withAddIn.path();
+  std::atomic<bool> done = false;
+  std::atomic<pid_t> ide = 0;
+  Peaks peaks;
+  std::thread watcher([&] {
+    pid_t addIn = 0;
+    while (!done) {
+      if (addIn == 0) addIn = endtoend::processOf(bin() / "Quendrilax", platformDir);
+      if (addIn != 0) peaks.addInKb = std::max(peaks.addInKb, vmHwmKb(addIn));
+      if (ide != 0) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const Finished run = runIde(scratch.fresh(), endToEnd(), platformDir, &ide);
+  // The add-in ends when its channel closes, just after ide.
+  for (int i = 0; i < 200 && endtoend::processOf(bin() / "Quendrilax", platformDir) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  done = true;
+  watcher.join();
+  if (run.status != 0) throw std::runtime_error("ide failed: " + run.err);
+  return peaks;
+}
+
+// Keeps every run's real time per iteration, in milliseconds, by benchmark name.
+class Collecting : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (!run.error_occurred) ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> ms;
+};
+
+void summarize(const Collecting& results) {
+  const auto ms = [&](const char* name, size_t size) {
+    const auto it = results.ms.find(std::string(name) + "/" + std::to_string(size) + "/real_time");
+    return it == results.ms.end() ? 0.0 : it->second;
+  };
+  const Peaks empty = peaksOfEndToEnd(0);
+  std::printf("\n%8s %9s %9s %9s %9s %9s %7s %9s %7s %12s %14s %14s\n", "lines", "a ms", "a+add-in", "b ms", "c ms",
+              "d ms", "b/a", "(b-a)/c", "c/d", "trips/line", "ide MB (x)", "add-in MB (x)");
+  for (size_t size : kSizes) {
+    const double a = ms("A_IdeLoadAndSave", size), connected = ms("A_WithTheAddInConnected", size),
+                 b = ms("B_ProcessingEndToEnd", size), c = ms("C_DoItInProcess", size),
+                 d = ms("D_ReadAndWriteOnce", size);
+    const double trips = static_cast<double>(roundTripsOfTheCommand(size)) / static_cast<double>(size);
+    const Peaks peaks = peaksOfEndToEnd(size);
+    const double moduleMb = static_cast<double>(generatedForm(size).size()) / 1e6;
+    const double ideMb = static_cast<double>(peaks.ideKb - empty.ideKb) / 1e3;
+    const double addInMb = static_cast<double>(peaks.addInKb - empty.addInKb) / 1e3;
+    std::printf("%8zu %9.1f %9.1f %9.1f %9.1f %9.1f %7.1f %9.2f %7.1f %12.4f %8.1f (%.1f) %8.1f (%.1f)\n", size, a,
+                connected, b, c, d, a > 0 ? b / a : 0, c > 0 ? (b - a) / c : 0, d > 0 ? c / d : 0, trips, ideMb,
+                ideMb / moduleMb, addInMb, addInMb / moduleMb);
+  }
+  std::printf("memory: peak above the same form without procedures; (x) in module sizes\n");
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  using namespace bench;
+  const auto add = [](const char* name, void (*f)(benchmark::State&)) {
+    auto* b = benchmark::RegisterBenchmark(name, f)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (size_t size : kSizes) b->Arg(static_cast<int64_t>(size));
+  };
+  add("A_IdeLoadAndSave", A_IdeLoadAndSave);
+  add("A_WithTheAddInConnected", A_WithTheAddInConnected);
+  add("B_ProcessingEndToEnd", B_ProcessingEndToEnd);
+  add("C_DoItInProcess", C_DoItInProcess);
+  add("D_ReadAndWriteOnce", D_ReadAndWriteOnce);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  try {
+    Collecting results;
+    benchmark::RunSpecifiedBenchmarks(&results);
+    summarize(results);
+  } catch (const std::exception& e) {
+    std::cerr << "programs_bench: " << e.what() << '\n';
+    return 1;
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,143 @@
+// The same projects processed with the add-in's read cache on and off, through the IDE's own
+// object model: the saved files, the status messages and the errors must be the same, also
+// for an error part way through a module, after which the text inserted before it stays.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "host/read_cache.h"
+#include "host/vbide.h"
+#include "platform/ide/project_loader.h"
+#include "platform/ide/vbe.h"
+#include "platform/runtime/error.h"
+#include "platform/win32/test_support.h"
+#include "processing/module_processing.h"
+#include "tests/bench/generated_project.h"
+
+namespace quendrilax {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> messages;  // status lines and errors, in order
+  bool operator==(const Outcome&) const = default;
+};
+
+struct Case {
+  const char* name;
+  // Writes the project into the folder; returns its .vbp.
+  std::function<fs::path(const fs::path&)> project;
+  std::function<void(Templates&)> templates = [](Templates&) {};
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+fs::path exampleProject(const fs::path& folder) {
+  fs::copy(fs::path(QX_SOURCE_DIR) / "examples", folder, fs::copy_options::recursive);
+  return folder / "Example.vbp";
+}
+
+// Appended to a module's file: a line with a lone CR in it, which the IDE keeps inside the
+// line, and a declaration on the last line, whose header step reads past the end (error 9).
+fs::path exampleEndingInADeclaration(const fs::path& folder) {
+  const fs::path vbp = exampleProject(folder);
+  const fs::path customer = folder / "Customer.cls";
+  win32::writeFile(customer, win32::readFile(customer) + "' a lone\rCR\r\nPublic Sub Last()\r\n");
+  return vbp;
+}
+
+class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { vb::setProjectName("Quendrilax"); }
+  void TearDown() override { host::ReadCache::setEnabled(true); }
+
+  // Every component by name, then each in the active code pane with the error routine
+  // pasted and processed again; saved and read back.
+  Outcome process(bool cached) const {
+    host::ReadCache::setEnabled(cached);
+    const win32::TempDir folder;
+    const fs::path vbp = GetParam().project(folder.path());
+    auto project = std::make_shared<ide::Project>(ide::loadProject(vbp, ide::CodePage(1252)));
+    auto vbe = std::make_shared<ide::Vbe>();
+    vbe->open(project);
+    Templates templates;
+    GetParam().templates(templates);
+    Outcome outcome;
+    const MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
+                                 [&](const std::string& text) { outcome.messages.push_back(text); }};
+    const auto record = [&](auto&& operation) {
+      try {
+        operation();
+      } catch (const vb::Error& e) {
+        outcome.messages.push_back("error " + std::to_string(e.number()) + " " + e.description() + " / " + e.source());
+      }
+    };
+    for (const ide::Component& component : project->components)
+      record([&] { DoIt(window, component.name, vb::False, vb::False); });
+    for (const ide::Component& component : project->components) {
+      vbe->openCodePane(component.name);
+      record([&] { PasteErrorHandler(window); });
+      record([&] { DoIt(window, std::nullopt, vb::True, vb::False); });
+    }
+    EXPECT_TRUE(ide::saveProject(*project).empty());
+    for (const fs::directory_entry& file : fs::directory_iterator(folder.path()))
+      outcome.files[file.path().filename().string()] = win32::readFile(file.path());
+    return outcome;
+  }
+
+  win32::FreshPlatformDir platform;
+};
+
+TEST_P(ReadCacheDifferential, GivesWhatReadingEveryLineFromTheIdeGives) {
+  const Outcome uncached = process(false);
+  const Outcome cached = process(true);
+  EXPECT_EQ(cached.messages, uncached.messages);
+  ASSERT_EQ(cached.files.size(), uncached.files.size());
+  for (const auto& [name, bytes] : uncached.files) EXPECT_TRUE(cached.files.at(name) == bytes) << name;
+}
+
+const Case kCases[] = {
+    {"TheExampleProject", exampleProject},
+    {"AGeneratedFormOfTenThousandLines",
+     [](const fs::path& folder) { return bench::writeGeneratedProject(folder, 10000); }},
+    {"AnErrorPartWayThroughAModule", exampleEndingInADeclaration},
+    {"ABrokenFooterTemplate", exampleProject,
+     [](Templates& t) { t.txt(Templates::Footer) = "' ends\r\n%fShowError\r\n"; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Projects, ReadCacheDifferential, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cases above must reach what they are about: an error part way, and the text before it.
+TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
+  vb::setProjectName("Quendrilax");
+  const win32::FreshPlatformDir platform;
+  const win32::TempDir folder;
+  auto project =
+      std::make_shared<ide::Project>(ide::loadProject(exampleEndingInADeclaration(folder.path()), ide::CodePage(1252)));
+  auto vbe = std::make_shared<ide::Vbe>();
+  vbe->open(project);
+  Templates templates;
+  std::vector<std::string> messages;
+  const MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
+                               [&](const std::string& t) { messages.push_back(t); }};
+  try {
+    DoIt(window, std::string("Customer"), vb::False, vb::False);
+    FAIL() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 9);
+    EXPECT_EQ(e.source(), "VBIDE..frmAddIn.DoIt");
+  }
+  EXPECT_EQ(messages, std::vector<std::string>{"Working on Customer"});
+  EXPECT_TRUE(ide::saveProject(*project).empty());
+  EXPECT_NE(win32::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quendrilax
