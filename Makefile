@@ -22,7 +22,9 @@ test: build
 bench: build
 	@$(BUILD)/bin/bench
 
-demo: build
+# The demo builds only the programs it runs, not every test.
+demo: configure
+	@cmake --build $(BUILD) --target Quendrilax register ide_program quendrilax_run
 	@./tools/demo $(BUILD)
 
 clean:
