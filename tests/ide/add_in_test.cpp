@@ -55,6 +55,20 @@ TEST_F(WithTheAddIn, TheMainCommandProcessesTheActiveModuleOrWithTheOptionsEvery
   EXPECT_EQ(linesWith(selected.out, "+++ "), (std::vector<std::string>{"+++ b/Module1.bas", "+++ b/Customer.cls"}));
 }
 
+// Another project over unsaved changes: a script has to give them up in so many words.
+TEST_F(WithTheAddIn, AnotherProjectOverUnsavedChangesIsRefusedUnlessTheyAreDiscarded) {
+  const std::vector<std::string> processed{"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\""};
+  const Outcome refused = ide(processed + std::vector<std::string>{"project Example.vbp", "diff"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "project: the changes to Module1 are not saved: save them first, or give them up with project Example.vbp "
+            "discard\nide: the changes to Module1 are not saved\n");
+  const Outcome discarded = ide(processed + std::vector<std::string>{"project Example.vbp discard", "diff"});
+  EXPECT_EQ(discarded.status, 0);
+  EXPECT_EQ(discarded.err, "");
+  EXPECT_EQ(linesWith(discarded.out, "+++ "), std::vector<std::string>{});
+}
+
 // As on Windows, a window that is shown gets the focus: the main window fills its module list
 // when the menu opens it, without a focus command.
 TEST_F(WithTheAddIn, AShownWindowGetsTheFocus) {
