@@ -194,11 +194,13 @@ class BatchRun {
   }
 
   void status(const std::string& text) {
+    // At a terminal the module being worked on is the progress line, until it is done.
     if (text.starts_with(kWorkingOn)) {
       ++started_;
       if (progress_) {
-        err_ << "\r\x1b[K[" << started_ << '/' << selected_ << "] " << text.substr(kWorkingOn.size()) << std::flush;
+        err_ << "\r\x1b[K[" << started_ << '/' << selected_ << "] " << text << std::flush;
         progressShown_ = true;
+        return;
       }
     }
     if (const auto counts = countsOf(text)) {

@@ -27,8 +27,9 @@ struct Options {
   std::optional<std::filesystem::path> templates;
 };
 
-// Status lines and the diff on out, what went wrong on err, each naming the module; a
-// progress line on err when progress is set (a terminal). The exit status: 0 when all went
+// Status lines and the diff on out, what went wrong on err, each naming the module. With
+// progress set (a terminal), "Working on" is a progress line on err instead, "[3/20] Working
+// on Module1", until the module is done. The exit status: 0 when all went
 // well (and with Check, nothing would change), 1 otherwise.
 int runBatch(const Options& options, std::ostream& out, std::ostream& err, bool progress);
 

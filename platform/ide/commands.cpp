@@ -21,12 +21,6 @@ const Component& componentNamed(const Project& project, std::string_view name) {
   throw Failure("the project has no component " + std::string(name));
 }
 
-std::string joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
 // Another project replaces the open one, so its unsaved changes would be gone: the user at a
 // terminal is asked, as VB asks; a script has to say that it gives them up.
 void project(Session& session, const Words& args) {
@@ -39,8 +33,7 @@ void project(Session& session, const Words& args) {
   const bool discard = args.size() == 2;
   if (!discard && !session.settleChanges()) {
     if (session.atTerminal()) throw Failure(args[0] + " is not opened: the open project stays");
-    throw Failure("the changes to " + joined(session.changedModules()) + " are not saved: save them first, or give " +
-                  "them up with project " + args[0] + " discard");
+    throw Failure(session.unsavedChanges() + ": save them first, or give them up with project " + args[0] + " discard");
   }
   session.openProject(args[0]);
 }

@@ -117,11 +117,7 @@ void runTerminal(ide::Interpreter& interpreter, ide::Session& session) {
 
 // At the end without a terminal nobody can be asked: what is lost is named.
 void warnOfUnsavedChanges(const ide::Session& session) {
-  const std::vector<std::string> changed = session.changedModules();
-  if (changed.empty()) return;
-  std::string names;
-  for (const std::string& name : changed) names += (names.empty() ? "" : ", ") + name;
-  std::cerr << "ide: the changes to " << names << " are not saved\n";
+  if (const std::string notice = session.unsavedChanges(); !notice.empty()) std::cerr << "ide: " << notice << '\n';
 }
 
 // The commands of the command line, or of standard input; false when one failed.

@@ -32,6 +32,14 @@ std::vector<std::string> Session::changedModules() const {
   return names;
 }
 
+std::string Session::unsavedChanges() const {
+  const std::vector<std::string> changed = changedModules();
+  if (changed.empty()) return {};
+  std::string names;
+  for (const std::string& name : changed) names += (names.empty() ? "" : ", ") + name;
+  return "the changes to " + names + " are not saved";
+}
+
 namespace {
 
 enum class Answer { Yes, No, Cancel };

@@ -50,6 +50,8 @@ class Session {
 
   // The components of the open project whose changes are not saved, in project order.
   std::vector<std::string> changedModules() const;
+  // "the changes to Module1, Customer are not saved"; empty without changes.
+  std::string unsavedChanges() const;
   // Before the open project is let go of: true when it may go. Without changes at once; at a
   // terminal after asking, as VB asks, whether to save the changed modules first: Yes saves
   // them (and keeps the project when one could not be written), No lets the changes go, Cancel
