@@ -23,7 +23,9 @@ bench: build
 	@$(BUILD)/bin/bench
 	@$(BUILD)/bin/programs_bench
 
-demo: build
+# The demo builds only the programs it runs, not every test.
+demo: configure
+	@cmake --build $(BUILD) --target Quendrilax register ide_program quendrilax_run
 	@./tools/demo $(BUILD)
 
 clean:

@@ -41,8 +41,13 @@ int16_t ConsoleDisplay::MsgBox(const std::string& prompt, int32_t style, const s
   out_ << "[MsgBox " << quote(title) << " style " << style << "]\n" << withLineFeeds(prompt) << "\n[end]\n";
   out_.flush();
   if (enterFrom_) {
+    out_ << "(press Enter) " << std::flush;
     std::string line;
-    std::getline(*enterFrom_, line);
+    // Ctrl-D at a terminal ends this wait alone: the next message box waits again.
+    if (!std::getline(*enterFrom_, line)) {
+      enterFrom_->clear();
+      out_ << '\n';
+    }
   }
   return defaultButton(style);
 }

@@ -6,8 +6,8 @@
 //   [end]
 //
 // (the title escaped as in quotes: \\ \" \r \n \t; each CR or CR LF of the text printed as a
-// line feed) and answered with its default button, after the user has pressed Enter when
-// standard input is a terminal.
+// line feed) and answered with its default button, after the user has pressed Enter (asked
+// for with "(press Enter)") when standard input is a terminal.
 
 #include <iosfwd>
 #include <string>

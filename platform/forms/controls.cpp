@@ -195,6 +195,11 @@ void TextBox::setText(std::string_view v) {
   changed();
 }
 
+// A multi-line box breaks its lines at its width unless it scrolls sideways.
+void TextBox::addState(ControlState& state) const {
+  state.wraps = multiLine_ && scrollBars_ != forms::ScrollBars::Horizontal && scrollBars_ != forms::ScrollBars::Both;
+}
+
 void TextBox::setMultiLine(bool v) {
   multiLine_ = v;
   changed();

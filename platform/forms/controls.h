@@ -184,6 +184,7 @@ class TextBox : public Control {
 
   bool MultiLine() const { return multiLine_; }
   void setMultiLine(bool v);
+  void addState(ControlState& state) const override;
   forms::ScrollBars ScrollBars() const { return scrollBars_; }
   void setScrollBars(forms::ScrollBars v);
   // A locked box shows its text but does not take typing.

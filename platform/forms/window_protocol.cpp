@@ -47,6 +47,7 @@ void describeControl(std::string& out, const ControlState& c) {
       .bare("enabled", flag(c.enabled))
       .text("text", c.text)
       .text("tooltip", c.toolTip);
+  if (c.wraps) line.bare("wrap", "1");
 }
 
 [[noreturn]] void badLine(int lineNumber, std::string_view why) {
@@ -154,6 +155,7 @@ ControlState readControl(const Line& line, int lineNumber) {
   c.enabled = line.flag("enabled");
   c.text = line.str("text");
   c.toolTip = line.str("tooltip");
+  c.wraps = line.flag("wrap");
   return c;
 }
 

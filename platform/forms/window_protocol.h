@@ -81,6 +81,7 @@ struct ControlState {
   bool visible = true, enabled = true;
   std::string text;  // a caption, or a text box's text
   std::string toolTip;
+  bool wraps = false;  // a text box's lines break at its width (wrap=1, written only when set)
   std::vector<ListItemState> items;
 
   // "cmd(2)" or "lst".

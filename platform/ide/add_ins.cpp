@@ -28,7 +28,7 @@ std::string classText(const std::string& path) { return win32::registry::getText
 // Why an object of the programmatic id could not be created, as far as the registry tells.
 std::string whyNotCreated(std::string_view progId) {
   const std::string classId = classText(std::string(progId) + "\\CLSID");
-  if (classId.empty()) return "it is not registered";
+  if (classId.empty()) return "it is not registered (its registration program, such as register, makes it known)";
   const std::string server = classText("CLSID\\" + classId + "\\LocalServer32");
   if (server.empty()) return "its class " + classId + " names no server";
   if (!std::filesystem::exists(win32::resolveWindowsPath(server))) return "its server " + server + " does not exist";

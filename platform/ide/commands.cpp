@@ -21,15 +21,40 @@ const Component& componentNamed(const Project& project, std::string_view name) {
   throw Failure("the project has no component " + std::string(name));
 }
 
+// Another project replaces the open one, so its unsaved changes would be gone: the user at a
+// terminal is asked, as VB asks; a script has to say that it gives them up.
 void project(Session& session, const Words& args) {
-  if (!args.empty()) return session.openProject(args[0]);
-  const Project& open = session.project();
-  session.out() << open.name << '\t' << open.path.string() << '\n';
+  if (args.empty()) {
+    const Project& open = session.project();
+    session.out() << open.name << '\t' << open.path.string() << '\n';
+    return;
+  }
+  if (args.size() == 2 && args[1] != "discard") throw Failure("usage: project [FILE.vbp [discard]]");
+  const bool discard = args.size() == 2;
+  if (!discard && !session.settleChanges()) {
+    if (session.atTerminal()) throw Failure(args[0] + " is not opened: the open project stays");
+    throw Failure(session.unsavedChanges() + ": save them first, or give them up with project " + args[0] + " discard");
+  }
+  session.openProject(args[0]);
+}
+
+// As the object browser names the kinds.
+std::string_view kindName(int32_t type) {
+  switch (type) {
+    case component_type::StdModule: return "Module";
+    case component_type::ClassModule: return "Class";
+    case component_type::MSForm: return "Designer";
+    case component_type::Form: return "Form";
+    case component_type::MDIForm: return "MDIForm";
+    case component_type::PropertyPage: return "PropertyPage";
+    case component_type::UserControl: return "UserControl";
+  }
+  return "Unknown";
 }
 
 void components(Session& session, const Words&) {
   for (const Component& component : session.project().components)
-    session.out() << component.name << '\t' << component.type << '\n';
+    session.out() << component.name << '\t' << kindName(component.type) << '\n';
 }
 
 void code(Session& session, const Words& args) { session.vbe().openCodePane(args[0]); }
@@ -70,8 +95,9 @@ void quit(Session& session, const Words&) { session.quit(); }
 
 std::vector<Command> projectCommands() {
   return {
-      {"project", 0, 1, "project [FILE.vbp]", "open a project, or name the open one", project},
-      {"components", 0, 0, "components", "list the project's components: name and type", components},
+      {"project", 0, 2, "project [FILE.vbp [discard]]",
+       "open a project (discard: giving up the open one's unsaved changes), or name the open one", project},
+      {"components", 0, 0, "components", "list the project's components: name and kind", components},
       {"code", 1, 1, "code NAME", "open NAME's code window: it becomes the active code pane", code},
       {"nocode", 0, 0, "nocode", "close every code window", nocode},
       {"lines", 1, 1, "lines NAME", "print NAME's code module", lines},

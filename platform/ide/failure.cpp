@@ -4,8 +4,12 @@
 
 namespace ide {
 
+std::string atLine(const std::filesystem::path& file, size_t line, const std::string& message) {
+  return file.string() + " line " + std::to_string(line) + ": " + message;
+}
+
 void failAt(const std::filesystem::path& file, size_t line, const std::string& message) {
-  throw Failure(file.string() + " line " + std::to_string(line) + ": " + message);
+  throw Failure(atLine(file, line, message));
 }
 
 void refuseNulBytes(const std::filesystem::path& file, std::string_view bytes) {

@@ -15,7 +15,9 @@ class Failure : public std::runtime_error {
   explicit Failure(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Raises "FILE line N: message"; lines count from 1.
+// "FILE line N: message"; lines count from 1.
+std::string atLine(const std::filesystem::path& file, size_t line, const std::string& message);
+// Raises atLine(file, line, message).
 [[noreturn]] void failAt(const std::filesystem::path& file, size_t line, const std::string& message);
 
 // Raises for text that holds a NUL byte, naming its line; does nothing for other text.

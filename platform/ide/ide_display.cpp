@@ -1,11 +1,13 @@
 #include "platform/ide/ide_display.h"
 
 #include <algorithm>
+#include <utility>
 #include <istream>
 #include <ostream>
 
 #include "platform/automation/call.h"
 #include "platform/forms/display_members.h"
+#include "platform/forms/font.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/program_end.h"
 #include "platform/runtime/strings.h"
@@ -21,20 +23,15 @@ const automation::MemberTable<IdeDisplay>& IdeDisplay::members() {
 }
 
 IdeDisplay::IdeDisplay(std::ostream& out, std::istream* enterFrom)
-    : console_(out, nullptr), out_(out), enterFrom_(enterFrom) {}
+    : console_(out, enterFrom),
+      out_(out),
+      labelWatcher_([&out](const std::string& window, const std::string& text) {
+        out << window << ": " << text << '\n' << std::flush;
+      }) {}
 
 int16_t IdeDisplay::MsgBox(const std::string& prompt, int32_t style, const std::string& title) {
-  const int16_t button = console_.MsgBox(prompt, style, title);
-  if (enterFrom_) {
-    out_ << "(press Enter) " << std::flush;
-    std::string line;
-    // Ctrl-D at a terminal ends this wait alone: the next message box waits again.
-    if (!std::getline(*enterFrom_, line)) {
-      enterFrom_->clear();
-      out_ << '\n';
-    }
-  }
-  return button;
+  ++messageBoxes_;
+  return console_.MsgBox(prompt, style, title);
 }
 
 std::vector<IdeDisplay::Window>::iterator IdeDisplay::find(const vb::Variant& object) {
@@ -51,7 +48,16 @@ IdeDisplay::Window* IdeDisplay::entry(const vb::Variant& object) {
 // call this display again.
 void IdeDisplay::describe(const vb::Variant& object) {
   forms::WindowState state = forms::parseDescription(automation::call(object, protocol::Describe).toString());
-  if (Window* w = entry(object)) w->state = std::move(state);
+  Window* w = entry(object);
+  if (!w) return;
+  const forms::WindowState before = std::exchange(w->state, std::move(state));
+  // A copy: the watcher may call the window again.
+  const forms::WindowState now = w->state;
+  for (const forms::ControlState& label : now.controls) {
+    if (label.kind != "Label") continue;
+    const forms::ControlState* was = before.control(label.reference());
+    if (was && was->text != label.text) labelWatcher_(now.name, forms::displayedCaption(label.text));
+  }
 }
 
 void IdeDisplay::raise(const vb::Variant& object) {
@@ -62,6 +68,18 @@ void IdeDisplay::WindowShown(const vb::Variant& object) {
   if (!entry(object)) windows_.push_back({object, {}});
   raise(object);
   describe(object);
+  toFocus_ = object;
+}
+
+void IdeDisplay::focusShown() {
+  const vb::Variant object = std::exchange(toFocus_, vb::Variant());
+  const Window* w = object.isObject() ? entry(object) : nullptr;
+  if (!w || !w->state.shown) return;
+  try {
+    automation::call(object, protocol::Focus);
+  } catch (const vb::Error&) {
+    // A window that went busy or away meanwhile keeps the focus where it was, as on Windows.
+  }
 }
 
 void IdeDisplay::WindowChanged(const vb::Variant& object) {

@@ -6,6 +6,8 @@
 // them and answered with their default button, after a line from enterFrom when there is one
 // (the user pressing Enter at a terminal).
 
+#include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -43,6 +45,19 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
   std::string input(std::string_view window, std::string_view member, automation::Args args);
   vb::Variant property(std::string_view window, std::string_view control, std::string_view name);
 
+  // A label of a loaded window that shows another text (a window's status line, as the user's
+  // eye catches it) is told to the watcher with the window's name, as it happens. The
+  // display's own watcher prints "WINDOW: TEXT".
+  using LabelWatcher = std::function<void(const std::string& window, const std::string& text)>;
+  void watchLabels(LabelWatcher watcher) { labelWatcher_ = std::move(watcher); }
+
+  // As Windows gives the focus to a window that is shown, the last window shown since the
+  // last call gets it now; between commands, when no window is busy with an event.
+  void focusShown();
+
+  // How many message boxes were shown so far.
+  size_t messageBoxesShown() const { return messageBoxes_; }
+
   // Forgets the windows whose program has ended; their names.
   std::vector<std::string> dropUnreachable();
   // Forgets every window, as at the end.
@@ -64,6 +79,9 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
   std::ostream& out_;
   std::istream* enterFrom_;
   std::vector<Window> windows_;  // bottom to top
+  LabelWatcher labelWatcher_;
+  vb::Variant toFocus_;
+  size_t messageBoxes_ = 0;
 };
 
 }  // namespace ide

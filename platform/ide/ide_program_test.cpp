@@ -56,7 +56,7 @@ TEST_F(IdeProgramTest, LinesPrintsWhatTheVbIdeShows) {
 TEST_F(IdeProgramTest, AFailingCommandStopsTheScriptWithStatus1) {
   const Result fromC = ide({"Sample.vbp", "-c", "components", "-c", "lines NoSuch", "-c", "components"});
   EXPECT_EQ(fromC.status, 1);
-  EXPECT_EQ(fromC.out.find("Utilities\t1\n"), 0u);
+  EXPECT_EQ(fromC.out.find("Utilities\tModule\n"), 0u);
   EXPECT_EQ(fromC.out.find("Utilities", 1), std::string::npos);  // the third command did not run
   EXPECT_EQ(fromC.err, "lines: the project has no component NoSuch\n");
 
@@ -95,13 +95,14 @@ TEST_F(IdeProgramTest, DiffAndSaveOfAnUnchangedProjectLeaveEveryFileAsItWas) {
 }
 
 TEST_F(IdeProgramTest, BadStartsAreClearErrors) {
-  folder.write("sample/Broken.vbp", "Module=M; Nowhere.bas\r\n");
+  folder.write("sample/Broken.vbp", "Type=Exe\r\nModule=M; Nowhere.bas\r\n");
   const struct {
     std::vector<std::string> args;
     int status;
     std::string err;
   } cases[] = {
-      {{"Broken.vbp", "-c", "components"}, 1, "ide: Broken.vbp line 1: Nowhere.bas: file not found\n"},
+      {{"Broken.vbp", "-c", "components"}, 0, "warning: Broken.vbp line 2: Nowhere.bas: file not found; left out\n"},
+      {{"forms/frmMain.frm"}, 1, "ide: forms/frmMain.frm: not a project file (a .vbp has a Type= line)\n"},
       {{"Missing.vbp"}, 1, "ide: Missing.vbp: file not found\n"},
       {{"--codepage", "4242", "Sample.vbp"}, 1, "ide: code page 4242 is not known to this system\n"},
       {{"--script", "none.txt"}, 1, "ide: none.txt: the script cannot be read\n"},
@@ -117,8 +118,17 @@ TEST_F(IdeProgramTest, BadStartsAreClearErrors) {
   }
 }
 
+TEST_F(IdeProgramTest, HelpTellsTheUsageAndTheCommands) {
+  const Result r = ide({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.starts_with("usage: ide [--codepage N]")) << r.out;
+  for (const char* command : {"\nproject [FILE.vbp [discard]]", "\ncontrols WINDOW", "\nquit "})
+    EXPECT_NE(r.out.find(command), std::string::npos) << command;
+}
+
 TEST_F(IdeProgramTest, OtherCodePages) {
-  folder.write("sample/ru/Ru.vbp", "Module=Ru; Ru.bas\r\n");
+  folder.write("sample/ru/Ru.vbp", "Type=Exe\r\nModule=Ru; Ru.bas\r\n");
   folder.write("sample/ru/Ru.bas", "Attribute VB_Name = \"Ru\"\r\nMsgBox \"\xCF\xF0\xE8\xE2\xE5\xF2\"\r\n");
   const Result r = ide({"--codepage", "1251", "ru/Ru.vbp", "-c", "lines Ru"});
   EXPECT_EQ(r.status, 0);

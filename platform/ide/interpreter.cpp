@@ -10,20 +10,20 @@
 
 namespace ide {
 
-Interpreter::Interpreter(Session& session, std::vector<Command> commands)
-    : session_(session), commands_(std::move(commands)) {
-  commands_.push_back(
-      {"help", 0, 0, "help", "list the commands", [this](Session&, const std::vector<std::string>&) { help(); }});
+void listCommands(const std::vector<Command>& commands, std::ostream& out) {
+  size_t width = 0;
+  for (const Command& command : commands) width = std::max(width, command.usage.size());
+  width = std::min<size_t>(width, 32);
+  for (const Command& command : commands) {
+    const size_t gap = command.usage.size() < width ? width - command.usage.size() + 2 : 2;
+    out << command.usage << std::string(gap, ' ') << command.summary << '\n';
+  }
 }
 
-void Interpreter::help() const {
-  size_t width = 0;
-  for (const Command& command : commands_) width = std::max(width, command.usage.size());
-  width = std::min<size_t>(width, 32);
-  for (const Command& command : commands_) {
-    const size_t gap = command.usage.size() < width ? width - command.usage.size() + 2 : 2;
-    session_.out() << command.usage << std::string(gap, ' ') << command.summary << '\n';
-  }
+Interpreter::Interpreter(Session& session, std::vector<Command> commands)
+    : session_(session), commands_(std::move(commands)) {
+  commands_.push_back({"help", 0, 0, "help", "list the commands",
+                       [this](Session&, const std::vector<std::string>&) { listCommands(commands_, session_.out()); }});
 }
 
 const Command* Interpreter::find(std::string_view name) const {
@@ -55,17 +55,23 @@ bool Interpreter::runLine(std::string_view line) {
     session_.err() << "usage: " << command->usage << '\n';
     return false;
   }
+  const bool done = run(*command, args);
+  session_.display().focusShown();
+  session_.out().flush();
+  return done;
+}
+
+bool Interpreter::run(const Command& command, const std::vector<std::string>& args) {
   try {
-    command->run(session_, args);
-    session_.out().flush();
+    command.run(session_, args);
     return true;
   } catch (const vb::Error& error) {
     session_.out().flush();
-    session_.err() << command->name << ": " << error.what() << '\n';
+    session_.err() << command.name << ": " << error.what() << '\n';
     if (error.number() == vb::err::ServerUnavailable) session_.noticeEndedPrograms();
   } catch (const std::exception& failure) {
     session_.out().flush();
-    session_.err() << command->name << ": " << failure.what() << '\n';
+    session_.err() << command.name << ": " << failure.what() << '\n';
   }
   return false;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct Command {
   std::function<void(Session&, const std::vector<std::string>& args)> run;
 };
 
+// One line a command: its usage and what it does, in columns.
+void listCommands(const std::vector<Command>& commands, std::ostream& out);
+
 class Interpreter {
  public:
   // The commands given, and help, which lists them.
@@ -30,12 +34,13 @@ class Interpreter {
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
-  // Runs one line; false when its command could not be done.
+  // Runs one line; false when its command could not be done. A window shown meanwhile gets
+  // the focus at its end.
   bool runLine(std::string_view line);
 
  private:
   const Command* find(std::string_view name) const;
-  void help() const;
+  bool run(const Command& command, const std::vector<std::string>& args);
 
   Session& session_;
   std::vector<Command> commands_;

@@ -50,7 +50,8 @@ TEST_F(InterpreterTest, ProjectComponentsAndLines) {
   EXPECT_EQ(run("project \"" + vbp.string() + "\""), "");
   EXPECT_EQ(run("project"), "Sample\t" + vbp.string() + "\n");
   EXPECT_EQ(run("components"),
-            "Utilities\t1\nCounter\t2\nfrmMain\t5\nMDIForm1\t6\nUserControl1\t8\nPropertyPage1\t7\nUserForm1\t3\n");
+            "Utilities\tModule\nCounter\tClass\nfrmMain\tForm\nMDIForm1\tMDIForm\nUserControl1\tUserControl\n"
+            "PropertyPage1\tPropertyPage\nUserForm1\tDesigner\n");
   EXPECT_EQ(run("lines MDIForm1"), "Private Sub MDIForm_Load()\n    Caption = App.Title\nEnd Sub\n");
   EXPECT_EQ(run("lines NoSuch"), "failed: lines: the project has no component NoSuch\n");
   EXPECT_EQ(run("project " + folder.path("none.vbp").string()),
@@ -113,6 +114,24 @@ TEST_F(InterpreterTest, QuitEndsTheSession) {
   EXPECT_FALSE(session.quitting());
   EXPECT_EQ(run("quit"), "");
   EXPECT_TRUE(session.quitting());
+}
+
+// Without a terminal nobody can be asked whether to save: opening another project over
+// unsaved changes is refused unless the command gives them up.
+TEST_F(InterpreterTest, AnotherProjectOverUnsavedChangesOnlyWhenTheyAreGivenUp) {
+  const auto vbp = folder.copySample();
+  const std::string other = folder.write("Other.vbp", "Type=Exe\r\n").string();
+  ASSERT_EQ(run("project \"" + vbp.string() + "\""), "");
+  session.project().components[1].file->insertLines(0, {"' mine"});
+  session.project().components[0].file->insertLines(0, {"' mine"});
+  EXPECT_EQ(run("project \"" + other + "\""),
+            "failed: project: the changes to Utilities, Counter are not saved: save them first, or give them up "
+            "with project " + other + " discard\n");
+  EXPECT_EQ(run("project"), "Sample\t" + vbp.string() + "\n");
+  EXPECT_EQ(session.changedModules(), (std::vector<std::string>{"Utilities", "Counter"}));
+  EXPECT_EQ(run("project \"" + other + "\" keep"), "failed: project: usage: project [FILE.vbp [discard]]\n");
+  EXPECT_EQ(run("project \"" + other + "\" discard"), "");
+  EXPECT_EQ(run("project"), "Other\t" + other + "\n");
 }
 
 }  // namespace

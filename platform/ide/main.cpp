@@ -21,12 +21,23 @@
 #include "platform/ide/session.h"
 #include "platform/ide/terminal/line_editor.h"
 #include "platform/runtime/error.h"
+#include "platform/win32/platform_dir.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]";
 
+constexpr const char* kAbout =
+    "Opens the project, connects the add-ins of the add-in list, and runs the commands given with\n"
+    "-c and --script in their order, or those on standard input (with a prompt at a terminal).\n"
+    "Files are read and written in the Windows code page N (1252 unless --codepage names\n"
+    "another); only save writes. A command that cannot be done says why on standard error and\n"
+    "ends a script with exit status 1.\n"
+    "\n"
+    "Commands:\n";
+
 struct Options {
+  bool help = false;
   int codePage = 1252;
   std::optional<std::string> project;
   // In the order given: a command (-c) or a script file (--script).
@@ -42,7 +53,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--codepage" && hasValue) {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--codepage" && hasValue) {
       const std::string value = argv[++i];
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.codePage);
       if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
@@ -86,21 +99,31 @@ bool runScript(ide::Interpreter& interpreter, const ide::Session& session, std::
   return true;
 }
 
-// Commands typed at a terminal: a failing one does not end the session.
-void runTerminal(ide::Interpreter& interpreter, const ide::Session& session) {
-  ide::LineEditor editor("ide> ");
+// Commands typed at a terminal: a failing one does not end the session. Leaving (quit,
+// Ctrl-D) with unsaved changes asks whether to save them, and Cancel stays.
+void runTerminal(ide::Interpreter& interpreter, ide::Session& session) {
+  ide::LineEditor editor("ide> ", win32::platformDir() / "ide_history");
   std::cout << "Type help for the commands, quit or Ctrl-D to end.\n";
-  while (!session.quitting()) {
-    const std::optional<std::string> line = editor.readLine();
-    if (!line) break;
-    interpreter.runLine(*line);
+  for (;;) {
+    const std::optional<std::string> line = session.quitting() ? std::nullopt : editor.readLine();
+    if (line) {
+      interpreter.runLine(*line);
+      continue;
+    }
+    if (session.settleChanges()) return;
+    session.stayOn();
   }
+}
+
+// At the end without a terminal nobody can be asked: what is lost is named.
+void warnOfUnsavedChanges(const ide::Session& session) {
+  if (const std::string notice = session.unsavedChanges(); !notice.empty()) std::cerr << "ide: " << notice << '\n';
 }
 
 // The commands of the command line, or of standard input; false when one failed.
 bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Session& session) {
   if (options.sources.empty()) {
-    if (!isatty(STDIN_FILENO)) return runScript(interpreter, session, std::cin);
+    if (!session.atTerminal()) return runScript(interpreter, session, std::cin);
     runTerminal(interpreter, session);
     return true;
   }
@@ -117,6 +140,11 @@ bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Ses
       throw ide::Failure(source.text + ": the script cannot be read");
     if (!runScript(interpreter, session, script)) return false;
   }
+  // At a terminal, Cancel at the question whether to save goes on at the prompt.
+  if (session.atTerminal() && !session.settleChanges()) {
+    session.stayOn();
+    runTerminal(interpreter, session);
+  }
   return true;
 }
 
@@ -132,13 +160,16 @@ int run(const Options& options) {
   automation::offerToServers(session.displayObject());
   session.addIns().connectListed();
   session.display().dropUnreachable();
+  session.display().focusShown();
   bool done = false;
   try {
     done = runCommands(options, interpreter, session);
   } catch (...) {
+    warnOfUnsavedChanges(session);
     session.shutDown();
     throw;
   }
+  warnOfUnsavedChanges(session);
   session.shutDown();
   return done ? 0 : 1;
 }
@@ -150,6 +181,11 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << kUsage << '\n';
     return 2;
+  }
+  if (options->help) {
+    std::cout << kUsage << "\n\n" << kAbout;
+    ide::listCommands(ide::allCommands(), std::cout);
+    return 0;
   }
   try {
     return run(*options);

@@ -34,6 +34,9 @@ struct Project {
   std::string name;
   std::filesystem::path path;  // the .vbp
   std::vector<Component> components;
+  // Why entries of the .vbp were left out when it was opened, one message each, naming the
+  // .vbp and its line.
+  std::vector<std::string> leftOut;
 };
 
 }  // namespace ide

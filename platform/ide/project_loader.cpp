@@ -1,5 +1,6 @@
 #include "platform/ide/project_loader.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -43,58 +44,99 @@ std::string decodedProjectFile(const std::filesystem::path& vbp, const CodePage&
   return std::move(*text);
 }
 
-Component readComponent(const std::filesystem::path& vbp, size_t lineNumber, int32_t type, std::string_view value,
-                        const CodePage& codePage) {
-  std::string_view entryName;
-  std::string_view windowsPath = value;
-  // Module=Name; path and Class=Name; path carry the name, the others only the path.
-  if (type == component_type::StdModule || type == component_type::ClassModule) {
-    if (const size_t semicolon = value.find(';'); semicolon != std::string_view::npos) {
-      entryName = trimmed(value.substr(0, semicolon));
-      windowsPath = trimmed(value.substr(semicolon + 1));
-    }
-  }
-  const auto path = findProjectFile(vbp.parent_path(), unquoted(windowsPath));
-  if (!path) failAt(vbp, lineNumber, std::string(windowsPath) + ": file not found");
+// One component line of the .vbp. Module=Name; path and Class=Name; path carry the name,
+// the others only the path.
+struct Entry {
+  int32_t type;
+  std::string_view name;
+  std::string_view windowsPath;
+};
 
+Entry entryOf(int32_t type, std::string_view value) {
+  if (type == component_type::StdModule || type == component_type::ClassModule)
+    if (const size_t semicolon = value.find(';'); semicolon != std::string_view::npos)
+      return {type, trimmed(value.substr(0, semicolon)), trimmed(value.substr(semicolon + 1))};
+  return {type, {}, value};
+}
+
+Component readComponent(const std::filesystem::path& path, const Entry& entry, const CodePage& codePage) {
   Component component;
-  component.file = std::make_shared<ModuleFile>(ModuleFile::read(*path, codePage));
+  component.file = std::make_shared<ModuleFile>(ModuleFile::read(path, codePage));
   const ModuleHeader& header = component.file->header();
-  component.type = type == component_type::Form && vb::sameText(header.objectClass, "VB.MDIForm")
+  component.type = entry.type == component_type::Form && vb::sameText(header.objectClass, "VB.MDIForm")
                        ? component_type::MDIForm
-                       : type;
+                       : entry.type;
   if (!header.vbName.empty())
     component.name = header.vbName;
-  else if (!entryName.empty())
-    component.name = entryName;
+  else if (!entry.name.empty())
+    component.name = entry.name;
   else if (!header.objectName.empty())
     component.name = header.objectName;
   else
-    component.name = path->stem().string();
+    component.name = path.stem().string();
   return component;
+}
+
+const Component* componentNamed(const Project& project, std::string_view name) {
+  for (const Component& component : project.components)
+    if (vb::sameText(component.name, name)) return &component;
+  return nullptr;
+}
+
+// A missing file, one that is no regular file (a folder, a pipe that would never end), and a
+// second component of a name the project has already are left out, as VB leaves them out.
+void addComponent(Project& project, size_t lineNumber, const Entry& entry, const CodePage& codePage) {
+  const auto leaveOut = [&](const std::string& why) {
+    project.leftOut.push_back(atLine(project.path, lineNumber, std::string(entry.windowsPath) + ": " + why + "; left out"));
+  };
+  const auto path = findProjectFile(project.path.parent_path(), unquoted(entry.windowsPath));
+  if (!path) return leaveOut("file not found");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec)) return leaveOut("not a regular file");
+  Component component = readComponent(*path, entry, codePage);
+  if (const Component* taken = componentNamed(project, component.name))
+    return leaveOut("the project already has a component named " + taken->name);
+  project.components.push_back(std::move(component));
+}
+
+struct Setting {
+  size_t lineNumber;
+  std::string_view key, value;
+};
+
+// The key=value lines in front of the first section; the sections that follow belong to
+// other tools.
+std::vector<Setting> settingsOf(std::string_view text) {
+  std::vector<Setting> settings;
+  std::string_view rest = text;
+  for (size_t lineNumber = 1; !rest.empty(); ++lineNumber) {
+    const size_t lf = rest.find('\n');
+    const std::string_view line = trimmed(rest.substr(0, lf));
+    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+    if (line.starts_with('[')) break;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    settings.push_back({lineNumber, trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1))});
+  }
+  return settings;
 }
 
 }  // namespace
 
 Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage) {
   const std::string text = decodedProjectFile(vbp, codePage);
+  const std::vector<Setting> settings = settingsOf(text);
+  // Every project VB writes says what it builds; a form, a module or any other file does not.
+  if (std::none_of(settings.begin(), settings.end(), [](const Setting& s) { return vb::sameText(s.key, "Type"); }))
+    throw Failure(vbp.string() + ": not a project file (a .vbp has a Type= line)");
   Project project;
   project.path = vbp;
   project.name = vbp.stem().string();
-  std::string_view rest = text;
-  for (size_t lineNumber = 1; !rest.empty(); ++lineNumber) {
-    const size_t lf = rest.find('\n');
-    const std::string_view line = trimmed(rest.substr(0, lf));
-    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
-    if (line.starts_with('[')) break;  // the sections that follow belong to other tools
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = trimmed(line.substr(0, equals));
-    const std::string_view value = trimmed(line.substr(equals + 1));
+  for (const auto& [lineNumber, key, value] : settings) {
     if (vb::sameText(key, "Name"))
       project.name = unquoted(value);
     else if (const auto type = componentTypeOf(key))
-      project.components.push_back(readComponent(vbp, lineNumber, *type, value, codePage));
+      addComponent(project, lineNumber, entryOf(*type, value), codePage);
   }
   return project;
 }

@@ -10,8 +10,10 @@
 
 namespace ide {
 
-// Raises Failure naming the file, and the line where there is one, for a .vbp or module
-// that cannot be read; nothing is opened then.
+// Raises Failure naming the file, and the line where there is one, for a .vbp that cannot be
+// read or is no project file, or a module that cannot be read; nothing is opened then. As VB
+// does, an entry whose file is missing (or no regular file), or whose component's name is
+// taken already, is left out, and Project::leftOut says why.
 Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage);
 
 // Writes every changed module. A module that cannot be written is left as it is on disk and

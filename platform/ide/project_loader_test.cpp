@@ -1,6 +1,7 @@
 #include "platform/ide/project_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/ide/error_testing.h"
 #include "platform/ide/test_folder.h"
@@ -34,7 +35,7 @@ TEST(ProjectLoader, ReadsTheSampleProjectInItsOrder) {
 TEST(ProjectLoader, NamesComponentsFromTheFileTheEntryOrTheBeginLine) {
   TestFolder folder;
   folder.write("p/p.vbp",
-               "Module=FromEntry; Old.bas\r\nModule=Ignored; Named.bas\r\nForm=Old.frm\r\nUserControl=Bare.ctl\r\n"
+               "Type=Exe\r\nModule=FromEntry; Old.bas\r\nModule=Ignored; Named.bas\r\nForm=Old.frm\r\nUserControl=Bare.ctl\r\n"
                "Class=Shared; ..\\lib\\SHARED.CLS\r\n");
   folder.write("p/Old.bas", "Sub S()\r\nEnd Sub\r\n");
   folder.write("p/Named.bas", "Attribute VB_Name = \"FromFile\"\r\n");
@@ -54,9 +55,7 @@ TEST(ProjectLoader, BadEntriesNameTheProjectFileAndLine) {
   const struct {
     std::string project, message;
   } cases[] = {
-      {"Type=Exe\r\nModule=M; Missing.bas\r\n", vbp + " line 2: Missing.bas: file not found"},
-      {"Module=M; C:\\vb\\M.bas\r\n", vbp + " line 1: C:\\vb\\M.bas: file not found"},
-      {"Form=Broken.frm\r\n", folder.path("Broken.frm").string() + " line 1: Begin without End"},
+      {"Type=Exe\r\nForm=Broken.frm\r\n", folder.path("Broken.frm").string() + " line 1: Begin without End"},
       {"Type=Exe\r\nName=\"P\"\0\r\n"s, vbp + " line 2: not a text file (it holds a NUL byte)"},
   };
   folder.write("Broken.frm", "Begin VB.Form F\r\n");
@@ -66,6 +65,51 @@ TEST(ProjectLoader, BadEntriesNameTheProjectFileAndLine) {
   }
   EXPECT_EQ(failureOf([&] { loadProject(folder.path("none.vbp"), CodePage()); }),
             folder.path("none.vbp").string() + ": file not found");
+}
+
+TEST(ProjectLoader, AFileThatIsNoProjectFileIsRefused) {
+  TestFolder folder;
+  const struct {
+    std::string name, bytes;
+  } cases[] = {
+      {"a form", "VERSION 5.00\r\nBegin VB.Form frmMain\r\n   Caption = \"Main\"\r\n   Font = \"MS Sans Serif\"\r\nEnd\r\n"},
+      {"binary junk", "\x89PNG\r\n\x1a\n\x01\x02=\xff\xfe\x80Module=\x7f\r\n"},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder.write("p.vbp", c.bytes);
+    EXPECT_EQ(failureOf([&] { loadProject(file, CodePage()); }),
+              file.string() + ": not a project file (a .vbp has a Type= line)");
+  }
+}
+
+// As VB does, an entry whose file cannot be opened, or whose component's name is taken, is
+// left out with a warning, and the rest of the project opens.
+TEST(ProjectLoader, EntriesThatCannotBeOpenedAreLeftOutNamingTheProjectFileAndLine) {
+  TestFolder folder;
+  const std::string vbp = folder.path("p.vbp").string();
+  folder.write("M.bas", "Attribute VB_Name = \"M\"\r\n");
+  folder.write("Copy.bas", "Attribute VB_Name = \"m\"\r\n");
+  std::filesystem::create_directory(folder.path("Folder.bas"));
+  ASSERT_EQ(mkfifo(folder.path("Pipe.bas").c_str(), 0600), 0);
+  const struct {
+    std::string entry, warning;
+  } cases[] = {
+      {"Module=X; Missing.bas", "Missing.bas: file not found"},
+      {"Module=X; C:\\vb\\M.bas", "C:\\vb\\M.bas: file not found"},
+      {"Module=X; Folder.bas", "Folder.bas: not a regular file"},
+      {"Module=X; Pipe.bas", "Pipe.bas: not a regular file"},
+      {"Module=X; Copy.bas", "Copy.bas: the project already has a component named M"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    folder.write("p.vbp", "Type=Exe\r\nModule=M; M.bas\r\n" + c.entry + "\r\nName=\"P\"\r\n");
+    const Project project = loadProject(vbp, CodePage());
+    EXPECT_EQ(project.name, "P");
+    EXPECT_EQ(namesAndTypes(project), (std::vector<std::pair<std::string, int32_t>>{{"M", 1}}));
+    EXPECT_EQ(project.leftOut, std::vector<std::string>{vbp + " line 3: " + c.warning + "; left out"});
+  }
 }
 
 TEST(ProjectLoader, SaveWritesTheChangedModulesThatCanBeWritten) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ide/add_ins.h"
 #include "platform/ide/code_page.h"
@@ -17,11 +19,12 @@ namespace ide {
 
 class Session {
  public:
-  // Message boxes wait for a line of enterFrom unless it is null.
-  Session(CodePage codePage, std::ostream& out, std::ostream& err, std::istream* enterFrom = nullptr);
+  // Message boxes wait for a line of answersFrom, and questions are answered from it, unless
+  // it is null: the user at a terminal.
+  Session(CodePage codePage, std::ostream& out, std::ostream& err, std::istream* answersFrom = nullptr);
 
   // Raises Failure naming the file when the project cannot be opened; the one open before
-  // stays open then.
+  // stays open then. The entries left out of it are warned of on the error stream.
   void openProject(const std::filesystem::path& vbp);
   // Raises Failure while no project is open.
   Project& project() const;
@@ -45,10 +48,22 @@ class Session {
   // what is gone nor takes an ended add-in for a connected one.
   void noticeEndedPrograms();
 
+  // The components of the open project whose changes are not saved, in project order.
+  std::vector<std::string> changedModules() const;
+  // "the changes to Module1, Customer are not saved"; empty without changes.
+  std::string unsavedChanges() const;
+  // Before the open project is let go of: true when it may go. Without changes at once; at a
+  // terminal after asking, as VB asks, whether to save the changed modules first: Yes saves
+  // them (and keeps the project when one could not be written), No lets the changes go, Cancel
+  // or the end of input keeps the project. Without a terminal nobody can be asked: false.
+  bool settleChanges();
+  bool atTerminal() const { return answersFrom_ != nullptr; }
+
   std::ostream& out() const { return out_; }
   std::ostream& err() const { return err_; }
 
   void quit() { quitting_ = true; }
+  void stayOn() { quitting_ = false; }
   bool quitting() const { return quitting_; }
 
  private:
@@ -58,6 +73,7 @@ class Session {
   AddIns addIns_;
   std::ostream& out_;
   std::ostream& err_;
+  std::istream* answersFrom_;
   bool quitting_ = false;
 };
 

@@ -41,6 +41,25 @@ void windows(Session& session, const Words&) {
     session.out() << w.name << '\t' << forms::quote(w.caption) << '\t' << (w.shown ? "shown" : "hidden") << '\n';
 }
 
+std::string number(float twips) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, twips);
+  return ec == std::errc() ? std::string(text, end) : "?";
+}
+
+// Each control: its reference, kind, caption or text, and where it lies in its container.
+void controls(Session& session, const Words& args) {
+  const forms::WindowState& w = session.display().window(args[0]);
+  for (const forms::ControlState& c : w.controls) {
+    session.out() << c.reference() << '\t' << c.kind << '\t' << forms::quote(c.text) << '\t'
+                  << (c.container.empty() ? w.name : c.container) << ' ' << number(c.left) << ',' << number(c.top)
+                  << ' ' << number(c.width) << 'x' << number(c.height);
+    if (!c.visible) session.out() << " hidden";
+    if (!c.enabled) session.out() << " disabled";
+    session.out() << '\n';
+  }
+}
+
 void show(Session& session, const Words& args) {
   std::vector<forms::WindowState> shown;
   if (args.empty()) {
@@ -64,8 +83,20 @@ void type(Session& session, const Words& args) {
   give(session, args[0], protocol::Type, {vb::Variant(args[1]), vb::Variant(args[2])});
 }
 
+// The entries named, or with the one word * every entry the list shows.
+std::vector<std::string> entriesOf(Session& session, const Words& args) {
+  if (args.size() != 3 || args[2] != "*") return {args.begin() + 2, args.end()};
+  const forms::WindowState& w = session.display().window(args[0]);
+  const forms::ControlState* list = w.control(args[1]);
+  if (!list || list->kind != "ListBox") throw Failure(args[1] + " is no list of " + w.name);
+  std::vector<std::string> entries;
+  for (const forms::ListItemState& item : list->items) entries.push_back(item.text);
+  return entries;
+}
+
 void choose(Session& session, const Words& args, std::string_view member) {
-  for (size_t i = 2; i < args.size(); ++i) give(session, args[0], member, {vb::Variant(args[1]), vb::Variant(args[i])});
+  for (const std::string& entry : entriesOf(session, args))
+    give(session, args[0], member, {vb::Variant(args[1]), vb::Variant(entry)});
 }
 
 void select(Session& session, const Words& args) { choose(session, args, protocol::Select); }
@@ -110,12 +141,16 @@ void get(Session& session, const Words& args) {
 std::vector<Command> windowCommands() {
   return {
       {"windows", 0, 0, "windows", "list the add-ins' windows: name, caption, shown or hidden", windows},
+      {"controls", 1, 1, "controls WINDOW",
+       "list the window's controls: name, kind, caption or text, container, place and size", controls},
       {"show", 0, 1, "show [WINDOW]", "draw the shown windows, or one, as text", show},
       {"click", 2, 2, "click WINDOW CONTROL", "press a button: cmd(2), cmd, or its caption such as \"&Quendrilax\"",
        click},
       {"type", 3, 3, "type WINDOW CONTROL TEXT", "replace a text box's text", type},
-      {"select", 3, anyNumber, "select WINDOW CONTROL ITEM...", "select list entries by their text", select},
-      {"deselect", 3, anyNumber, "deselect WINDOW CONTROL ITEM...", "deselect list entries by their text", deselect},
+      {"select", 3, anyNumber, "select WINDOW CONTROL ITEM...", "select list entries by their text (* for all)",
+       select},
+      {"deselect", 3, anyNumber, "deselect WINDOW CONTROL ITEM...", "deselect list entries by their text (* for all)",
+       deselect},
       {"focus", 1, 1, "focus WINDOW", "give the window the focus", focus},
       {"close", 1, 1, "close WINDOW", "press the window's close box", close},
       {"drag", 3, 4, "drag WINDOW WIDTH HEIGHT [move]",

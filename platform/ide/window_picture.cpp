@@ -80,6 +80,33 @@ std::vector<std::string> linesOf(std::string_view text) {
   return lines;
 }
 
+std::string joined(const std::vector<std::string>& chars, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to; ++i) text += chars[i];
+  return text;
+}
+
+// As VB breaks a line wider than its label or text box: after the last blank that fits, the
+// blank itself not shown, or within a word wider than the whole box.
+std::vector<std::string> wrapped(const std::vector<std::string>& lines, int width) {
+  if (width <= 0) return lines;
+  const auto fits = static_cast<size_t>(width);
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> chars = characters(line);
+    size_t start = 0;
+    while (chars.size() - start > fits) {
+      size_t blank = start + fits;
+      while (blank > start && chars[blank] != " ") --blank;
+      const size_t end = blank > start ? blank : start + fits;
+      out.push_back(joined(chars, start, end));
+      start = blank > start ? blank + 1 : end;
+    }
+    out.push_back(joined(chars, start, chars.size()));
+  }
+  return out;
+}
+
 class Canvas {
  public:
   explicit Canvas(const Cells& area)
@@ -150,9 +177,15 @@ class WindowPainter {
       canvas_.fill(visible, " ");
       paintContents(c.reference(), cells.left, cells.top, visible);
     } else if (c.kind == "Label") {
-      paintLines(linesOf(forms::displayedCaption(c.text)), cells.left, cells, visible);
+      // A label that fits its text on the screen may need more of the picture's coarser cells:
+      // its lines go on below it rather than be lost, and the controls above it cover them.
+      const std::vector<std::string> lines = wrapped(linesOf(forms::displayedCaption(c.text)), cells.right - cells.left);
+      Cells grown = cells;
+      grown.bottom = std::max(cells.bottom, cells.top + static_cast<int>(std::min<size_t>(lines.size(), 1 << 20)));
+      paintLines(lines, cells.left, grown, grown.intersect(clip));
     } else if (c.kind == "TextBox") {
-      paintBox(linesOf(c.text), cells, visible);
+      const std::vector<std::string> lines = linesOf(c.text);
+      paintBox(c.wraps ? wrapped(lines, cells.right - cells.left - 2) : lines, cells, visible);
     } else if (c.kind == "ListBox") {
       std::vector<std::string> entries;
       for (const auto& item : c.items) entries.push_back((item.selected ? "[x] " : "[ ] ") + item.text);

@@ -5,7 +5,8 @@
 // Every window is drawn at its place and size with its frame and caption, its buttons
 // ("[ OK ]", a disabled one "( OK )"), its text boxes and lists between bars showing their
 // first lines, the list's selected entries marked "[x]", and its labels, the status line
-// among them.
+// among them. Labels and multi-line text boxes break their lines at word boundaries, as VB
+// does.
 
 #include <string>
 #include <vector>

@@ -55,12 +55,17 @@ TEST(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {
            "item text=\"Module1\"\nitem selected=1 text=\"Customer\"\nitem text=\"frmMain\"\n",
        "||[ ] Module|       |\n"
        "||[x] Custom|       |\n"},
-      {"labels: one line a row, from CR, LF or CR LF, access keys dropped",
+      {"labels: one line a row, from CR, LF or CR LF, access keys dropped, broken at a blank",
        control("Label", "lbl", 1, 0, 12, 2, "text=\"&Status\\rWorking on Module1\""),
        "| Status            |\n"
-       "| Working on M      |\n"},
+       "| Working on        |\n"},
+      {"a multi-line text box breaks its lines at blanks, a word wider than the box within it",
+       control("TextBox", "txt", 0, 0, 10, 3, "wrap=1 text=\"one two three\\r\\nabcdefghijk\""),
+       "||one two |         |\n"
+       "||three   |         |\n"
+       "||abcdefgh|         |\n"},
       {"a hidden picture box hides what it holds; a label lies below a picture box",
-       control("Label", "lbl", 0, 0, 19, 1, "text=\"covered covered covered\"") +
+       control("Label", "lbl", 0, 0, 19, 1, "text=\"covered covered\"") +
            control("PictureBox", "pic(0)", 8, 0, 11, 2) +
            "control kind=CommandButton name=cmd container=pic(0) left=0 top=0 width=540 height=195 visible=1 enabled=1 "
            "text=\"In\"\n" +

@@ -42,15 +42,48 @@ TEST_F(WithTheAddIn, StartUpShowsTheAboutBoxAndAddsTheMenuEntryThatOpensTheMainW
 TEST_F(WithTheAddIn, TheMainCommandProcessesTheActiveModuleOrWithTheOptionsEverySelectedModule) {
   const Outcome active =
       ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", Status, "diff"});
-  EXPECT_EQ(active.err, "");
+  EXPECT_EQ(active.err, "ide: the changes to Module1 are not saved\n");
+  // The status line is printed as it changes, and read back.
   ASSERT_EQ(linesWith(active.out, "Complete."),
-            std::vector<std::string>{"\"Module1 Complete.  Module:1, Headers:2, Footers:2\""});
+            (std::vector<std::string>{"frmAddIn: Module1 Complete.  Module:1, Headers:2, Footers:2",
+                                      "\"Module1 Complete.  Module:1, Headers:2, Footers:2\""}));
   EXPECT_EQ(linesWith(active.out, "+++ "), std::vector<std::string>{"+++ b/Module1.bas"});
 
   const Outcome selected =
       ide(OptionsWithTheCodeModules + std::vector<std::string>{"click frmAddIn \"&Quendrilax\"", "diff"});
-  EXPECT_EQ(selected.err, "");
+  EXPECT_EQ(selected.err, "ide: the changes to Module1, Customer are not saved\n");
   EXPECT_EQ(linesWith(selected.out, "+++ "), (std::vector<std::string>{"+++ b/Module1.bas", "+++ b/Customer.cls"}));
+}
+
+// Another project over unsaved changes: a script has to give them up in so many words.
+TEST_F(WithTheAddIn, AnotherProjectOverUnsavedChangesIsRefusedUnlessTheyAreDiscarded) {
+  const std::vector<std::string> processed{"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\""};
+  const Outcome refused = ide(processed + std::vector<std::string>{"project Example.vbp", "diff"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "project: the changes to Module1 are not saved: save them first, or give them up with project Example.vbp "
+            "discard\nide: the changes to Module1 are not saved\n");
+  const Outcome discarded = ide(processed + std::vector<std::string>{"project Example.vbp discard", "diff"});
+  EXPECT_EQ(discarded.status, 0);
+  EXPECT_EQ(discarded.err, "");
+  EXPECT_EQ(linesWith(discarded.out, "+++ "), std::vector<std::string>{});
+}
+
+// As on Windows, a window that is shown gets the focus: the main window fills its module list
+// when the menu opens it, without a focus command.
+TEST_F(WithTheAddIn, AShownWindowGetsTheFocus) {
+  const Outcome shown = ide({"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"", "controls frmAddIn",
+                             "deselect frmAddIn lst *", "select frmAddIn lst Customer", "click frmAddIn \"&Quendrilax\"",
+                             "select frmAddIn lst *", "show frmAddIn", "diff"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(linesWith(shown.out, "frmAddIn: "),
+            (std::vector<std::string>{"frmAddIn: Working on Customer",
+                                      "frmAddIn: Customer Complete.  Module:1, Headers:3, Footers:3"}));
+  EXPECT_EQ(linesWith(shown.out, "+++ "), std::vector<std::string>{"+++ b/Customer.cls"});
+  for (const char* entry : {"[x] frmMain", "[x] Module1", "[x] Customer", "[x] MDIMain"})
+    EXPECT_EQ(linesWith(shown.out, entry).size(), 1u) << entry;
+  EXPECT_EQ(linesWith(shown.out, "cmd(2)\tCommandButton\t\"&Quendrilax\"\tpic(0) 120,120 1215x375"),
+            std::vector<std::string>{"cmd(2)\tCommandButton\t\"&Quendrilax\"\tpic(0) 120,120 1215x375"});
 }
 
 TEST_F(WithTheAddIn, TheSavedFilesHoldTheHeadersAndFootersAndASecondRunAddsNothing) {
@@ -59,7 +92,9 @@ TEST_F(WithTheAddIn, TheSavedFilesHoldTheHeadersAndFootersAndASecondRunAddsNothi
   const Outcome first = ide(processAndSave);
   EXPECT_EQ(first.err, "");
   EXPECT_EQ(linesWith(first.out, "Complete."),
-            std::vector<std::string>{"\"Customer Complete.  Module:1, Headers:3, Footers:3\""});
+            (std::vector<std::string>{"frmAddIn: Module1 Complete.  Module:1, Headers:2, Footers:2",
+                                      "frmAddIn: Customer Complete.  Module:1, Headers:3, Footers:3",
+                                      "\"Customer Complete.  Module:1, Headers:3, Footers:3\""}));
   const std::string module = projectFile("Module1.bas");
   EXPECT_NE(module.find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
   EXPECT_NE(module.find("\tCONST sPROCEDURE As String = \"FullName\"\r\n"), std::string::npos);
@@ -69,7 +104,9 @@ TEST_F(WithTheAddIn, TheSavedFilesHoldTheHeadersAndFootersAndASecondRunAddsNothi
   const Outcome second = ide(processAndSave);
   EXPECT_EQ(second.err, "");
   EXPECT_EQ(linesWith(second.out, "Complete."),
-            std::vector<std::string>{"\"Customer Complete.  Module:0, Headers:0, Footers:0\""});
+            (std::vector<std::string>{"frmAddIn: Module1 Complete.  Module:0, Headers:0, Footers:0",
+                                      "frmAddIn: Customer Complete.  Module:0, Headers:0, Footers:0",
+                                      "\"Customer Complete.  Module:0, Headers:0, Footers:0\""}));
   EXPECT_EQ(linesWith(second.out, "+++ "), std::vector<std::string>{});
   EXPECT_EQ(projectFile("Module1.bas"), module);
 }
@@ -110,9 +147,10 @@ TEST_F(WithTheAddIn, AnErrorDuringACommandShowsTheErrorBoxWithTheWholeSourcePath
   const Outcome failed = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
                               "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
                               "click frmAddIn cmd(4)", "click frmAddIn \"&Quendrilax\"", Status, "windows"});
-  EXPECT_EQ(failed.err, "");
+  EXPECT_EQ(failed.err, "ide: the changes to Module1 are not saved\n");
   EXPECT_EQ(failed.status, 0);
   EXPECT_EQ(failed.out,
+            "frmAddIn: Working on Module1\n"
             "[MsgBox \"Error\" style 48]\n"
             "Error: 5\n"
             "Description: Invalid procedure call or argument\n"

@@ -30,7 +30,8 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
     std::string said;  // a part of standard error; empty: nothing said
   } cases[] = {
       {"not registered", [](const StartUp& t) { t.listAddIn("Nobody.Connect=1"); },
-       "start-up: Nobody.Connect cannot be created: it is not registered\n"},
+       "start-up: Nobody.Connect cannot be created: it is not registered (its registration program, such as "
+       "register, makes it known)\n"},
       {"listed with 0", [](const StartUp& t) { t.listAddIn("Nobody.Connect=0"); }, ""},
       {"no IDTExtensibility",
        [](const StartUp& t) {
@@ -75,7 +76,7 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
     c.setUp(*this);
     const Outcome started = ide({"components", "windows"});
     EXPECT_EQ(started.status, 0);
-    EXPECT_EQ(started.out, "frmMain\t5\nModule1\t1\nCustomer\t2\nMDIMain\t6\n");
+    EXPECT_EQ(started.out, "frmMain\tForm\nModule1\tModule\nCustomer\tClass\nMDIMain\tMDIForm\n");
     if (c.said.empty())
       EXPECT_EQ(started.err, "");
     else

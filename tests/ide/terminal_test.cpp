@@ -155,7 +155,35 @@ TEST_F(AtATerminal, CtrlDAnswersOneMessageBox) {
   ide.type("windows");
   EXPECT_NE(ide.readUntil("ide> ").find("frmAddIn"), std::string::npos);
   ide.type("quit");
+  ide.readUntil("[c]ancel: ");
+  ide.type("n");
   EXPECT_EQ(ide.finish(), 0);
+}
+
+// Leaving with unsaved changes asks, as VB does, whether to save them: Cancel (or Ctrl-D)
+// stays at the prompt, Yes saves and ends.
+TEST_F(AtATerminal, LeavingWithUnsavedChangesAsksWhetherToSaveThem) {
+  const std::string before = projectFile("Module1.bas");
+  Terminal ide(project());
+  ide.readUntil("ide> ");
+  for (const char* command : {"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\""}) {
+    ide.type(command);
+    ide.readUntil("ide> ");
+  }
+  ide.type("quit");
+  EXPECT_NE(ide.readUntil("[c]ancel: ").find("Save changes to the following modules?\r\n  Module1\r\n"), std::string::npos);
+  ide.type("c");
+  ide.readUntil("ide> ");
+  ide.write("\x04");
+  ide.readUntil("[c]ancel: ");
+  ide.write("\x04");
+  ide.readUntil("ide> ");
+  EXPECT_EQ(projectFile("Module1.bas"), before);
+  ide.type("quit");
+  ide.readUntil("[c]ancel: ");
+  ide.type("y");
+  EXPECT_EQ(ide.finish(), 0);
+  EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
 }
 
 // The add-in's process killed while the IDE waits for a command: the next command finds it

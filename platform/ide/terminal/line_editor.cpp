@@ -7,13 +7,29 @@
 
 namespace ide {
 
-LineEditor::LineEditor(std::string prompt) : prompt_(std::move(prompt)) { using_history(); }
+namespace {
+
+constexpr int kHistoryLines = 1000;
+
+}  // namespace
+
+LineEditor::LineEditor(std::string prompt, std::filesystem::path historyFile)
+    : prompt_(std::move(prompt)), historyFile_(std::move(historyFile)) {
+  using_history();
+  stifle_history(kHistoryLines);
+  read_history(historyFile_.c_str());
+}
 
 std::optional<std::string> LineEditor::readLine() {
   const std::unique_ptr<char, decltype(&std::free)> line(readline(prompt_.c_str()), &std::free);
   if (!line) return std::nullopt;
   std::string text(line.get());
-  if (text.find_first_not_of(" \t") != std::string::npos) add_history(line.get());
+  if (text.find_first_not_of(" \t") != std::string::npos) {
+    add_history(line.get());
+    std::error_code ec;
+    std::filesystem::create_directories(historyFile_.parent_path(), ec);
+    write_history(historyFile_.c_str());
+  }
   return text;
 }
 
