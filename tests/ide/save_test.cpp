@@ -99,7 +99,7 @@ TEST_F(Saving, TheTemporaryFileOfAKilledSaveGoesAtTheNextSaveOfItsModule) {
 class SavingOneModule : public Saving {
  protected:
   Outcome processAndSave(std::string_view module, std::vector<std::string> options = {}) const {
-    writeFile(project("One.vbp"), "Module=M; M.bas\r\n");
+    writeFile(project("One.vbp"), "Type=Exe\r\nModule=M; M.bas\r\n");
     writeFile(project("M.bas"), module);
     options.push_back("One.vbp");
     for (const char* command : {"code M", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", "save"}) {

@@ -61,7 +61,7 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
          for (char c : std::string_view("[Add-Ins32]\r\nNobody.Connect=1\r\n")) utf16.append(1, c).append(1, '\0');
          t.writeFile(t.platformDir() / "Windows/vbaddin.ini", utf16);
        },
-       "start-up: Nobody.Connect cannot be created: it is not registered\n"},
+       "start-up: Nobody.Connect cannot be created: it is not registered"},
       {"a damaged hive",
        [](const StartUp& t) {
          t.listAddIn("QxTest.Server=1");
