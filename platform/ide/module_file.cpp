@@ -104,7 +104,7 @@ std::string ModuleFile::bytes() const {
     put(*encoded, line.crlf);
     for (const RawLine& hidden : line.hidden) put(hidden.bytes, hidden.crlf);
   }
-  if (!finalLineEnd_ && lineNumber > 0) out.resize(out.size() - (lastCrlf ? 2 : 1));
+  if (!finalLineEnd_ && lineNumber > 0) out.erase(out.size() - (lastCrlf ? 2 : 1));
   return out;
 }
 

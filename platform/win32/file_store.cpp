@@ -81,7 +81,7 @@ void replaceFile(const fs::path& file, std::string_view contents) {
   if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
   if (ec) raiseFileAccess(file.parent_path(), "create the folder", ec.value());
 
-  std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+  std::string temp = (file.parent_path() / ('.' + file.filename().string() + ".XXXXXX")).string();
   Descriptor fd(::mkstemp(temp.data()));
   if (fd.get() < 0) raiseFileAccess(file, "write", errno);
 
