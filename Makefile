@@ -6,7 +6,7 @@ WERROR ?= OFF
 PREFIX ?= /usr/local
 
 SETTINGS := -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-  -DQX_SANITIZE=$(SANITIZE) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) -DQX_BENCHMARKS=ON
+  -DQX_SANITIZE=$(SANITIZE) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) -DBUILD_TESTING=ON -DQX_BENCHMARKS=ON
 
 # The package check and the configure step run once for a build folder: again only when the
 # folder was configured with other settings, or tools/install-deps changed. After that the
