@@ -2,16 +2,33 @@
 BUILD ?= build
 SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
+WERROR ?= OFF
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build test demo bench clean
+SETTINGS := -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+  -DQX_SANITIZE=$(SANITIZE) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) -DBUILD_TESTING=ON -DQX_BENCHMARKS=ON
+
+# The package check and the configure step run once for a build folder: again only when the
+# folder was configured with other settings, or tools/install-deps changed. After that the
+# build itself re-runs CMake when a CMakeLists.txt changes.
+configured := $(BUILD)/configured-with
+ifneq ($(file < $(configured)),$(SETTINGS))
+.PHONY: $(configured)
+endif
+
+.PHONY: all deps configure build test demo bench install clean
 
 all: build
 
 deps:
 	@./tools/install-deps
 
-configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQX_SANITIZE=$(SANITIZE) >/dev/null
+configure: $(configured)
+
+$(configured): tools/install-deps
+	@./tools/install-deps
+	@cmake -S . -B $(BUILD) $(SETTINGS) >/dev/null
+	@echo '$(SETTINGS)' >$@
 
 build: configure
 	@cmake --build $(BUILD)
@@ -27,6 +44,9 @@ bench: build
 demo: configure
 	@cmake --build $(BUILD) --target Quendrilax register ide_program quendrilax_run
 	@./tools/demo $(BUILD)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-*

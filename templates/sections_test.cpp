@@ -121,11 +121,11 @@ TEST_F(SectionsTest, SelectiveDeleteDecidesByTheActiveComponent) {
   EXPECT_EQ(SelectiveDelete("%m%m", VBInstance), "'");
 
   for (vb::Long type : {host::fake::MSForm, MDIForm}) {
-    vbe->showCodePane(vbe->project->add("f" + std::to_string(type), type, {}));
+    vbe->showCodePane(vbe->project->add('f' + std::to_string(type), type, {}));
     EXPECT_EQ(SelectiveDelete(text, VBInstance), "ab\r\n    'Err.Raise\r\n") << type;
   }
   for (vb::Long type : {StdModule, ClassModule, PropertyPage}) {
-    vbe->showCodePane(vbe->project->add("m" + std::to_string(type), type, {}));
+    vbe->showCodePane(vbe->project->add('m' + std::to_string(type), type, {}));
     EXPECT_EQ(SelectiveDelete(text, VBInstance), "a\r\n    Err.Raise\r\n") << type;
   }
 }

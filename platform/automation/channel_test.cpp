@@ -33,7 +33,8 @@ class Ball : public Dispatch<Ball> {
         {"Bounce", CallKind::Method, [](Ball& b, Args& a) {
            const int32_t n = arg(a, 0).toLong();
            if (n == 0) return vb::Variant(int32_t{0});
-           return vb::Variant(call(arg(a, 1), "Bounce", {vb::Variant(n - 1), vb::Variant(b.shared_from_this())}).toLong() + 1);
+           const vb::Variant me(b.shared_from_this());
+           return vb::Variant(call(arg(a, 1), "Bounce", {vb::Variant(n - 1), me}).toLong() + 1);
          }},
         {"IsMe", CallKind::Method, [](Ball& b, Args& a) { return vb::Variant::boolean(arg(a, 0).toObject().get() == &b); }},
         {"Raise", CallKind::Method, [](Ball&, Args& a) -> vb::Variant {

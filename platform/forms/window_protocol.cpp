@@ -163,7 +163,7 @@ ControlState readControl(const Line& line, int lineNumber) {
 
 std::string controlReference(std::string_view name, std::optional<int> index) {
   std::string reference(name);
-  if (index) reference += "(" + std::to_string(*index) + ")";
+  if (index) reference += '(' + std::to_string(*index) + ')';
   return reference;
 }
 

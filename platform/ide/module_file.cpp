@@ -114,7 +114,7 @@ std::string ModuleFile::bytes() const {
     }
     for (const RawLine& hidden : line.hidden) put(hidden.bytes, hidden.end);
   }
-  if (!finalLineEnd_ && lineNumber > 0) out.resize(out.size() - lineEndBytes(last).size());
+  if (!finalLineEnd_ && lineNumber > 0) out.erase(out.size() - lineEndBytes(last).size());
   return out;
 }
 

@@ -123,7 +123,7 @@ class Canvas {
     }
   }
 
-  void fill(const Cells& cells, std::string_view c) {
+  void fill(const Cells& cells, const std::string& c) {
     const Cells drawn = cells.intersect(area_);
     for (int r = drawn.top; r < drawn.bottom; ++r)
       for (int col = drawn.left; col < drawn.right; ++col) put(col, r, c);
@@ -141,7 +141,7 @@ class Canvas {
   }
 
  private:
-  void put(int col, int r, std::string_view c) {
+  void put(int col, int r, const std::string& c) {
     if (col < area_.left || col >= area_.right || r < area_.top || r >= area_.bottom) return;
     cells_[static_cast<size_t>(r - area_.top)][static_cast<size_t>(col - area_.left)] = c;
   }
