@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/strings.h"
+#include "platform/runtime/utf8.h"
 #include "processing/scanner.h"
 
 namespace quendrilax {
@@ -78,6 +79,9 @@ struct LinePattern {
 
   // Whether the line is the pieces with any texts between them (and, when not whole, after).
   bool matches(std::string_view sLine) const {
+    // Most lines differ from the first piece in their plain ASCII beginning.
+    const std::string_view head = sLine.substr(0, pieces.front().size());
+    if (vb::isAscii(head) && !vb::sameText(head, pieces.front())) return false;
     const std::string upper = vb::UCase(sLine);
     const std::string_view line = upper;
     if (!line.starts_with(pieces.front())) return false;

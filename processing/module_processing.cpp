@@ -41,7 +41,11 @@ bool isSingleLineProcedure(std::string_view declaration, std::string_view sKind)
 }
 
 // The lines a text takes up in a code module.
-vb::Long lineCount(std::string_view text) { return static_cast<vb::Long>(vb::splitCodeLines(text).size()); }
+vb::Long lineCount(std::string_view text) {
+  vb::Long count = 0;
+  vb::forEachCodeLine(text, [&](std::string_view) { ++count; });
+  return count;
+}
 
 // A procedure the walk has found: its declaration and what describes it.
 struct Procedure {

@@ -1,7 +1,6 @@
 #include "processing/own_handling.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/runtime/strings.h"
 
@@ -12,7 +11,7 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Letters beyond ASCII are letters of a name, as the IDE's code page has them.
-bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; }
 bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
 std::string_view skipBlanks(std::string_view text) {
@@ -51,13 +50,21 @@ std::string_view statementOf(std::string_view line) {
   return text;
 }
 
-bool definesLabel(const std::vector<std::string>& lines, std::string_view label) {
-  return std::ranges::any_of(lines, [&](const std::string& line) { return vb::sameText(labelOf(line), label); });
-}
+// What the lines of a text define: their labels and whether one sets a handler.
+struct Handling {
+  std::vector<std::string_view> labels;
+  bool handler = false;
 
-bool holdsHandler(const std::vector<std::string>& lines) {
-  return std::ranges::any_of(lines, [](const std::string& line) { return !handlerLabelOf(line).empty(); });
-}
+  void add(std::string_view line) {
+    if (const std::string_view label = labelOf(line); !label.empty()) labels.push_back(label);
+    handler = handler || !handlerLabelOf(line).empty();
+  }
+  bool definesAny(const std::vector<std::string_view>& others) const {
+    return std::ranges::any_of(labels, [&](std::string_view label) {
+      return std::ranges::any_of(others, [&](std::string_view other) { return vb::sameText(label, other); });
+    });
+  }
+};
 
 }  // namespace
 
@@ -77,13 +84,12 @@ std::string_view handlerLabelOf(std::string_view line) {
 }
 
 bool clashesWithOwnHandling(const std::vector<std::string>& ownLines, const std::vector<std::string>& insertedTexts) {
-  std::vector<std::string> inserted;
-  for (const std::string& text : insertedTexts) std::ranges::move(vb::splitCodeLines(text), std::back_inserter(inserted));
-  for (const std::string& line : inserted) {
-    const std::string_view label = labelOf(line);
-    if (!label.empty() && definesLabel(ownLines, label)) return true;
-  }
-  return holdsHandler(inserted) && holdsHandler(ownLines);
+  Handling inserted;
+  for (const std::string& text : insertedTexts) vb::forEachCodeLine(text, [&](std::string_view line) { inserted.add(line); });
+  if (inserted.labels.empty() && !inserted.handler) return false;
+  Handling own;
+  for (const std::string& line : ownLines) own.add(line);
+  return inserted.definesAny(own.labels) || (inserted.handler && own.handler);
 }
 
 }  // namespace quendrilax
