@@ -68,7 +68,7 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
     c.setUp(*this);
     const Outcome started = ide({"components", "windows"});
     EXPECT_EQ(started.status, 0);
-    EXPECT_EQ(started.out, "frmMain\t5\nModule1\t1\nCustomer\t2\nMDIMain\t6\n");
+    EXPECT_EQ(started.out, "frmMain\t5\nModule1\t1\nCustomer\t2\nMDIMain\t6\nLedger\t1\n");
     if (c.said.empty())
       EXPECT_EQ(started.err, "");
     else
