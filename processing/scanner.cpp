@@ -125,14 +125,19 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
     if (!continued) return LineKind::NoDeclarationBelow;
     joined = std::move(*continued);
   }
+  // A prefix that begins with another word cannot match: only the others are tested, in order.
+  const std::string_view word = text.substr(0, text.find(' '));
+  const bool plainWord = vb::isAscii(word);
   vb::Boolean bFound = vb::False;
   for (const Prefix& prefix : kPrefixes) {
+    if (plainWord && !vb::sameText(word, prefix.text.substr(0, prefix.text.find(' ')))) continue;
     sKind = prefix.kind;
     if (Check(bFound, joined, prefix.text, sName)) {
       declaration = {lLastLine, std::move(joined)};
       return LineKind::Declaration;
     }
   }
+  sKind = kPrefixes.back().kind;
   return LineKind::Other;
 }
 
