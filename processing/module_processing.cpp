@@ -113,9 +113,9 @@ class ModuleRun {
     return more;
   }
 
-  // Header and footer go in as a pair: a comment in one of the two places is the user's, and
-  // a procedure without a closing line of its own gets neither. A single flag set asks for one
-  // half, decided alone. Both halves are expanded before either goes in, and nothing goes in
+  // A full run puts header and footer in as a pair: a comment in one of the two places is the
+  // user's, and a procedure without a closing line of its own gets neither. A single flag set
+  // asks for one half, decided alone as before. Both halves are expanded before either goes in, and nothing goes in
   // where the procedure's own error handling would clash with them. Returns the lines inserted.
   vb::Long insertHeaderAndFooter(const Procedure& procedure, vb::Long lBody, const PassedLines& body, bool nextFound) {
     const bool hasClosingLine = body.lClosingLine > 0;
@@ -135,8 +135,9 @@ class ModuleRun {
     if (!header && !footer) return 0;
 
     std::vector<std::string> texts;
-    if (header) texts.push_back(std::string(kMarker) + CR + expand(Templates::Header, procedure.sName, procedure.sKind));
-    if (footer) texts.push_back(MyTrim(expand(Templates::Footer, procedure.sName, procedure.sKind)) + CR + std::string(kMarker));
+    const auto expanded = [&](int templateIndex) { return expand(templateIndex, procedure.sName, procedure.sKind); };
+    if (header) texts.push_back(std::string(kMarker) + CR + expanded(Templates::Header));
+    if (footer) texts.push_back(MyTrim(expanded(Templates::Footer)) + CR + std::string(kMarker));
     if (clashesWithOwnHandling(body.lines, texts)) return 0;
 
     vb::Long inserted = 0;

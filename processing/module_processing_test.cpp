@@ -381,6 +381,21 @@ TEST_F(DoItTest, CountersOverflowBeyondSixteenBits) {
   EXPECT_EQ(r.source, "Quendrilax..frmAddIn.DoIt");
 }
 
+// The search for the module header reads every line once, and so does the walk, which also
+// reads the header it inserted; nothing is read again.
+TEST_F(DoItTest, EachLineIsReadOncePerPass) {
+  Lines lines{"Option Explicit", "Private mTotal As Long"};
+  for (int i = 0; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    lines.insert(lines.end(), {"Public Function F" + n + "(ByVal a As Long, _", "    ByVal b As Long) As Long",
+                               "    ' adds", "    F" + n + " = a + b", "End Function", "", "Sub S" + n + "(): End Sub"});
+  }
+  const auto component = open("Module1", lines);
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 50, 50));
+  EXPECT_EQ(component->module->readCount(), 2 * static_cast<int>(lines.size()) + 1);
+}
+
 // Every line is read a bounded number of times, also when no procedure has a closing line in
 // the first column: processing stays linear in the module's size.
 TEST_F(DoItTest, ReadsGrowLinearlyWithTheModule) {

@@ -60,7 +60,8 @@ std::string withoutStringsAndComment(std::string_view line) {
   return upper(out);
 }
 
-const std::regex kDeclaration(R"(^\s*(?:(?:PUBLIC|PRIVATE|FRIEND)\s+)?(?:STATIC\s+)?(?:SUB|FUNCTION|PROPERTY\s+(?:GET|LET|SET))\s+(\w+))");
+const std::regex kDeclaration(
+    R"(^\s*(?:(?:PUBLIC|PRIVATE|FRIEND)\s+)?(?:STATIC\s+)?(?:SUB|FUNCTION|PROPERTY\s+(?:GET|LET|SET))\s+(\w+))");
 const std::regex kClosing(R"(^\s*END\s+(?:SUB|FUNCTION|PROPERTY)\b)");
 const std::regex kOneLine(R"(:\s*END\s+(?:SUB|FUNCTION|PROPERTY)\s*$)");
 const std::regex kLabel(R"(^\s*(\w+):(?!=))");
