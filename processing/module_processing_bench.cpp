@@ -2,6 +2,7 @@
 // the same text once through the same code module; prints the ratio of the two.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -75,6 +76,7 @@ BENCHMARK(BM_ReadAndWriteOnce)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmar
 // The console's report, then for each module size DoIt's time over the baseline's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
