@@ -64,10 +64,11 @@ constexpr std::array<std::string_view, 7> kFirstWords{"Friend", "Public", "Priva
 
 bool beginsWithDeclarationWord(std::string_view sLine) {
   const std::string_view word = sLine.substr(0, sLine.find(' '));
-  if (word.size() > 8 || word.size() < 3) return false;  // the first words' lengths, also in UTF-8
   if (vb::isAscii(word)) {
+    if (word.size() > 8 || word.size() < 3) return false;  // the first words' lengths
     return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return vb::sameText(word, w); });
   }
+  // Some letters beyond ASCII have an ASCII upper case, as VB's UCase gives it.
   const std::string upper = vb::UCase(word);
   return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return upper == vb::UCase(w); });
 }

@@ -1,5 +1,6 @@
 #include "processing/scanner.h"
 
+#include "platform/runtime/strings.h"
 #include "processing/processing_fixture.h"
 
 namespace quendrilax {
@@ -91,6 +92,13 @@ TEST_F(ScannerTest, EveryPrefixGivesItsKindWordAndTheName) {
       {"Sub Éclair()", "Sub", "Éclair"},
   };
   for (const auto& c : cases) EXPECT_EQ(findFrom(1, module({c.line})), (Found{1, 1, c.kind, c.name})) << c.line;
+}
+
+// A first word beyond ASCII matches as the run time's UCase compares it, whatever its length.
+TEST_F(ScannerTest, AFirstWordBeyondAsciiComparesAsUCaseHasIt) {
+  const std::string word = "funct\xC4\xB1on";  // with a dotless i
+  const vb::Long expected = vb::UCase(word) == "FUNCTION" ? 1 : 0;
+  EXPECT_EQ(findFrom(1, module({word + " F()"})).result, expected);
 }
 
 TEST_F(ScannerTest, LinesThatOnlyBeginLikeADeclaration) {
