@@ -4,9 +4,12 @@
 
 #include "host/read_cache.h"
 #include "platform/runtime/strings.h"
+#include "processing/module_header.h"
+#include "processing/own_handling.h"
 #include "processing/scanner.h"
 #include "support/error_kinds.h"
 #include "templates/expansion.h"
+#include "templates/sections.h"
 
 namespace quendrilax {
 
@@ -38,30 +41,20 @@ bool isSingleLineProcedure(std::string_view declaration, std::string_view sKind)
   return false;
 }
 
-bool endsWithLineEnd(std::string_view text) { return text.ends_with('\r') || text.ends_with('\n'); }
-
-// The line where the module already holds the expanded module header, 0 when it does not.
-// Its lines but the last must equal module lines one after another (case ignored); the last
-// one matches as Find matches a one-line header, which keeps that rule as it stands.
-vb::Long findModuleHeader(const host::CodeModule& oModule, const std::string& sHeader) {
-  const std::vector<std::string> lines = vb::splitCodeLines(sHeader);
-  vb::Long lLine = 1;
-  if (lines.size() == 1) return Find(lLine, sHeader, oModule) ? lLine : 0;
-
-  std::vector<std::string> upperLines;
-  for (size_t i = 0; i + 1 < lines.size(); ++i) upperLines.push_back(vb::UCase(lines[i]));
-  const std::string lastLine = lines.back() + (endsWithLineEnd(sHeader) ? "\r\n" : "");
-  const auto k = static_cast<vb::Long>(lines.size());
-
-  for (vb::Long start = 1; start + k - 1 <= oModule.CountOfLines(); ++start) {
-    vb::Long i = 0;
-    while (i < k - 1 && vb::UCase(oModule.Lines(start + i, 1)) == upperLines[static_cast<size_t>(i)]) ++i;
-    if (i < k - 1) continue;
-    vb::Long last = start + k - 1;
-    if (Find(last, lastLine, oModule, last + 1)) return start;
-  }
-  return 0;
+// The lines a text takes up in a code module.
+vb::Long lineCount(std::string_view text) {
+  vb::Long count = 0;
+  vb::forEachCodeLine(text, [&](std::string_view) { ++count; });
+  return count;
 }
+
+// A procedure the walk has found: its declaration and what describes it.
+struct Procedure {
+  vb::Long lLine = 0;
+  std::string sKind;
+  std::string sName;
+  DeclarationText declaration;
+};
 
 // One call of DoIt on one module.
 class ModuleRun {
@@ -77,52 +70,89 @@ class ModuleRun {
 
   void run() {
     window_.Feedback("Working on " + sModuleName_);
-    insertModuleHeader();
-    while (FindUm(lLine_, oModule_, sKind_, sName_, declaration_) > 0) processProcedure();
+    const vb::Long lStart = insertModuleHeader();
+    Procedure procedure;
+    procedure.lLine = lStart;
+    bool found = FindUm(procedure.lLine, oModule_, procedure.sKind, procedure.sName, procedure.declaration) > 0;
+    while (found) found = processProcedure(procedure);
     window_.Feedback(sModuleName_ + " Complete.  Module:" + std::to_string(iModuleHeaders_) +
                      ", Headers:" + std::to_string(iHeaders_) + ", Footers:" + std::to_string(iFooters_));
   }
 
  private:
-  std::string expand(int templateIndex) const {
-    return Substitute(window_.templates.txt(templateIndex), sName_, sKind_, oComponent_, vb::Variant(sModuleName_));
+  std::string expand(int templateIndex, const std::string& sName = {}, std::string_view sKind = {}) const {
+    return Substitute(window_.templates.txt(templateIndex), sName, sKind, oComponent_, vb::Variant(sModuleName_));
   }
 
-  // The procedure walk starts where the header stands: declarations above it are not the
-  // module's own.
-  void insertModuleHeader() {
+  // The line where the procedure walk starts: where the header stands, as declarations above
+  // it are not the module's own.
+  vb::Long insertModuleHeader() {
     const std::string header = expand(Templates::Module);
-    lLine_ = findModuleHeader(oModule_, header);
-    if (lLine_ > 0) return;
-    lLine_ = 1;
+    const std::string pattern = IntelligentSelectiveDelete(window_.templates.txt(Templates::Module), "", oComponent_);
+    const vb::Long lFound = findModuleHeader(oModule_, header, pattern);
+    if (lFound > 0) return lFound;
     oModule_.InsertLines(1, header);
     iModuleHeaders_ = vb::add<vb::Integer>(iModuleHeaders_, 1);
+    return 1;
   }
 
-  // lLine_ is on the declaration; afterwards it is where the search for the next one starts.
-  void processProcedure() {
-    lLine_ = vb::add<vb::Long>(declaration_.lLastLine, 1);  // the first body line
-    if (isSingleLineProcedure(declaration_.sText, sKind_)) return;
-    insertHeader();
-    insertFooter();
+  // Gives the procedure what it lacks and moves on to the next one, which the search for its
+  // closing line found; returns whether there is one. The walk goes on below the inserted text.
+  bool processProcedure(Procedure& procedure) {
+    const vb::Long lBody = vb::add<vb::Long>(procedure.declaration.lLastLine, 1);
+    Procedure next;
+    next.lLine = lBody;
+    PassedLines body;
+    body.sClosing = "End " + procedure.sKind;
+    const bool more = FindUm(next.lLine, oModule_, next.sKind, next.sName, next.declaration, body) > 0;
+    const vb::Long inserted = isSingleLineProcedure(procedure.declaration.sText, procedure.sKind)
+                                  ? 0
+                                  : insertHeaderAndFooter(procedure, lBody, body, more);
+    next.lLine = vb::add<vb::Long>(next.lLine, inserted);
+    next.declaration.lLastLine = vb::add<vb::Long>(next.declaration.lLastLine, inserted);
+    procedure = std::move(next);
+    return more;
   }
 
-  void insertHeader() {
-    if (isComment(oModule_.Lines(lLine_, 1)) || bSkipHeader_) return;
-    oModule_.InsertLines(lLine_, std::string(kMarker) + CR + expand(Templates::Header));
-    iHeaders_ = vb::add<vb::Integer>(iHeaders_, 1);
-  }
+  // A full run puts header and footer in as a pair: a comment in one of the two places is the
+  // user's, and a procedure without a closing line of its own gets neither. A single flag set
+  // asks for one half, decided alone as before. Both halves are expanded before either goes in, and nothing goes in
+  // where the procedure's own error handling would clash with them. Returns the lines inserted.
+  vb::Long insertHeaderAndFooter(const Procedure& procedure, vb::Long lBody, const PassedLines& body, bool nextFound) {
+    const bool hasClosingLine = body.lClosingLine > 0;
+    const bool headerDone = !body.lines.empty() && isComment(body.lines.front());
+    // Where the closing line follows the declaration, the declaration stands above it.
+    const bool footerDone = body.lClosingLine > lBody && isComment(body.lines.back());
+    bool header = false;
+    bool footer = false;
+    if (!bSkipHeader_ && !bSkipFooter_) {
+      header = footer = hasClosingLine && !(headerDone && footerDone);
+    } else {
+      // The first body line past the module's end: reading it raises the host's error.
+      if (!bSkipHeader_ && body.lines.empty() && !hasClosingLine && !nextFound) oModule_.Lines(lBody, 1);
+      header = !bSkipHeader_ && !headerDone;
+      footer = !bSkipFooter_ && hasClosingLine && !footerDone;
+    }
+    if (!header && !footer) return 0;
 
-  // A closing line at or below the next declaration belongs to a later procedure: this one
-  // then gets no footer and the walk goes on at that declaration.
-  void insertFooter() {
-    vb::Long lNext = lLine_;
-    std::string sNextKind, sNextName;
-    const vb::Long next = FindUm(lNext, oModule_, sNextKind, sNextName);
-    if (!Find(lLine_, "End " + sKind_, oModule_, next) || bSkipFooter_) return;
-    if (isComment(oModule_.Lines(lLine_ - 1, 1))) return;
-    oModule_.InsertLines(lLine_, MyTrim(expand(Templates::Footer)) + CR + std::string(kMarker));
-    iFooters_ = vb::add<vb::Integer>(iFooters_, 1);
+    std::vector<std::string> texts;
+    const auto expanded = [&](int templateIndex) { return expand(templateIndex, procedure.sName, procedure.sKind); };
+    if (header) texts.push_back(std::string(kMarker) + CR + expanded(Templates::Header));
+    if (footer) texts.push_back(MyTrim(expanded(Templates::Footer)) + CR + std::string(kMarker));
+    if (clashesWithOwnHandling(body.lines, texts)) return 0;
+
+    vb::Long inserted = 0;
+    if (header) {
+      oModule_.InsertLines(lBody, texts.front());
+      iHeaders_ = vb::add<vb::Integer>(iHeaders_, 1);
+      inserted = lineCount(texts.front());
+    }
+    if (footer) {
+      oModule_.InsertLines(vb::add<vb::Long>(body.lClosingLine, inserted), texts.back());
+      iFooters_ = vb::add<vb::Integer>(iFooters_, 1);
+      inserted = vb::add<vb::Long>(inserted, lineCount(texts.back()));
+    }
+    return inserted;
   }
 
   const MainWindowParts& window_;
@@ -132,10 +162,6 @@ class ModuleRun {
   const vb::Boolean bSkipHeader_;
   const vb::Boolean bSkipFooter_;
 
-  vb::Long lLine_ = 1;
-  std::string sKind_;
-  std::string sName_;
-  DeclarationText declaration_;
   vb::Integer iModuleHeaders_ = 0;
   vb::Integer iHeaders_ = 0;
   vb::Integer iFooters_ = 0;

@@ -1,7 +1,12 @@
 // DoIt with the default templates on generated standard modules, against reading and writing
-// the same text once through the same code module.
+// the same text once through the same code module; prints the ratio of the two.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "host/fake/fake_ide.h"
 #include "processing/module_processing.h"
@@ -68,6 +73,37 @@ void BM_ReadAndWriteOnce(benchmark::State& state) {
 BENCHMARK(BM_DoIt)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndWriteOnce)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
 
+// The console's report, then for each module size DoIt's time over the baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const std::string name = run.benchmark_name();
+      const size_t slash = name.find('/');
+      times_[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    for (const auto& [size, doIt] : times_["BM_DoIt"]) {
+      const auto baseline = times_["BM_ReadAndWriteOnce"].find(size);
+      if (baseline != times_["BM_ReadAndWriteOnce"].end())
+        GetOutputStream() << "DoIt / read and write once, " << size << " lines: " << doIt / baseline->second << "\n";
+    }
+    ConsoleReporter::Finalize();
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> times_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}

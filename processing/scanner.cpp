@@ -57,6 +57,27 @@ bool beginsWithAnyPrefix(std::string_view sLine) {
   return false;
 }
 
+// Every prefix begins with one of these words followed by a blank (the blank after the prefix
+// included), so a line whose first word is another one matches none of the prefixes.
+constexpr std::array<std::string_view, 7> kFirstWords{"Friend", "Public", "Private", "Static",
+                                                       "Function", "Sub", "Property"};
+
+bool beginsWithDeclarationWord(std::string_view sLine) {
+  const std::string_view word = sLine.substr(0, sLine.find(' '));
+  if (vb::isAscii(word)) {
+    if (word.size() > 8 || word.size() < 3) return false;  // the first words' lengths
+    return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return vb::sameText(word, w); });
+  }
+  // Some letters beyond ASCII have an ASCII upper case, as VB's UCase gives it.
+  const std::string upper = vb::UCase(word);
+  return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return upper == vb::UCase(w); });
+}
+
+std::string_view withoutIndentation(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos ? std::string_view() : line.substr(first);
+}
+
 std::string_view withoutTrailingBlanks(std::string_view line) {
   const size_t last = line.find_last_not_of(" \t");
   return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
@@ -70,53 +91,106 @@ std::string_view withoutContinuation(std::string_view line) {
 }
 
 // The declaration that starts with sFirst at lLine, its continuation lines joined by one blank;
-// nothing when the continuation runs past the end of the module.
-std::optional<std::string> joinContinued(const host::CodeModule& oModule, const std::string& sFirst, vb::Long lLine,
-                                         vb::Long& lLastLine) {
+// nothing when the continuation runs past the end of the module, which has lCount lines.
+std::optional<std::string> joinContinued(const host::CodeModule& oModule, std::string_view sFirst, vb::Long lLine,
+                                         vb::Long lCount, vb::Long& lLastLine) {
   std::string text(withoutContinuation(sFirst));
-  std::string line = sFirst;
+  std::string line(sFirst);
   while (continues(line)) {
     lLine = vb::add<vb::Long>(lLine, 1);
-    if (lLine > oModule.CountOfLines()) return std::nullopt;
+    if (lLine > lCount) return std::nullopt;
     line = oModule.Lines(lLine, 1);
-    const size_t start = line.find_first_not_of(" \t");
     text += ' ';
-    if (start != std::string::npos) text += withoutContinuation(std::string_view(line).substr(start));
+    text += withoutContinuation(withoutIndentation(line));
   }
   lLastLine = lLine;
   return text;
 }
 
+enum class LineKind { Declaration, Other, NoDeclarationBelow };
+
+// What the line sLine at lLine is. A continued declaration's further lines are read here; when
+// its continuation runs past the end, every line below continues as well and none of them can
+// be a declaration either. sKind is left as the prefix tests leave it: "Property" after a line
+// that none matched.
+LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lCount, const std::string& sLine,
+                    std::string& sKind, std::string& sName, DeclarationText& declaration) {
+  const std::string_view text = withoutIndentation(sLine);
+  sKind = kPrefixes.back().kind;
+  if (!beginsWithDeclarationWord(text)) return LineKind::Other;
+
+  vb::Long lLastLine = lLine;
+  std::string joined(text);
+  if (continues(text) && beginsWithAnyPrefix(text)) {
+    std::optional<std::string> continued = joinContinued(oModule, text, lLine, lCount, lLastLine);
+    if (!continued) return LineKind::NoDeclarationBelow;
+    joined = std::move(*continued);
+  }
+  // A prefix that begins with another word cannot match: only the others are tested, in order.
+  const std::string_view word = text.substr(0, text.find(' '));
+  const bool plainWord = vb::isAscii(word);
+  vb::Boolean bFound = vb::False;
+  for (const Prefix& prefix : kPrefixes) {
+    if (plainWord && !vb::sameText(word, prefix.text.substr(0, prefix.text.find(' ')))) continue;
+    sKind = prefix.kind;
+    if (Check(bFound, joined, prefix.text, sName)) {
+      declaration = {lLastLine, std::move(joined)};
+      return LineKind::Declaration;
+    }
+  }
+  sKind = kPrefixes.back().kind;
+  return LineKind::Other;
+}
+
+void pass(PassedLines& passed, vb::Long lLine, std::string&& sLine) {
+  if (passed.lClosingLine > 0) return;
+  if (isClosingLine(sLine, passed.sClosing)) {
+    passed.lClosingLine = lLine;
+  } else {
+    passed.lines.push_back(std::move(sLine));
+  }
+}
+
+vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
+                         DeclarationText& declaration, PassedLines* passed) {
+  const vb::Long count = oModule.CountOfLines();  // nothing edits the module while we search
+  bool declarationsBelow = true;
+  for (vb::Long pos = lLine; pos <= count; pos = vb::add<vb::Long>(pos, 1)) {
+    std::string sLine = oModule.Lines(pos, 1);
+    if (declarationsBelow) {
+      switch (kindOfLine(oModule, pos, count, sLine, sKind, sName, declaration)) {
+        case LineKind::Declaration:
+          lLine = pos;
+          return pos;
+        case LineKind::NoDeclarationBelow:
+          if (passed == nullptr) return 0;
+          declarationsBelow = false;
+          break;
+        case LineKind::Other:
+          break;
+      }
+    }
+    if (passed != nullptr) pass(*passed, pos, std::move(sLine));
+  }
+  return 0;
+}
+
 }  // namespace
+
+bool isClosingLine(std::string_view sLine, std::string_view sClosing) {
+  return headEquals(withoutIndentation(sLine), static_cast<size_t>(vb::Len(sClosing)), sClosing);
+}
+
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
+                DeclarationText& declaration, PassedLines& passed) {
+  return Reraising("frmAddIn", "FindUm",
+                   [&] { return findDeclaration(lLine, oModule, sKind, sName, declaration, &passed); });
+}
 
 vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
                 DeclarationText& declaration) {
-  return Reraising("frmAddIn", "FindUm", [&]() -> vb::Long {
-    for (vb::Long pos = lLine; pos <= oModule.CountOfLines(); pos = vb::add<vb::Long>(pos, 1)) {
-      std::string sLine = oModule.Lines(pos, 1);
-      vb::Long lLastLine = pos;
-      if (continues(sLine) && beginsWithAnyPrefix(sLine)) {
-        std::optional<std::string> joined = joinContinued(oModule, sLine, pos, lLastLine);
-        // Every line below continues as well, so none of them can be a declaration either.
-        // The line counts as examined: sKind is left as after a line that no prefix matched.
-        if (!joined) {
-          sKind = kPrefixes.back().kind;
-          return 0;
-        }
-        sLine = std::move(*joined);
-      }
-      vb::Boolean bFound = vb::False;
-      for (const Prefix& prefix : kPrefixes) {
-        sKind = prefix.kind;
-        if (Check(bFound, sLine, prefix.text, sName)) {
-          lLine = pos;
-          declaration = {lLastLine, std::move(sLine)};
-          return pos;
-        }
-      }
-    }
-    return 0;
-  });
+  return Reraising("frmAddIn", "FindUm",
+                   [&] { return findDeclaration(lLine, oModule, sKind, sName, declaration, nullptr); });
 }
 
 vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName) {
@@ -157,7 +231,8 @@ vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeMo
   return Reraising("frmAddIn", "Find", [&] {
     const vb::Integer n = vb::narrow<vb::Integer>(vb::Len(sTarget));
     const std::string target = MyTrim(vb::UCase(sTarget));
-    const auto within = [&](vb::Long pos) { return (lStopLine == 0 || pos < lStopLine) && pos <= oModule.CountOfLines(); };
+    const vb::Long count = oModule.CountOfLines();  // nothing edits the module while we search
+    const auto within = [&](vb::Long pos) { return (lStopLine == 0 || pos < lStopLine) && pos <= count; };
 
     vb::Long pos = lLine;
     bool found = false;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/vbide.h"
 #include "platform/runtime/arithmetic.h"
@@ -18,11 +19,28 @@ struct DeclarationText {
   std::string sText;
 };
 
+// What the walk's search for the next declaration passed over: the lines of the procedure
+// above it, read on the way so that nobody reads them again.
+struct PassedLines {
+  std::string sClosing;  // in: the procedure's closing line, "End " and its kind word
+  // The lines passed, from the first line searched up to the closing line or, when there is
+  // none among them, up to the declaration found or the module's end.
+  std::vector<std::string> lines;
+  vb::Long lClosingLine = 0;  // the first line passed that is a closing line; 0 when none is
+};
+
 // The next declaration at or after lLine: its line, or 0 when there is none. On success lLine
-// is set to that line and sKind ("Function", "Sub" or "Property") and sName describe it.
+// is set to that line and sKind ("Function", "Sub" or "Property") and sName describe it. A
+// declaration may be indented with blanks and tabs.
 vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName);
 vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
                 DeclarationText& declaration);
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
+                DeclarationText& declaration, PassedLines& passed);
+
+// Whether sLine, after its blanks and tabs, begins with sClosing ("End Sub"), case ignored.
+// A comment behind it does not matter; a commented closing line is none.
+bool isClosingLine(std::string_view sLine, std::string_view sClosing);
 
 // Whether sLine begins with sPrefix and a blank (case ignored) and holds a "(" after it; then
 // sName is the word in front of that "(".

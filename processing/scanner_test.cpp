@@ -1,5 +1,6 @@
 #include "processing/scanner.h"
 
+#include "platform/runtime/strings.h"
 #include "processing/processing_fixture.h"
 
 namespace quendrilax {
@@ -36,7 +37,23 @@ TEST_F(ScannerTest, FindUmFindsTheShowErrorDeclaration) {
                                      "Dim x As Long", "", kShowError, "End Sub"});
   EXPECT_EQ(findFrom(1, m), (Found{7, 7, "Sub", "ShowError"}));
   EXPECT_EQ(findFrom(1, module({"public sub showerror(ByVal s As String)"})), (Found{1, 1, "Sub", "showerror"}));
-  EXPECT_EQ(findFrom(1, module({" " + kShowError})), (Found{0, 1, "Property", "-"}));
+}
+
+TEST_F(ScannerTest, IndentedDeclarationsAreDeclarations) {
+  for (const std::string indentation : {" ", "    ", "\t", " \t  "}) {
+    EXPECT_EQ(findFrom(1, module({indentation + kShowError})), (Found{1, 1, "Sub", "ShowError"}));
+    EXPECT_EQ(findFrom(1, module({"x = 1", indentation + "Private Function F(x) As Long"})),
+              (Found{2, 2, "Function", "F"}));
+  }
+  vb::Long lLine = 1;
+  std::string sKind, sName;
+  DeclarationText declaration;
+  EXPECT_EQ(FindUm(lLine, module({"  Public Function Sum(ByVal a As Long, _", "\t\tByVal b As Long) As Long"}), sKind,
+                   sName, declaration),
+            1);
+  EXPECT_EQ(sName, "Sum");
+  EXPECT_EQ(declaration.lLastLine, 2);
+  EXPECT_EQ(declaration.sText, "Public Function Sum(ByVal a As Long, ByVal b As Long) As Long");
 }
 
 TEST_F(ScannerTest, EveryPrefixGivesItsKindWordAndTheName) {
@@ -77,11 +94,19 @@ TEST_F(ScannerTest, EveryPrefixGivesItsKindWordAndTheName) {
   for (const auto& c : cases) EXPECT_EQ(findFrom(1, module({c.line})), (Found{1, 1, c.kind, c.name})) << c.line;
 }
 
+// A first word beyond ASCII matches as the run time's UCase compares it, whatever its length.
+TEST_F(ScannerTest, AFirstWordBeyondAsciiComparesAsUCaseHasIt) {
+  const std::string word = "funct\xC4\xB1on";  // with a dotless i
+  const vb::Long expected = vb::UCase(word) == "FUNCTION" ? 1 : 0;
+  EXPECT_EQ(findFrom(1, module({word + " F()"})).result, expected);
+}
+
 TEST_F(ScannerTest, LinesThatOnlyBeginLikeADeclaration) {
   for (const std::string line : {"Private SubItems() As String", "Subtotal = Sum(a, b)", "Public Subscription As Long",
                                  "Function", "Sub", "Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)",
                                  "Private Sub NoParentheses", "Sub: x = f(1)", "Static Functions(3) As Long", "",
-                                 "'Sub Commented()", "\tSub Tabbed()", "Sub\tTabbed()"}) {
+                                 "'Sub Commented()", "  ' Sub Commented()", "Sub\tTabbed()", "\tSub\tTabbed()",
+                                 "  Subtotal = Sum(a, b)", "Private  Sub TwoBlanks()"}) {
     EXPECT_EQ(findFrom(1, module({line})), (Found{0, 1, "Property", "-"})) << line;
   }
   // FindUm goes on with the next line.
@@ -201,6 +226,80 @@ TEST_F(ScannerTest, FindStopsAtTheStopLine) {
   EXPECT_EQ(lLine, 3);
   EXPECT_EQ(Find(lLine, "End Sub", m, 9), vb::True);
   EXPECT_EQ(lLine, 4);
+}
+
+TEST(IsClosingLine, LooksPastBlanksAndTabsButNotPastAComment) {
+  const struct {
+    std::string line;
+    bool closing;
+  } cases[] = {
+      {"End Sub", true},          {"end sub ' done", true}, {"    End Sub", true},   {"\t End Sub", true},
+      {"'End Sub", false},        {"  ' End Sub", false},   {"End Function", false}, {"x = 1: End Sub", false},
+      {"EndSub", false},          {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isClosingLine(c.line, "End Sub"), c.closing) << c.line;
+}
+
+// The walk's search notes the procedure's lines on its way: up to the closing line, or all
+// it passed when there is none before the next declaration.
+TEST_F(ScannerTest, FindUmNotesTheLinesItPasses) {
+  const host::CodeModule m = module({"Sub A()",         // 1
+                                     "    x = 1",       // 2
+                                     "  End Sub",       // 3
+                                     "' between",       // 4
+                                     "Sub B()",         // 5
+                                     "    y = 1",       // 6
+                                     "Sub C(x, _",      // 7
+                                     "      y)",        // 8
+                                     "End Sub"});       // 9
+  const struct {
+    vb::Long from;
+    vb::Long result, closing;
+    Lines lines;
+  } cases[] = {
+      {2, 5, 3, {"    x = 1"}},
+      {6, 7, 0, {"    y = 1"}},
+      {9, 0, 9, {}},
+      {10, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    vb::Long lLine = c.from;
+    std::string sKind, sName;
+    DeclarationText declaration;
+    PassedLines passed;
+    passed.sClosing = "End Sub";
+    EXPECT_EQ(FindUm(lLine, m, sKind, sName, declaration, passed), c.result) << c.from;
+    EXPECT_EQ(passed.lClosingLine, c.closing) << c.from;
+    EXPECT_EQ(passed.lines, c.lines) << c.from;
+  }
+}
+
+// A continued line that runs past the end leaves no declaration below it, but the closing
+// line may still follow.
+TEST_F(ScannerTest, PassedLinesGoOnPastAContinuationThatRunsOff) {
+  vb::Long lLine = 2;
+  std::string sKind, sName;
+  DeclarationText declaration;
+  PassedLines passed;
+  passed.sClosing = "End Sub";
+  EXPECT_EQ(FindUm(lLine, module({"Sub A()", "Sub B(x, _", "End Sub _"}), sKind, sName, declaration, passed), 0);
+  EXPECT_EQ(passed.lClosingLine, 3);
+  EXPECT_EQ(passed.lines, Lines{"Sub B(x, _"});
+  EXPECT_EQ(sKind, "Property");
+}
+
+// Each line is read once, however many prefixes it is tested against.
+TEST_F(ScannerTest, FindUmReadsEveryLineOnce) {
+  const auto component = add("Counted", {"x = 1", "  Public Static Property Get Q() As Long", "Private y As Long",
+                                         "Function F(a, _", "    b)"});
+  vb::Long lLine = 1;
+  std::string sKind, sName;
+  DeclarationText declaration;
+  PassedLines passed;
+  EXPECT_EQ(FindUm(lLine, moduleOf(component), sKind, sName, declaration, passed), 2);
+  lLine = 3;
+  EXPECT_EQ(FindUm(lLine, moduleOf(component), sKind, sName, declaration, passed), 4);
+  EXPECT_EQ(component->module->readCount(), 5);
 }
 
 TEST_F(ScannerTest, FindRaisesOverflowForAHugeTarget) {

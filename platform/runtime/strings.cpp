@@ -63,6 +63,15 @@ size_t byteOffset(std::string_view s, int32_t position) {
 
 int32_t InStr(int32_t start, std::string_view s, std::string_view find, Compare compare) {
   requireStart(start);
+  if (compare == Compare::Text && isAscii(s) && isAscii(find)) {
+    // Plain ASCII compares letter by letter, without upper-case copies of the text.
+    if (static_cast<size_t>(start) > s.size()) return 0;
+    if (find.empty()) return start;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    const auto at = std::search(s.begin() + (start - 1), s.end(), find.begin(), find.end(),
+                                [&](char a, char b) { return upper(a) == upper(b); });
+    return at == s.end() ? 0 : static_cast<int32_t>(at - s.begin()) + 1;
+  }
   if (start > Len(s)) return 0;
   if (find.empty()) return start;
   std::string upperS, upperFind;
@@ -145,14 +154,7 @@ std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
 
 std::vector<std::string> splitCodeLines(std::string_view text) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size() || lines.empty()) lines.emplace_back(text.substr(start));
+  forEachCodeLine(text, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

@@ -40,6 +40,19 @@ std::string RTrim(std::string_view s);
 // empty text is one empty line.
 std::vector<std::string> splitCodeLines(std::string_view text);
 
+// The same lines handed to f one by one, as views into text.
+template <class F>
+void forEachCodeLine(std::string_view text, F&& f) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    f(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size() || text.empty()) f(text.substr(start));
+}
+
 // The 1-based character position's byte offset in s; s.size() for one past the end.
 size_t byteOffset(std::string_view s, int32_t position);
 

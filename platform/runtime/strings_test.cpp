@@ -32,6 +32,8 @@ TEST(Strings, EdgesOfPositionsAndLengths) {
   EXPECT_EQ(InStr(1, "abc", ""), 1);
   EXPECT_EQ(InStr(4, "abc", "c"), 0);
   EXPECT_EQ(InStr(1, "aBc", "b", Compare::Text), 2);
+  EXPECT_EQ(InStr(3, "%F and %f", "%f", Compare::Text), 8);
+  EXPECT_EQ(InStr(2, "zoë %F", "%f", Compare::Text), 5);
   EXPECT_EQ(InStr(1, "aBc", "b"), 0);
 }
 

@@ -1,5 +1,5 @@
-// Every module of the example project processed through the IDE's object model, saved, and
-// read back from the files.
+// Every module of the example project processed through the IDE's object model, saved, read
+// back from the files and checked for compile faults.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "platform/runtime/error.h"
 #include "platform/win32/test_support.h"
 #include "processing/module_processing.h"
+#include "tests/engine/compile_faults.h"
 
 namespace quendrilax {
 namespace {
@@ -42,6 +43,17 @@ class ProjectProcessing : public ::testing::Test {
   }
 
   fs::path vbp() const { return folder.path() / "Example.vbp"; }
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> texts;
+    for (const char* file : {"frmMain.frm", "Module1.bas", "Customer.cls", "MDIMain.frm", "Ledger.bas"})
+      texts[file] = module(file);
+    return texts;
+  }
+  static std::set<std::string> procedures(const std::map<std::string, std::string>& files) {
+    std::set<std::string> names;
+    for (const auto& [file, text] : files) names.merge(compile_faults::proceduresOf(text));
+    return names;
+  }
   std::string module(const char* file) const { return win32::readFile(folder.path() / file); }
 
   win32::TempDir folder;
@@ -50,11 +62,13 @@ class ProjectProcessing : public ::testing::Test {
 };
 
 TEST_F(ProjectProcessing, HeadersAndFootersLandInTheFilesAndASecondRunAddsNothing) {
+  const std::map<std::string, std::string> original = files();
   EXPECT_EQ(processEveryModule(), (std::vector<std::string>{
                                       "frmMain Complete.  Module:1, Headers:3, Footers:3",
                                       "Module1 Complete.  Module:1, Headers:2, Footers:2",
                                       "Customer Complete.  Module:1, Headers:3, Footers:3",
                                       "MDIMain Complete.  Module:1, Headers:1, Footers:1",
+                                      "Ledger Complete.  Module:1, Headers:5, Footers:5",
                                   }));
   const std::string customer = module("Customer.cls");
   // The member attribute stays right after its declaration, above the inserted header.
@@ -74,12 +88,21 @@ TEST_F(ProjectProcessing, HeadersAndFootersLandInTheFilesAndASecondRunAddsNothin
   EXPECT_NE(form.find("    Err.Raise Number:=Err.Number, _\r\n"), std::string::npos);
   EXPECT_NE(form.find("Text            =   \"Zo\xEB\""), std::string::npos);  // 1252 bytes intact
 
+  const std::map<std::string, std::string> processed = files();
+  for (const auto& [file, text] : processed) {
+    EXPECT_EQ(compile_faults::added(compile_faults::faultsOf(original.at(file), procedures(original)),
+                                    compile_faults::faultsOf(text, procedures(processed))),
+              std::vector<std::string>{})
+        << file;
+  }
+
   const std::string before = module("Module1.bas") + customer + form + module("MDIMain.frm");
   EXPECT_EQ(processEveryModule(), (std::vector<std::string>{
                                       "frmMain Complete.  Module:0, Headers:0, Footers:0",
                                       "Module1 Complete.  Module:0, Headers:0, Footers:0",
                                       "Customer Complete.  Module:0, Headers:0, Footers:0",
                                       "MDIMain Complete.  Module:0, Headers:0, Footers:0",
+                                      "Ledger Complete.  Module:0, Headers:0, Footers:0",
                                   }));
   EXPECT_EQ(module("Module1.bas") + module("Customer.cls") + module("frmMain.frm") + module("MDIMain.frm"), before);
 }

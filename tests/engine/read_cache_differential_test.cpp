@@ -43,7 +43,8 @@ fs::path exampleProject(const fs::path& folder) {
 }
 
 // Appended to a module's file: a line with a lone CR in it, which the IDE keeps inside the
-// line, and a declaration on the last line, whose header step reads past the end (error 9).
+// line, and a declaration on the last line, whose header step alone ("&Header") reads past
+// the end (error 9); a full run leaves a procedure without a closing line alone.
 fs::path exampleEndingInADeclaration(const fs::path& folder) {
   const fs::path vbp = exampleProject(folder);
   const fs::path customer = folder / "Customer.cls";
@@ -57,7 +58,7 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
   void TearDown() override { host::ReadCache::setEnabled(true); }
 
   // Every component by name, then each in the active code pane with the error routine
-  // pasted and processed again; saved and read back.
+  // pasted and its headers inserted again; saved and read back.
   Outcome process(bool cached) const {
     host::ReadCache::setEnabled(cached);
     const win32::TempDir folder;
@@ -82,7 +83,7 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
     for (const ide::Component& component : project->components) {
       vbe->openCodePane(component.name);
       record([&] { PasteErrorHandler(window); });
-      record([&] { DoIt(window, std::nullopt, vb::True, vb::False); });
+      record([&] { DoIt(window, std::nullopt, vb::False, vb::True); });
     }
     EXPECT_TRUE(ide::saveProject(*project).empty());
     for (const fs::directory_entry& file : fs::directory_iterator(folder.path()))
@@ -127,7 +128,7 @@ TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   const MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
                                [&](const std::string& t) { messages.push_back(t); }};
   try {
-    DoIt(window, std::string("Customer"), vb::False, vb::False);
+    DoIt(window, std::string("Customer"), vb::False, vb::True);
     FAIL() << "no error";
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.number(), 9);

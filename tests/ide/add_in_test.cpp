@@ -15,9 +15,9 @@ const std::string Main = "frmAddIn\t\"Quendrilax  Version 1.0.15\"\tshown\n";
 const std::string Status = "get frmAddIn lbl(6) Caption";
 
 // Opens the main window from the menu with the options shown and every module listed and
-// selected but the two forms.
+// selected but the two forms and Ledger.
 const std::vector<std::string> OptionsWithTheCodeModules{"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
-                                                         "focus frmAddIn", "deselect frmAddIn lst frmMain MDIMain"};
+                                                         "focus frmAddIn", "deselect frmAddIn lst frmMain MDIMain Ledger"};
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

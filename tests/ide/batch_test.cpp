@@ -40,7 +40,8 @@ TEST_F(Batch, CheckProcessesEveryModuleAndCheckAgainFindsNothingToDo) {
   EXPECT_EQ(check.status, 1) << check.err;
   EXPECT_EQ(check.err, "");
   EXPECT_EQ(linesWith(check.out, "+++ "),
-            (std::vector<std::string>{"+++ b/frmMain.frm", "+++ b/Module1.bas", "+++ b/Customer.cls", "+++ b/MDIMain.frm"}));
+            (std::vector<std::string>{"+++ b/frmMain.frm", "+++ b/Module1.bas", "+++ b/Customer.cls", "+++ b/MDIMain.frm",
+                                      "+++ b/Ledger.bas"}));
   EXPECT_EQ(projectFile("Module1.bas"), module);
 
   const Outcome save = batch({"Example.vbp"});
@@ -48,7 +49,7 @@ TEST_F(Batch, CheckProcessesEveryModuleAndCheckAgainFindsNothingToDo) {
   EXPECT_EQ(linesWith(save.out, "Module1"),
             (std::vector<std::string>{"Working on Module1", "Module1 Complete.  Module:1, Headers:2, Footers:2"}));
   EXPECT_EQ(linesWith(save.out, "Total: "),
-            std::vector<std::string>{"Total: 4 of 4 modules, Module:4, Headers:9, Footers:9"});
+            std::vector<std::string>{"Total: 5 of 5 modules, Module:5, Headers:14, Footers:14"});
   EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
 
   const Outcome again = batch({"Example.vbp", "--check"});
@@ -106,12 +107,12 @@ TEST_F(Batch, AProjectWithAMissingFileOpensWithTheRest) {
   const std::string vbp = projectFile("Example.vbp");
   const Outcome opened = ide({"components"});
   EXPECT_EQ(opened.status, 0);
-  EXPECT_EQ(opened.out, "frmMain\tForm\nModule1\tModule\nMDIMain\tMDIForm\n");
+  EXPECT_EQ(opened.out, "frmMain\tForm\nModule1\tModule\nMDIMain\tMDIForm\nLedger\tModule\n");
   EXPECT_EQ(opened.err, "warning: Example.vbp line 4: Customer.cls: file not found; left out\n");
   const Outcome processed = batch({"Example.vbp"});
   EXPECT_EQ(processed.status, 0) << processed.err;
   EXPECT_EQ(linesWith(processed.out, "Total: "),
-            std::vector<std::string>{"Total: 3 of 3 modules, Module:3, Headers:6, Footers:6"});
+            std::vector<std::string>{"Total: 4 of 4 modules, Module:4, Headers:11, Footers:11"});
   EXPECT_EQ(projectFile("Example.vbp"), vbp);
 }
 
