@@ -75,12 +75,14 @@ class Reader {
   std::string string() {
     const uint32_t n = u32();
     if (n > rest_.size()) throw Malformed("a string of " + std::to_string(n) + " bytes runs past the message's end");
+    charge(n);
     std::string s(rest_.substr(0, n));
     rest_.remove_prefix(n);
     return s;
   }
 
   vb::Variant value(Handles& handles) {
+    charge(sizeof(vb::Variant));
     const uint8_t t = u8();
     switch (static_cast<Tag>(t)) {
       case Tag::Empty: return {};
@@ -107,6 +109,9 @@ class Reader {
     const uint32_t n = u32();
     // Every value takes at least one byte: a count beyond that is a lie, not a reservation.
     if (n > rest_.size()) throw Malformed(std::to_string(n) + " values in " + std::to_string(rest_.size()) + " bytes");
+    if (n > maxArguments)
+      throw TooLarge(std::to_string(n) + " arguments are more than the " + std::to_string(maxArguments) +
+                     " one call may carry");
     Args args;
     args.reserve(n);
     for (uint32_t i = 0; i < n; ++i) args.push_back(value(handles));
@@ -132,7 +137,16 @@ class Reader {
     return v;
   }
 
+  // Counts what the message holds once decoded, before it is allocated.
+  void charge(size_t bytes) {
+    decoded_ += bytes;
+    if (decoded_ > maxDecodedSize)
+      throw TooLarge("the values take more than the " + std::to_string(maxDecodedSize) +
+                     " bytes one message may hold once decoded");
+  }
+
   std::string_view rest_;
+  size_t decoded_ = 0;
 };
 
 }  // namespace
