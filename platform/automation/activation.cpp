@@ -78,6 +78,7 @@ std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
       [[maybe_unused]] const ssize_t n = write(report[1], &started, sizeof started);
       _exit(server > 0 ? 0 : 1);
     }
+    setsid();  // out of the creator's session: a Ctrl-C at its terminal is not for the server
     int reportEnd = report[1];
     if (reportEnd == channelDescriptor) reportEnd = fcntl(reportEnd, F_DUPFD_CLOEXEC, channelDescriptor + 1);
     if (channelEnd == channelDescriptor)

@@ -30,11 +30,16 @@ std::string tooLong(std::string_view what, size_t size) {
 // The calls waiting for their replies on this thread, on every channel: each holds a part
 // of the thread's stack.
 thread_local int nestedCalls = 0;
+// What the calls being served on this thread hold once decoded (wire::maxDecodedSize).
+thread_local size_t servedSize = 0;
 
+// Adds to one of the counts above for a scope.
+template <class N>
 struct Nested {
-  int& count;
-  explicit Nested(int& c) : count(c) { ++count; }
-  ~Nested() { --count; }
+  N& count;
+  N by;
+  Nested(N& c, N amount) : count(c), by(amount) { count += by; }
+  ~Nested() { count -= by; }
   Nested(const Nested&) = delete;
   Nested& operator=(const Nested&) = delete;
 };
@@ -202,7 +207,7 @@ vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, 
   const std::shared_ptr<Link> keep = shared_from_this();
   if (!isOpen()) raiseUnavailable();
   if (nestedCalls >= maxNestedCalls) vb::raise(vb::err::OutOfStackSpace);
-  const Nested nested(nestedCalls);
+  const Nested nested(nestedCalls, 1);
   const uint32_t id = nextCallId_++;
   const std::string message = wire::encodeCall({id, handle, std::string(member), kind, args}, *this);
   if (message.size() > wire::maxFrameSize) {
@@ -323,12 +328,13 @@ void Link::serveCall(const Frame& frame) {
   try {
     if (frame.oversized()) throw automationError(tooLong("the call", frame.size));
     try {
-      call = wire::decodeCall(frame.payload, *this);
+      call = wire::decodeCall(frame.payload, *this, wire::maxDecodedSize - servedSize);
     } catch (const wire::TooLarge& e) {
       throw automationError(std::string("the call is too large: ") + e.what());
     } catch (const wire::Malformed& e) {
       throw automationError(std::string("unreadable call: ") + e.what());
     }
+    const Nested held(servedSize, call.decodedSize);
     const auto target = exports_.find(call.handle);
     if (target == exports_.end())
       throw automationError("no object has the handle " + std::to_string(call.handle) + " (released, or never lent)");

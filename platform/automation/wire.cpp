@@ -62,7 +62,8 @@ class Writer {
 
 class Reader {
  public:
-  Reader(std::string_view payload, MessageType expected) : rest_(payload) {
+  Reader(std::string_view payload, MessageType expected, size_t budget = maxDecodedSize)
+      : rest_(payload), budget_(budget) {
     if (u8() != static_cast<uint8_t>(expected)) throw Malformed("not a message of the expected type");
   }
 
@@ -140,12 +141,17 @@ class Reader {
   // Counts what the message holds once decoded, before it is allocated.
   void charge(size_t bytes) {
     decoded_ += bytes;
-    if (decoded_ > maxDecodedSize)
-      throw TooLarge("the values take more than the " + std::to_string(maxDecodedSize) +
-                     " bytes one message may hold once decoded");
+    if (decoded_ > budget_)
+      throw TooLarge("its values take more than the " + std::to_string(budget_) + " bytes left of the " +
+                     std::to_string(maxDecodedSize) + " that the calls being served may hold once decoded");
   }
 
+ public:
+  size_t decoded() const { return decoded_; }
+
+ private:
   std::string_view rest_;
+  size_t budget_;
   size_t decoded_ = 0;
 };
 
@@ -218,8 +224,8 @@ Hello decodeHello(std::string_view payload, Handles& handles) {
   return hello;
 }
 
-Call decodeCall(std::string_view payload, Handles& handles) {
-  Reader r(payload, MessageType::Call);
+Call decodeCall(std::string_view payload, Handles& handles, size_t budget) {
+  Reader r(payload, MessageType::Call, budget);
   Call call;
   call.id = r.u32();
   call.handle = r.u32();
@@ -227,6 +233,7 @@ Call decodeCall(std::string_view payload, Handles& handles) {
   call.kind = r.kind();
   call.args = r.values(handles);
   r.end();
+  call.decodedSize = r.decoded();
   return call;
 }
 

@@ -24,12 +24,13 @@ namespace automation::wire {
 
 // The longest payload either side sends or accepts.
 constexpr uint32_t maxFrameSize = 16u << 20;
-// What one message may hold once decoded: the values of a call's arguments or of a reply's
+// What a message may hold once decoded: the values of a call's arguments or of a reply's
 // given-back arguments, and the bytes of everything it holds (its strings, and each value
 // as the program keeps it). A value takes one byte on the wire and dozens once decoded, so a
-// full frame of them would take the receiver hundreds of megabytes.
+// full frame of them would take the receiver hundreds of megabytes. The decoded size is a
+// budget that the calls being served on one thread share, nested ones included.
 constexpr uint32_t maxArguments = 256;
-constexpr size_t maxDecodedSize = 24u << 20;
+constexpr size_t maxDecodedSize = 48u << 20;
 
 enum class MessageType : uint8_t { Hello = 1, Call = 2, Reply = 3, Release = 4 };
 
@@ -74,6 +75,7 @@ struct Call {
   std::string member;
   CallKind kind = CallKind::Method;
   Args args;
+  size_t decodedSize = 0;  // what the decoded call holds, as counted against its budget
 };
 
 struct Reply {
@@ -108,7 +110,7 @@ std::string encodeRelease(const Release& release);
 // Each raises Malformed for a payload that is not a whole message of its type, TooLarge for
 // one beyond the limits above.
 Hello decodeHello(std::string_view payload, Handles& handles);
-Call decodeCall(std::string_view payload, Handles& handles);
+Call decodeCall(std::string_view payload, Handles& handles, size_t budget = maxDecodedSize);
 Reply decodeReply(std::string_view payload, Handles& handles);
 Release decodeRelease(std::string_view payload);
 
