@@ -50,7 +50,7 @@ class Proxy;
 
 // The shared state of one channel. Proxies keep it alive; it keeps the objects it lent out
 // alive until the peer releases them or the channel closes.
-class Link : public std::enable_shared_from_this<Link>, private wire::Handles {
+class Link final : public std::enable_shared_from_this<Link>, private wire::Handles {
  public:
   Link(int fd, std::string peerName, pid_t peerProcess)
       : fd_(fd), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
