@@ -154,5 +154,31 @@ TEST_F(Connection, AnAddInKilledInTheMiddleOfACallFailsItAndEveryLaterCall) {
   }
 }
 
+// The host's object model of a test that answers every call of the add-in with a call back:
+// its CommandBars asks the add-in to add its entry again, which asks for CommandBars.
+class EchoingHost : public automation::Dispatch<EchoingHost> {
+ public:
+  static const automation::MemberTable<EchoingHost>& members() {
+    static const automation::MemberTable<EchoingHost> table{
+        {"CommandBars", automation::CallKind::PropertyGet,
+         [](EchoingHost& h, automation::Args&) { return call(h.addIn, "AddToAddInCommandBar", {vb::Variant("again")}); }},
+    };
+    return table;
+  }
+  vb::Variant addIn;
+};
+
+TEST_F(Connection, CallsNestedWithoutEndFailWithOutOfStackSpaceAndTheAddInGoesOn) {
+  const auto host = std::make_shared<EchoingHost>();
+  host->addIn = connect;
+  connectIn(0, vb::Variant(host));  // OnConnection reports what failed
+  ASSERT_FALSE(display->messageBoxes().empty());
+  EXPECT_NE(display->messageBoxes().back().prompt.find("Out of stack space"), std::string::npos)
+      << display->messageBoxes().back().prompt;
+  host->addIn = {};
+  disconnect();
+  EXPECT_EQ(saved(), "0");
+}
+
 }  // namespace
 }  // namespace endtoend

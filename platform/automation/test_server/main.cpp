@@ -5,7 +5,7 @@
 //   nest  OnConnection shows itself as a window on its creator's display, and every
 //         description the display asks for notices the display of a change first, so
 //         that calls nest without end
-// and otherwise connecting and disconnecting do nothing.
+// and without it the server is no add-in: it does not support OnConnection.
 
 #include <poll.h>
 #include <unistd.h>
@@ -53,6 +53,7 @@ class TestServer : public automation::Dispatch<TestServer> {
            return automation::call(arg(a, 0), arg(a, 1).toString());
          }},
         {"OnConnection", CallKind::Method, [](TestServer& s, Args&) {
+           if (addInBehaviour().empty()) automation::raiseForCaller(vb::err::NotSupported);
            if (addInBehaviour() == "hang") waitForTheCreatorToLetGo();
            if (addInBehaviour() == "nest") automation::call(creatorsObject(), "WindowShown", {vb::Variant(s.shared_from_this())});
            return vb::Variant();
