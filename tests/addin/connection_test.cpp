@@ -8,6 +8,7 @@
 #include "host/fake/fake_ide.h"
 #include "platform/automation/activation.h"
 #include "platform/automation/call.h"
+#include "platform/automation/wire.h"
 #include "platform/forms/headless_display.h"
 #include "platform/win32/settings.h"
 #include "platform/win32/test_support.h"
@@ -178,6 +179,20 @@ TEST_F(Connection, CallsNestedWithoutEndFailWithOutOfStackSpaceAndTheAddInGoesOn
   host->addIn = {};
   disconnect();
   EXPECT_EQ(saved(), "0");
+}
+
+// A call of more arguments than a call may carry is refused before the add-in decodes it,
+// and the add-in goes on.
+TEST_F(Connection, AnOversizedCallIsAnsweredWithAutomationErrorAndTheAddInGoesOn) {
+  try {
+    call(connect, "OnAddInsUpdate", automation::Args(automation::wire::maxArguments + 1));
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 440);
+    EXPECT_NE(e.description().find("257 arguments are more than the 256 one call may carry"), std::string::npos)
+        << e.description();
+  }
+  EXPECT_FALSE(call(connect, "FormDisplayed").toBool());
 }
 
 }  // namespace
