@@ -1,4 +1,5 @@
 # make test: set up, build and run every test.  make demo: try the add-in on the example project.
+# make fuzz: a short libFuzzer run on the channel's decoders (clang; FUZZ_SECONDS long).
 BUILD ?= build
 SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
@@ -16,7 +17,7 @@ ifneq ($(file < $(configured)),$(SETTINGS))
 .PHONY: $(configured)
 endif
 
-.PHONY: all deps configure build test demo bench install clean
+.PHONY: all deps configure build test demo bench install fuzz clean
 
 all: build
 
@@ -47,6 +48,12 @@ demo: configure
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-fuzz --target wire_fuzz
+	@build-fuzz/bin/wire_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
 clean:
 	rm -rf build build-*

@@ -43,6 +43,23 @@ class MenuHandlerSink : public automation::Dispatch<MenuHandlerSink> {
   std::weak_ptr<Connect> owner_;
 };
 
+// The Connect as its window holds it. The Connect owns the window; a window that owned its
+// Connect in turn would keep both for good once the IDE lets go of the Connect without
+// OnDisconnection (its channel closed). Calls after the Connect has gone raise 91.
+class ConnectForWindow : public automation::Object {
+ public:
+  explicit ConnectForWindow(std::weak_ptr<Connect> connect) : connect_(std::move(connect)) {}
+
+  vb::Variant invoke(std::string_view member, automation::CallKind kind, automation::Args& args) override {
+    const std::shared_ptr<Connect> connect = connect_.lock();
+    if (!connect) automation::raiseForCaller(vb::err::ObjectNotSet);
+    return connect->invoke(member, kind, args);
+  }
+
+ private:
+  std::weak_ptr<Connect> connect_;
+};
+
 // Set: the value must be an object reference (424 otherwise); Nothing is one.
 vb::Variant objectOf(const vb::Variant& value) { return vb::Variant(value.toObject()); }
 
@@ -119,6 +136,8 @@ Connect::Connect() = default;
 // The handler goes with the object, and with it the sink's connection.
 Connect::~Connect() { unadviseMenuHandler(); }
 
+std::shared_ptr<Connect> Connect::self() { return std::static_pointer_cast<Connect>(shared_from_this()); }
+
 frmAddIn& Connect::mainWindow() const {
   if (!mfrmAddIn) vb::raise(vb::err::ObjectNotSet);
   return *mfrmAddIn;
@@ -128,10 +147,7 @@ void Connect::setMenuHandler(vb::Variant source) {
   source = objectOf(source);
   unadviseMenuHandler();
   if (source.isNothing()) return;
-  if (menuHandlerSink_.isNothing()) {
-    const std::shared_ptr<Connect> self = std::static_pointer_cast<Connect>(shared_from_this());
-    menuHandlerSink_ = vb::Variant(std::make_shared<MenuHandlerSink>(self));
-  }
+  if (menuHandlerSink_.isNothing()) menuHandlerSink_ = vb::Variant(std::make_shared<MenuHandlerSink>(self()));
   menuHandlerCookie_ = automation::call(source, "Advise", {menuHandlerSink_}).toLong();
   menuHandler_ = std::move(source);
 }
@@ -154,7 +170,7 @@ void Connect::Hide() {
 void Connect::Show() {
   vb::resumeNext([&] { if (!mfrmAddIn) mfrmAddIn = std::make_shared<frmAddIn>(); },
                  [&] { mainWindow().VBInstance = VBInstance; },
-                 [&] { mainWindow().Connect = vb::Variant(shared_from_this()); },
+                 [&] { mainWindow().Connect = vb::Variant(std::make_shared<ConnectForWindow>(self())); },
                  [&] { FormDisplayed = vb::True; },
                  [&] { mainWindow().Show(); });
 }

@@ -8,7 +8,7 @@
 // The IDE calls it late-bound: its own members in slot order (FormDisplayed, VBInstance,
 // MenuHandler, Hide, Show, AddToAddInCommandBar), then OnConnection, OnDisconnection,
 // OnStartupComplete and OnAddInsUpdate. A Connect must be owned by a std::shared_ptr: it
-// hands itself to its window and its event sink.
+// hands itself to its window and its event sink, neither of which keeps it alive.
 
 #include <memory>
 #include <string>
@@ -62,6 +62,7 @@ class Connect : public automation::Dispatch<Connect> {
   void MenuHandler_Click(const vb::Variant& CommandBarControl, vb::Variant& handled, vb::Variant& CancelDefault);
 
  private:
+  std::shared_ptr<Connect> self();
   frmAddIn& mainWindow() const;
   void unadviseMenuHandler();
 

@@ -232,6 +232,23 @@ TEST_F(ConnectTest, TheCloseBoxUnloadsTheWindowButLeavesFormDisplayedSoOneIsSave
   EXPECT_EQ(saved(), "1");
 }
 
+// The IDE's channel closes without OnDisconnection: the Connect and its window go with the
+// last reference, whether the window was closed or is still shown.
+TEST_F(ConnectTest, LetGoWithoutDisconnectionTheConnectAndItsWindowAreFreed) {
+  for (const bool closeIt : {true, false}) {
+    connect = std::make_shared<Connect>();
+    connectIn(vbext_cm_AfterStartup);
+    connect->Show();
+    if (closeIt) {
+      ASSERT_TRUE(display->close("frmAddIn"));
+    }
+    const std::weak_ptr<Connect> watched = connect;
+    connect.reset();
+    EXPECT_TRUE(watched.expired()) << (closeIt ? "closed" : "shown");
+    if (!closeIt) display->close("frmAddIn");
+  }
+}
+
 TEST_F(ConnectTest, DisconnectionRemovesTheEntrySavesAndUnloadsTheWindowWhichSavesTheTemplates) {
   connectIn(vbext_cm_AfterStartup);
   connect->Show();

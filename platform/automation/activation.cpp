@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,22 +51,34 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// What the children of startServer report: the server's process id, or the errno of a start
+// that failed. Each is one write, smaller than a pipe's atomic size.
+struct StartReport {
+  enum Kind : int32_t { Started, Failed } kind;
+  int32_t value;
+};
+
 // Starts the server with the channel's end as its descriptor 3. The server is started from a
 // child that ends at once, so that it belongs to no one here and nobody has to wait for it.
-// False when it could not be executed.
-bool startServer(const std::string& program, int channelEnd) {
+// Its process id, or nothing when it could not be executed.
+std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
   std::vector<std::string> args{program, std::string(embeddingArgument)};
   std::vector<std::string> env = serverEnvironment();
   std::vector<char*> argv = pointersTo(args);
   std::vector<char*> envp = pointersTo(env);
 
-  int report[2];  // the exec's errno, or nothing when it succeeded
-  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  int report[2];  // closed by the exec when it succeeded
+  if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
   const pid_t middle = fork();
   if (middle == 0) {
     // Only async-signal-safe calls from here on.
     const pid_t server = fork();
-    if (server != 0) _exit(server > 0 ? 0 : 1);
+    if (server != 0) {
+      const StartReport started{StartReport::Started, server};
+      [[maybe_unused]] const ssize_t n = write(report[1], &started, sizeof started);
+      _exit(server > 0 ? 0 : 1);
+    }
+    setsid();  // out of the creator's session: a Ctrl-C at its terminal is not for the server
     int reportEnd = report[1];
     if (reportEnd == channelDescriptor) reportEnd = fcntl(reportEnd, F_DUPFD_CLOEXEC, channelDescriptor + 1);
     if (channelEnd == channelDescriptor)
@@ -73,24 +86,32 @@ bool startServer(const std::string& program, int channelEnd) {
     else
       dup2(channelEnd, channelDescriptor);  // the copy is inherited, unlike the original
     execve(program.c_str(), argv.data(), envp.data());
-    const int error = errno;
-    [[maybe_unused]] const ssize_t n = write(reportEnd, &error, sizeof error);
+    const StartReport failed{StartReport::Failed, errno};
+    [[maybe_unused]] const ssize_t n = write(reportEnd, &failed, sizeof failed);
     _exit(127);
   }
   close(report[1]);
-  bool started = middle > 0;
-  if (started) {
+  std::optional<pid_t> server;
+  bool failed = middle <= 0;
+  if (!failed) {
     int status = 0;
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
-    int error = 0;
+    failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    StartReport got{};
     ssize_t n;
-    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    while ((n = read(report[0], &got, sizeof got)) != 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n != static_cast<ssize_t>(sizeof got) || got.kind == StartReport::Failed) {
+        failed = true;
+        break;
+      }
+      server = got.value;
     }
-    started = WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
   }
   close(report[0]);
-  return started;
+  if (failed || !server) return std::nullopt;
+  return server;
 }
 
 }  // namespace
@@ -106,14 +127,14 @@ vb::Variant CreateObject(std::string_view progId) {
 
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) cantCreate();
-  const bool started = startServer(win32::resolveWindowsPath(server).string(), ends[1]);
+  const std::optional<pid_t> started = startServer(win32::resolveWindowsPath(server).string(), ends[1]);
   close(ends[1]);
   if (!started) {
     close(ends[0]);
     cantCreate();
   }
   try {
-    const Channel channel(ends[0], offered(), std::string(progId));
+    const Channel channel(ends[0], offered(), std::string(progId), *started);
     vb::Variant instance = call(channel.peerOffer(), "CreateInstance", {vb::Variant(classId)});
     if (!instance.isObject() || instance.isNothing()) cantCreate();
     return instance;

@@ -5,7 +5,8 @@
 // The server is started with the argument "-Embedding" and one end of a private channel as
 // its descriptor 3, which the environment variable QX_AUTOMATION_CHANNEL names; the first
 // object the server offers on it is its class factory, asked for an instance of the class.
-// The server process is nobody's child: it ends when its channel closes.
+// The server process is nobody's child: it ends when its channel closes. Its creator knows its
+// process id, so that it tells an ended server at once (channel.h, isCutOff).
 
 #include <string_view>
 

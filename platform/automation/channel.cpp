@@ -4,11 +4,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/automation/frames.h"
+#include "platform/automation/pending_call.h"
+#include "platform/automation/process_state.h"
 #include "platform/automation/wire.h"
 
 namespace automation {
@@ -26,6 +30,23 @@ std::string tooLong(std::string_view what, size_t size) {
          std::to_string(wire::maxFrameSize) + " bytes";
 }
 
+// The calls waiting for their replies on this thread, on every channel: each holds a part
+// of the thread's stack.
+thread_local int nestedCalls = 0;
+// What the calls being served on this thread hold once decoded (wire::maxDecodedSize).
+thread_local size_t servedSize = 0;
+
+// Adds to one of the counts above for a scope.
+template <class N>
+struct Nested {
+  N& count;
+  N by;
+  Nested(N& c, N amount) : count(c), by(amount) { count += by; }
+  ~Nested() { count -= by; }
+  Nested(const Nested&) = delete;
+  Nested& operator=(const Nested&) = delete;
+};
+
 }  // namespace
 
 class Proxy;
@@ -34,7 +55,8 @@ class Proxy;
 // alive until the peer releases them or the channel closes.
 class Link final : public std::enable_shared_from_this<Link>, private wire::Handles {
  public:
-  Link(int fd, std::string peerName) : fd_(fd), peerName_(std::move(peerName)) {}
+  Link(int fd, std::string peerName, pid_t peerProcess)
+      : fd_(fd), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
   ~Link() { close(); }
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -44,6 +66,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   void release(uint32_t handle) noexcept;
   bool serveNext();
   void serveArrived();
+  bool peerHasEnded();
   void close();
 
   bool isOpen() const { return fd_ >= 0; }
@@ -61,6 +84,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   bool send(std::string_view payload);
   void commitMarshalled();
   void discardMarshalled();
+  bool awaitPeer();
   Next next(Frame& frame);
   void serveCall(const Frame& frame);
   void applyRelease(const Frame& frame);
@@ -77,6 +101,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
 
   int fd_;
   std::string peerName_;
+  pid_t peerProcess_;
   uint32_t nextHandle_ = 1;
   uint32_t nextCallId_ = 1;
   int waiting_ = 0;  // calls of this side waiting for their replies
@@ -96,7 +121,7 @@ class Proxy : public Object {
     return link_->call(handle_, member, kind, args);
   }
 
-  const Link* link() const { return link_.get(); }
+  Link* link() const { return link_.get(); }
   uint32_t handle() const { return handle_; }
 
  private:
@@ -166,7 +191,7 @@ void Link::discardMarshalled() {
 vb::Variant Link::introduce(const vb::Variant& offer) {
   if (!send(wire::encodeHello({vb::projectName(), offer}, *this))) raiseUnavailable();
   commitMarshalled();
-  std::optional<Frame> frame = readFrame(fd_);
+  std::optional<Frame> frame = awaitPeer() ? readFrame(fd_) : std::nullopt;
   if (!frame || frame->oversized() || wire::typeOf(frame->payload) != wire::MessageType::Hello) {
     close();
     raiseUnavailable();
@@ -184,6 +209,8 @@ vb::Variant Link::introduce(const vb::Variant& offer) {
 vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, Args& args) {
   const std::shared_ptr<Link> keep = shared_from_this();
   if (!isOpen()) raiseUnavailable();
+  if (nestedCalls >= maxNestedCalls) vb::raise(vb::err::OutOfStackSpace);
+  const Nested nested(nestedCalls, 1);
   const uint32_t id = nextCallId_++;
   const std::string message = wire::encodeCall({id, handle, std::string(member), kind, args}, *this);
   if (message.size() > wire::maxFrameSize) {
@@ -200,6 +227,7 @@ vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, 
   } done{waiting_};
   for (;;) {
     Frame frame;
+    if (!awaitPeer()) close();
     switch (next(frame)) {
       case Next::Closed: raiseUnavailable();
       case Next::Served: break;
@@ -218,6 +246,8 @@ std::optional<vb::Variant> Link::takeReply(const Frame& frame, uint32_t id, Args
   wire::Reply reply;
   try {
     reply = wire::decodeReply(frame.payload, *this);
+  } catch (const wire::TooLarge& e) {
+    throw automationError(std::string("the reply is too large: ") + e.what());
   } catch (const wire::Malformed& e) {
     throw automationError(std::string("unreadable reply: ") + e.what());
   }
@@ -243,6 +273,35 @@ void Link::serveArrived() {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return;
     next(frame);
+  }
+}
+
+bool Link::peerHasEnded() {
+  const std::shared_ptr<Link> keep = shared_from_this();
+  serveArrived();
+  if (isOpen() && peerProcess_ > 0 && isEnding(peerProcess_)) close();
+  return !isOpen();
+}
+
+// Waits until the peer's next message begins to arrive; false when the pending-call policy
+// cuts the peer off first. The silence counts from the start of this wait: every message,
+// a call served meanwhile as well as a reply, shows that the peer is there.
+bool Link::awaitPeer() {
+  using namespace std::chrono;
+  const PendingCallPolicy& policy = pendingCallPolicy();
+  if (!policy.decide || !isOpen()) return true;
+  const auto start = steady_clock::now();
+  auto silent = [&] { return duration_cast<milliseconds>(steady_clock::now() - start); };
+  milliseconds nextQuestion = policy.askEvery;
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    const auto timeout = std::max<milliseconds::rep>(0, (nextQuestion - silent()).count());
+    const int ready = poll(&p, 1, static_cast<int>(std::min<milliseconds::rep>(timeout, INT32_MAX)));
+    const bool interrupted = ready < 0 && errno == EINTR;
+    if (ready > 0 || (ready < 0 && !interrupted)) return true;  // the read tells what came
+    if (!interrupted && silent() < nextQuestion) continue;
+    if (policy.decide({peerName_, silent(), interrupted}) == PendingAnswer::CutOff) return false;
+    if (!interrupted) nextQuestion = silent() + policy.askEvery;
   }
 }
 
@@ -274,10 +333,13 @@ void Link::serveCall(const Frame& frame) {
   try {
     if (frame.oversized()) throw automationError(tooLong("the call", frame.size));
     try {
-      call = wire::decodeCall(frame.payload, *this);
+      call = wire::decodeCall(frame.payload, *this, wire::maxDecodedSize - servedSize);
+    } catch (const wire::TooLarge& e) {
+      throw automationError(std::string("the call is too large: ") + e.what());
     } catch (const wire::Malformed& e) {
       throw automationError(std::string("unreadable call: ") + e.what());
     }
+    const Nested held(servedSize, call.decodedSize);
     const auto target = exports_.find(call.handle);
     if (target == exports_.end())
       throw automationError("no object has the handle " + std::to_string(call.handle) + " (released, or never lent)");
@@ -343,8 +405,8 @@ OpenLinks& openLinks() {
 
 }  // namespace
 
-Channel::Channel(int fd, vb::Variant offer, std::string peerName)
-    : link_(std::make_shared<Link>(fd, std::move(peerName))), peerOffer_(link_->introduce(offer)) {
+Channel::Channel(int fd, vb::Variant offer, std::string peerName, pid_t peerProcess)
+    : link_(std::make_shared<Link>(fd, std::move(peerName), peerProcess)), peerOffer_(link_->introduce(offer)) {
   OpenLinks& open = openLinks();
   const std::lock_guard lock(open.mutex);
   std::erase_if(open.links, [](const std::weak_ptr<Link>& l) { return l.expired(); });
@@ -360,6 +422,12 @@ void serveArrivedMessages() {
       if (std::shared_ptr<Link> link = l.lock()) links.push_back(std::move(link));
   }
   for (const std::shared_ptr<Link>& link : links) link->serveArrived();
+}
+
+bool isCutOff(const vb::Variant& object) {
+  if (!object.isObject()) return false;
+  const auto* proxy = dynamic_cast<const Proxy*>(object.toObject().get());
+  return proxy && proxy->link()->peerHasEnded();
 }
 
 const std::string& Channel::peerName() const { return link_->peerName(); }

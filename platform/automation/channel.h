@@ -6,12 +6,17 @@
 // last reference goes; an object passed back to the side it came from arrives as itself.
 //
 // Everything runs on the caller's one thread: while a call waits for its reply, the calls the
-// peer makes meanwhile are served, nested to any depth in both directions. A peer that closes
-// or dies makes the waiting call and every later one fail at once with 462, its source naming
-// the peer. A message that cannot be read is an error for its call, never a crash.
+// peer makes meanwhile are served, nested in both directions up to maxNestedCalls calls
+// waiting on one thread; a call beyond that fails with 28 "Out of stack space" before it
+// goes across, and both sides go on. A peer that closes or dies makes the waiting call and
+// every later one fail at once with 462, its source naming the peer; so does a peer that the
+// pending-call policy (pending_call.h) cuts off. A message that cannot be read, or that
+// holds more than the limits of wire.h, is an error for its call, never a crash.
 //
 // The descriptor is one end of a connected stream socket (socketpair); the channel listens on
 // nothing.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +26,10 @@
 
 namespace automation {
 
+// COM programs never nest deeply; a peer that keeps answering calls with calls back would
+// otherwise run this thread out of stack.
+constexpr int maxNestedCalls = 200;
+
 class Link;
 
 class Channel {
@@ -28,7 +37,8 @@ class Channel {
   // Takes over fd, introduces this side (its project name and the object it offers, possibly
   // Nothing) and waits for the peer's introduction. Errors name the peer as peerName, or, when
   // that is empty, by the name the peer gives itself. Raises 462 when the peer has gone first.
-  Channel(int fd, vb::Variant offer, std::string peerName = {});
+  // peerProcess, when known (a server this side started), tells an ended peer at once.
+  Channel(int fd, vb::Variant offer, std::string peerName = {}, pid_t peerProcess = 0);
 
   // What the peer offered at the start (a server's class factory, a creator's display).
   const vb::Variant& peerOffer() const { return peerOffer_; }
@@ -52,6 +62,12 @@ class Channel {
   std::shared_ptr<Link> link_;
   vb::Variant peerOffer_;
 };
+
+// Whether the object lives behind a channel that has closed or whose peer's program is
+// ending, so that every call on it fails with 462. Objects of this process never are. Serves
+// what has arrived on that channel and looks at the peer's process, without waiting and
+// without a call across.
+bool isCutOff(const vb::Variant& object);
 
 // Handles, on every channel of this process, the messages that have already arrived, without
 // waiting for more: the releases a peer sent after its last reply, and a peer's close. A

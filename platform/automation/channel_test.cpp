@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/automation/call.h"
 #include "platform/automation/frames.h"
 #include "platform/automation/member_table.h"
+#include "platform/automation/pending_call.h"
 #include "platform/automation/wire.h"
 #include "platform/runtime/error_testing.h"
 
@@ -124,6 +126,20 @@ TEST_F(ChannelTest, EveryCallAndItsAnswerCountAsRoundTrips) {
   EXPECT_EQ(call(far, "Bounce", {vb::Variant(int32_t{3}), vb::Variant(nearBall_)}).toLong(), 3);
   EXPECT_EQ(errorOf([&] { call(far, "Raise", {vb::Variant(int32_t{5}), vb::Variant("no")}); }), 5);
   EXPECT_EQ(roundTrips() - before, 2u * 5);
+}
+
+// A peer that answers every call with a call back: past the limit the innermost call fails
+// with 28 on its way out, the error travels back through every level, and both sides go on.
+TEST_F(ChannelTest, CallsNestedBeyondTheLimitFailWithOutOfStackSpaceAndBothSidesGoOn) {
+  try {
+    call(far, "Bounce", {vb::Variant(int32_t{100000}), vb::Variant(nearBall_)});
+    FAIL() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 28);
+    EXPECT_EQ(e.description(), "Out of stack space");
+  }
+  EXPECT_EQ(call(far, "Bounce", {vb::Variant(int32_t{maxNestedCalls - 1}), vb::Variant(nearBall_)}).toLong(),
+            maxNestedCalls - 1);
 }
 
 TEST_F(ChannelTest, ObjectsComeHomeAsThemselves) {
@@ -308,6 +324,36 @@ TEST_F(RawPeerTest, AnOversizedFrameIsSkippedAndAnswered) {
   EXPECT_EQ(served(call(22, offer_, "Echo", {vb::Variant("after")})).result, vb::Variant("after"));
 }
 
+// Oversized calls are refused by what they would hold once decoded, before it is allocated:
+// a frame of Empty values would otherwise take dozens of times its size.
+TEST_F(RawPeerTest, ACallOfMoreArgumentsThanTheLimitIsAnsweredWithAutomationError) {
+  const wire::Reply reply = served(call(23, offer_, "Echo", Args(wire::maxArguments + 1)));
+  ASSERT_TRUE(reply.error);
+  EXPECT_EQ(reply.error->number(), 440);
+  EXPECT_EQ(reply.error->description(),
+            "Automation error: the call is too large: 257 arguments are more than the 256 one call may carry");
+  EXPECT_EQ(served(call(24, offer_, "Echo", Args(wire::maxArguments, vb::Variant("x")))).result, vb::Variant("x"));
+}
+
+// The peer never answers: the policy is asked after each silence, and a cut-off fails the
+// call with 462 and closes the channel.
+TEST_F(RawPeerTest, APeerThatNeverAnswersIsCutOffByThePendingCallPolicy) {
+  std::vector<std::chrono::milliseconds> asked;
+  setPendingCallPolicy({std::chrono::milliseconds(20), [&](const PendingCall& pending) {
+                          EXPECT_EQ(pending.peer, "raw");
+                          asked.push_back(pending.silent);
+                          return asked.size() < 3 ? PendingAnswer::Wait : PendingAnswer::CutOff;
+                        }});
+  const int number = errorOf([&] { automation::call(channel_->peerOffer(), "Anything"); });
+  setPendingCallPolicy({});
+  EXPECT_EQ(number, 462);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_GE(asked[0], std::chrono::milliseconds(20));
+  EXPECT_GE(asked[2], std::chrono::milliseconds(60));
+  EXPECT_FALSE(channel_->isOpen());
+  EXPECT_TRUE(isCutOff(channel_->peerOffer()));
+}
+
 TEST_F(RawPeerTest, AReleaseBeyondWhatWasLentReleasesOnce) {
   send(wire::encodeRelease({1, 5}));  // the channel's offer, lent once
   EXPECT_TRUE(channel_->serveNext());
@@ -369,6 +415,18 @@ TEST_F(RawPeerTest, ArrivedMessagesAreServedWithoutWaitingForMore) {
   EXPECT_EQ(channel_->exportedCount(), 0u);
   ::shutdown(raw_, SHUT_WR);
   serveArrivedMessages();
+  EXPECT_FALSE(channel_->isOpen());
+}
+
+// Looking does not wait: a peer that is there but silent is not cut off, and one that has
+// closed is, and so is every object behind its channel; objects of this process never are.
+TEST_F(RawPeerTest, ACutOffPeerIsToldWithoutWaiting) {
+  const vb::Variant peer = channel_->peerOffer();
+  EXPECT_FALSE(isCutOff(peer));
+  EXPECT_FALSE(isCutOff(vb::Variant(ball_)));
+  EXPECT_FALSE(isCutOff(vb::Variant("no object")));
+  ::shutdown(raw_, SHUT_WR);
+  EXPECT_TRUE(isCutOff(peer));
   EXPECT_FALSE(channel_->isOpen());
 }
 

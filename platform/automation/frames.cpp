@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "platform/automation/wire.h"
 
@@ -49,11 +50,13 @@ bool receiveAll(int fd, char* data, size_t size) {
   return true;
 }
 
+// The sink lives on the heap: this runs at every depth of nested calls.
 bool skip(int fd, size_t size) {
-  char sink[64 * 1024];
+  if (size == 0) return true;
+  std::string sink(std::min<size_t>(size, 64 * 1024), '\0');
   while (size > 0) {
-    const size_t n = std::min(size, sizeof sink);
-    if (!receiveAll(fd, sink, n)) return false;
+    const size_t n = std::min(size, sink.size());
+    if (!receiveAll(fd, sink.data(), n)) return false;
     size -= n;
   }
   return true;

@@ -62,7 +62,8 @@ class Writer {
 
 class Reader {
  public:
-  Reader(std::string_view payload, MessageType expected) : rest_(payload) {
+  Reader(std::string_view payload, MessageType expected, size_t budget = maxDecodedSize)
+      : rest_(payload), budget_(budget) {
     if (u8() != static_cast<uint8_t>(expected)) throw Malformed("not a message of the expected type");
   }
 
@@ -75,12 +76,14 @@ class Reader {
   std::string string() {
     const uint32_t n = u32();
     if (n > rest_.size()) throw Malformed("a string of " + std::to_string(n) + " bytes runs past the message's end");
+    charge(n);
     std::string s(rest_.substr(0, n));
     rest_.remove_prefix(n);
     return s;
   }
 
   vb::Variant value(Handles& handles) {
+    charge(sizeof(vb::Variant));
     const uint8_t t = u8();
     switch (static_cast<Tag>(t)) {
       case Tag::Empty: return {};
@@ -107,6 +110,9 @@ class Reader {
     const uint32_t n = u32();
     // Every value takes at least one byte: a count beyond that is a lie, not a reservation.
     if (n > rest_.size()) throw Malformed(std::to_string(n) + " values in " + std::to_string(rest_.size()) + " bytes");
+    if (n > maxArguments)
+      throw TooLarge(std::to_string(n) + " arguments are more than the " + std::to_string(maxArguments) +
+                     " one call may carry");
     Args args;
     args.reserve(n);
     for (uint32_t i = 0; i < n; ++i) args.push_back(value(handles));
@@ -132,7 +138,21 @@ class Reader {
     return v;
   }
 
+  // Counts what the message holds once decoded, before it is allocated.
+  void charge(size_t bytes) {
+    decoded_ += bytes;
+    if (decoded_ > budget_)
+      throw TooLarge("its values take more than the " + std::to_string(budget_) + " bytes left of the " +
+                     std::to_string(maxDecodedSize) + " that the calls being served may hold once decoded");
+  }
+
+ public:
+  size_t decoded() const { return decoded_; }
+
+ private:
   std::string_view rest_;
+  size_t budget_;
+  size_t decoded_ = 0;
 };
 
 }  // namespace
@@ -204,8 +224,8 @@ Hello decodeHello(std::string_view payload, Handles& handles) {
   return hello;
 }
 
-Call decodeCall(std::string_view payload, Handles& handles) {
-  Reader r(payload, MessageType::Call);
+Call decodeCall(std::string_view payload, Handles& handles, size_t budget) {
+  Reader r(payload, MessageType::Call, budget);
   Call call;
   call.id = r.u32();
   call.handle = r.u32();
@@ -213,6 +233,7 @@ Call decodeCall(std::string_view payload, Handles& handles) {
   call.kind = r.kind();
   call.args = r.values(handles);
   r.end();
+  call.decodedSize = r.decoded();
   return call;
 }
 

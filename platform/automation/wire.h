@@ -24,6 +24,13 @@ namespace automation::wire {
 
 // The longest payload either side sends or accepts.
 constexpr uint32_t maxFrameSize = 16u << 20;
+// What a message may hold once decoded: the values of a call's arguments or of a reply's
+// given-back arguments, and the bytes of everything it holds (its strings, and each value
+// as the program keeps it). A value takes one byte on the wire and dozens once decoded, so a
+// full frame of them would take the receiver hundreds of megabytes. The decoded size is a
+// budget that the calls being served on one thread share, nested ones included.
+constexpr uint32_t maxArguments = 256;
+constexpr size_t maxDecodedSize = 48u << 20;
 
 enum class MessageType : uint8_t { Hello = 1, Call = 2, Reply = 3, Release = 4 };
 
@@ -33,6 +40,13 @@ enum class Tag : uint8_t { Empty, Boolean, Integer, Long, Double, String, Nothin
 class Malformed : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A message that is readable but holds more than a receiver takes (maxArguments,
+// maxDecodedSize); found before anything of that size is allocated. what() says what.
+class TooLarge : public Malformed {
+ public:
+  using Malformed::Malformed;
 };
 
 // Turns object references into handles and back: the channel's handle tables.
@@ -61,6 +75,7 @@ struct Call {
   std::string member;
   CallKind kind = CallKind::Method;
   Args args;
+  size_t decodedSize = 0;  // what the decoded call holds, as counted against its budget
 };
 
 struct Reply {
@@ -92,9 +107,10 @@ std::string encodeResult(uint32_t id, const vb::Variant& result, const Args& arg
 std::string encodeError(uint32_t id, const vb::Error& error);
 std::string encodeRelease(const Release& release);
 
-// Each raises Malformed for a payload that is not a whole message of its type.
+// Each raises Malformed for a payload that is not a whole message of its type, TooLarge for
+// one beyond the limits above.
 Hello decodeHello(std::string_view payload, Handles& handles);
-Call decodeCall(std::string_view payload, Handles& handles);
+Call decodeCall(std::string_view payload, Handles& handles, size_t budget = maxDecodedSize);
 Reply decodeReply(std::string_view payload, Handles& handles);
 Release decodeRelease(std::string_view payload);
 

@@ -132,5 +132,18 @@ TEST(Wire, HeadingOfCallsAndRepliesOnly) {
   EXPECT_FALSE(headingOf(bytes({0x77, 1, 0, 0, 0})));
 }
 
+// What a call holds once decoded counts against the budget it is given, strings and values
+// alike, and is refused before it is allocated.
+TEST(Wire, ACallBeyondItsDecodedBudgetIsTooLarge) {
+  ListHandles handles;
+  const std::string text = encodeCall({1, 2, "Echo", CallKind::Method, {vb::Variant(std::string(1000, 'x'))}}, handles);
+  const Call fits = decodeCall(text, handles, 1000 + 4 + sizeof(vb::Variant));
+  EXPECT_EQ(fits.decodedSize, 1004 + sizeof(vb::Variant));
+  EXPECT_THROW(decodeCall(text, handles, 1000), TooLarge);
+  const std::string empties = encodeCall({1, 2, "Echo", CallKind::Method, Args(100)}, handles);
+  EXPECT_THROW(decodeCall(empties, handles, 99 * sizeof(vb::Variant)), TooLarge);
+  EXPECT_THROW(decodeCall(encodeCall({1, 2, "Echo", CallKind::Method, Args(maxArguments + 1)}, handles), handles), TooLarge);
+}
+
 }  // namespace
 }  // namespace automation::wire

@@ -107,9 +107,10 @@ TEST_F(IdeProgramTest, BadStartsAreClearErrors) {
       {{"--codepage", "4242", "Sample.vbp"}, 1, "ide: code page 4242 is not known to this system\n"},
       {{"--script", "none.txt"}, 1, "ide: none.txt: the script cannot be read\n"},
       {{"--script", "forms"}, 1, "ide: forms: the script cannot be read\n"},
-      {{"--codepage", "x"}, 2, "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
-      {{"a.vbp", "b.vbp"}, 2, "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
-      {{"-c"}, 2, "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+      {{"--codepage", "x"}, 2, "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+      {{"a.vbp", "b.vbp"}, 2, "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+      {{"-c"}, 2, "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+      {{"--addin-timeout", "0"}, 2, "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
   };
   for (const auto& c : cases) {
     const Result r = ide(c.args);

@@ -1,4 +1,4 @@
-// ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]
+// ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]
 // The IDE stand-in: opens the project, connects the add-ins of the add-in list, runs the
 // commands given, or those on standard input, and disconnects the add-ins at the end.
 
@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/automation/activation.h"
+#include "platform/ide/add_ins_busy.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/interpreter.h"
@@ -25,7 +27,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: ide [--codepage N] [PROJECT.vbp] [-c COMMAND]... [--script FILE]";
+constexpr const char* kUsage =
+    "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]";
 
 constexpr const char* kAbout =
     "Opens the project, connects the add-ins of the add-in list, and runs the commands given with\n"
@@ -39,6 +42,8 @@ constexpr const char* kAbout =
 struct Options {
   bool help = false;
   int codePage = 1252;
+  // How long a script waits on an add-in that does not answer.
+  std::chrono::seconds addInTimeLimit = ide::defaultAddInTimeLimit;
   std::optional<std::string> project;
   // In the order given: a command (-c) or a script file (--script).
   struct Source {
@@ -59,6 +64,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       const std::string value = argv[++i];
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.codePage);
       if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+    } else if (arg == "--addin-timeout" && hasValue) {
+      const std::string value = argv[++i];
+      int seconds = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (ec != std::errc() || end != value.data() + value.size() || seconds < 1) return std::nullopt;
+      options.addInTimeLimit = std::chrono::seconds(seconds);
     } else if (arg == "-c" && hasValue) {
       options.sources.push_back({false, argv[++i]});
     } else if (arg == "--script" && hasValue) {
@@ -155,6 +166,7 @@ int run(const Options& options) {
   const bool atTerminal = isatty(STDIN_FILENO);
   ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr, atTerminal ? &enter : nullptr);
   ide::Interpreter interpreter(session, ide::allCommands());
+  ide::waitOnAddInsAsVbDoes(std::cerr, atTerminal ? &enter : nullptr, options.addInTimeLimit);
   if (options.project) session.openProject(*options.project);
   // Every add-in the IDE creates is given its display first.
   automation::offerToServers(session.displayObject());

@@ -1,17 +1,9 @@
 #include "platform/ide/program_end.h"
 
-#include "platform/automation/call.h"
-#include "platform/runtime/error.h"
+#include "platform/automation/channel.h"
 
 namespace ide {
 
-bool hasEnded(const vb::Variant& object) {
-  try {
-    automation::get(object, "Name");
-  } catch (const vb::Error& error) {
-    return error.number() == vb::err::ServerUnavailable;
-  }
-  return false;
-}
+bool hasEnded(const vb::Variant& object) { return automation::isCutOff(object); }
 
 }  // namespace ide

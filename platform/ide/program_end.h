@@ -7,9 +7,9 @@
 
 namespace ide {
 
-// True when the object's program has ended: its channel then answers every call with 462 at
-// once, without a word going across. A live object answers the question whatever it is (as a
-// rule 438, as it has no such member), and an object of this process is always there.
+// True when the object's program has ended or its channel was cut off, so that every call on
+// it fails with 462. Looks without a call across: an add-in that is stopped or busy is still
+// there and does not hold anyone up. An object of this process is always there.
 bool hasEnded(const vb::Variant& object);
 
 }  // namespace ide

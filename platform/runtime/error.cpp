@@ -11,6 +11,7 @@ std::string_view standardDescription(int32_t number) {
     case err::OutOfMemory: return "Out of memory";
     case err::SubscriptOutOfRange: return "Subscript out of range";
     case err::TypeMismatch: return "Type mismatch";
+    case err::OutOfStackSpace: return "Out of stack space";
     case err::FileNotFound: return "File not found";
     case err::ObjectNotSet: return "Object variable or With block variable not set";
     case err::ObjectRequired: return "Object required";

@@ -8,6 +8,7 @@
 #include "host/fake/fake_ide.h"
 #include "platform/automation/activation.h"
 #include "platform/automation/call.h"
+#include "platform/automation/wire.h"
 #include "platform/forms/headless_display.h"
 #include "platform/win32/settings.h"
 #include "platform/win32/test_support.h"
@@ -152,6 +153,46 @@ TEST_F(Connection, AnAddInKilledInTheMiddleOfACallFailsItAndEveryLaterCall) {
       EXPECT_EQ(e.source(), "Quendrilax.Connect");
     }
   }
+}
+
+// The host's object model of a test that answers every call of the add-in with a call back:
+// its CommandBars asks the add-in to add its entry again, which asks for CommandBars.
+class EchoingHost : public automation::Dispatch<EchoingHost> {
+ public:
+  static const automation::MemberTable<EchoingHost>& members() {
+    static const automation::MemberTable<EchoingHost> table{
+        {"CommandBars", automation::CallKind::PropertyGet,
+         [](EchoingHost& h, automation::Args&) { return call(h.addIn, "AddToAddInCommandBar", {vb::Variant("again")}); }},
+    };
+    return table;
+  }
+  vb::Variant addIn;
+};
+
+TEST_F(Connection, CallsNestedWithoutEndFailWithOutOfStackSpaceAndTheAddInGoesOn) {
+  const auto host = std::make_shared<EchoingHost>();
+  host->addIn = connect;
+  connectIn(0, vb::Variant(host));  // OnConnection reports what failed
+  ASSERT_FALSE(display->messageBoxes().empty());
+  EXPECT_NE(display->messageBoxes().back().prompt.find("Out of stack space"), std::string::npos)
+      << display->messageBoxes().back().prompt;
+  host->addIn = {};
+  disconnect();
+  EXPECT_EQ(saved(), "0");
+}
+
+// A call of more arguments than a call may carry is refused before the add-in decodes it,
+// and the add-in goes on.
+TEST_F(Connection, AnOversizedCallIsAnsweredWithAutomationErrorAndTheAddInGoesOn) {
+  try {
+    call(connect, "OnAddInsUpdate", automation::Args(automation::wire::maxArguments + 1));
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 440);
+    EXPECT_NE(e.description().find("257 arguments are more than the 256 one call may carry"), std::string::npos)
+        << e.description();
+  }
+  EXPECT_FALSE(call(connect, "FormDisplayed").toBool());
 }
 
 }  // namespace

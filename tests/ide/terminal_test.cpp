@@ -220,5 +220,53 @@ TEST_F(AtATerminal, AnAddInKilledBetweenCommandsIsForgottenAndCanBeConnectedAgai
   EXPECT_EQ(ide.finish(), 0);
 }
 
+// A stopped add-in holds up no command that does not need it; one that does waits, is
+// reported as not responding, and is cut off at the user's word; the work is saved.
+TEST_F(AtATerminal, AStoppedAddInIsReportedAndCutOffAndTheWorkCanBeSaved) {
+  Terminal ide(project());
+  ide.readUntil("ide> ");
+  for (const char* command : {"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\""}) {
+    ide.type(command);
+    ide.readUntil("ide> ");
+  }
+  const pid_t addIn = processOf(binFolder() / "Quendrilax", platformDir());
+  ASSERT_NE(addIn, 0);
+  ASSERT_EQ(kill(addIn, SIGSTOP), 0);
+  ide.type("windows");
+  EXPECT_NE(ide.readUntil("ide> ").find("frmAddIn"), std::string::npos);
+  ide.type("click frmAddIn \"&Quendrilax\"");
+  ide.readUntil("the add-in Quendrilax.Connect is not responding: Enter waits on it, c cuts it off: ");
+  ide.type("c");
+  EXPECT_NE(ide.readUntil("ide> ").find("click: Error 462: "), std::string::npos);
+  ide.type("save");
+  ide.readUntil("ide> ");
+  kill(addIn, SIGKILL);  // it holds the terminal open
+  ide.type("quit");
+  EXPECT_EQ(ide.finish(), 0);
+  EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
+}
+
+// Ctrl-C during a call into an add-in that never answers cuts that call off, and at the
+// prompt drops the line typed; the IDE goes on.
+TEST_F(AtATerminal, CtrlCCutsOffACallAndLeavesTheIdeRunning) {
+  ASSERT_EQ(run(binFolder() / "automation_test_server", {}).status, 0);
+  const win32::ScopedEnv silent("QXTEST_ADDIN", "hang");
+  Terminal ide(project());
+  ide.readUntil("ide> ");
+  ide.write("comp\x03");
+  ide.readUntil("ide> ");
+  ide.type("connect QxTest.Server");
+  while (processOf(binFolder() / "automation_test_server", platformDir()) == 0) usleep(1000);
+  usleep(100'000);
+  ide.write("\x03");
+  const std::string said = ide.readUntil("ide> ");
+  EXPECT_NE(said.find("the call into the add-in QxTest.Server is cut off"), std::string::npos) << said;
+  EXPECT_NE(said.find("connect: Error 462: "), std::string::npos) << said;
+  ide.type("components");
+  EXPECT_NE(ide.readUntil("ide> ").find("Module1"), std::string::npos);
+  ide.type("quit");
+  EXPECT_EQ(ide.finish(), 0);
+}
+
 }  // namespace
 }  // namespace ide::endtoend

@@ -1,9 +1,18 @@
 // A small automation server for the activation tests: run by itself it registers
-// "QxTest.Server"; started with -Embedding it serves it.
+// "QxTest.Server"; started with -Embedding it serves it. It also serves as an add-in for the
+// IDE's tests of hostile add-ins, behaving as the environment variable QXTEST_ADDIN says:
+//   hang  OnConnection answers only once its creator has let go of the channel
+//   nest  OnConnection shows itself as a window on its creator's display, and every
+//         description the display asks for notices the display of a change first, so
+//         that calls nest without end
+// and without it the server is no add-in: it does not support OnConnection.
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/automation/activation.h"
 #include "platform/automation/call.h"
@@ -16,6 +25,17 @@ namespace {
 vb::Variant& creatorsObject() {
   static vb::Variant object;
   return object;
+}
+
+std::string_view addInBehaviour() {
+  const char* behaviour = std::getenv("QXTEST_ADDIN");
+  return behaviour ? behaviour : "";
+}
+
+void waitForTheCreatorToLetGo() {
+  pollfd p{automation::channelDescriptor, POLLRDHUP, 0};
+  while (poll(&p, 1, -1) < 0) {
+  }
 }
 
 class TestServer : public automation::Dispatch<TestServer> {
@@ -32,6 +52,18 @@ class TestServer : public automation::Dispatch<TestServer> {
         {"CallBack", CallKind::Method, [](TestServer&, Args& a) {
            return automation::call(arg(a, 0), arg(a, 1).toString());
          }},
+        {"OnConnection", CallKind::Method, [](TestServer& s, Args&) {
+           if (addInBehaviour().empty()) automation::raiseForCaller(vb::err::NotSupported);
+           if (addInBehaviour() == "hang") waitForTheCreatorToLetGo();
+           if (addInBehaviour() == "nest") automation::call(creatorsObject(), "WindowShown", {vb::Variant(s.shared_from_this())});
+           return vb::Variant();
+         }},
+        {"Describe", CallKind::Method, [](TestServer& s, Args&) {
+           automation::call(creatorsObject(), "WindowChanged", {vb::Variant(s.shared_from_this())});
+           return vb::Variant("");
+         }},
+        {"OnStartupComplete", CallKind::Method, [](TestServer&, Args&) { return vb::Variant(); }},
+        {"OnDisconnection", CallKind::Method, [](TestServer&, Args&) { return vb::Variant(); }},
     };
     return table;
   }

@@ -2,6 +2,7 @@
 
 #include <editline/readline.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -21,7 +22,10 @@ LineEditor::LineEditor(std::string prompt, std::filesystem::path historyFile)
 }
 
 std::optional<std::string> LineEditor::readLine() {
+  errno = 0;
   const std::unique_ptr<char, decltype(&std::free)> line(readline(prompt_.c_str()), &std::free);
+  // Ctrl-C drops the line being typed, as a shell does; only Ctrl-D ends the input.
+  if (!line && errno == EINTR) return std::string();
   if (!line) return std::nullopt;
   std::string text(line.get());
   if (text.find_first_not_of(" \t") != std::string::npos) {

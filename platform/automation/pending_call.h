@@ -1,0 +1,32 @@
+#pragma once
+// What a caller does about a call into another process that stays unanswered. As VB's run
+// time does with a busy server, the program is asked after a silence whether to wait on or
+// to cut the peer off; a cut-off peer's channel closes, so that the waiting call and every
+// later one fail with 462. Without a policy a call waits as long as its peer takes.
+
+#include <chrono>
+#include <functional>
+#include <string_view>
+
+namespace automation {
+
+enum class PendingAnswer { Wait, CutOff };
+
+struct PendingCall {
+  std::string_view peer;             // the peer's name, as its errors carry it
+  std::chrono::milliseconds silent;  // since the peer last sent anything
+  bool interrupted;                  // a signal (Ctrl-C) broke the wait
+};
+
+struct PendingCallPolicy {
+  // The silence before the first question and between further ones; a signal that breaks
+  // the wait asks at once.
+  std::chrono::milliseconds askEvery{0};
+  std::function<PendingAnswer(const PendingCall&)> decide;
+};
+
+// For every channel of this process from now on. Meant for the thread that uses the channels.
+void setPendingCallPolicy(PendingCallPolicy policy);
+const PendingCallPolicy& pendingCallPolicy();
+
+}  // namespace automation
