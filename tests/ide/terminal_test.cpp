@@ -253,6 +253,9 @@ TEST_F(AtATerminal, CtrlCCutsOffACallAndLeavesTheIdeRunning) {
   const win32::ScopedEnv silent("QXTEST_ADDIN", "hang");
   Terminal ide(project());
   ide.readUntil("ide> ");
+  // The prompt is out before the line editor has taken the terminal over: a Ctrl-C in that
+  // moment reaches a terminal that is still the shell's, on a loaded machine.
+  usleep(200'000);
   ide.write("comp\x03");
   ide.readUntil("ide> ");
   ide.type("connect QxTest.Server");
