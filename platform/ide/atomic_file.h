@@ -2,6 +2,7 @@
 // Replacing a file so that it holds either its old bytes or all of the new ones, never a part.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,10 @@ namespace ide {
 
 // The whole file; raises Failure naming it when it is missing, no regular file or unreadable.
 std::string readWholeFile(const std::filesystem::path& file);
+
+// The file's bytes handed to take in pieces of pieceSize bytes (the last one shorter), so that
+// it need not be held whole; raises Failure as readWholeFile does.
+void readInPieces(const std::filesystem::path& file, size_t pieceSize, const std::function<void(std::string_view)>& take);
 
 // Writes bytes to a temporary file beside file (beside the target of a symbolic link), then
 // renames it over it, keeping its permissions and owner; refuses a read-only file and one with

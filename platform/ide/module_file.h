@@ -24,10 +24,10 @@ class ModuleFile {
   const ModuleHeader& header() const { return header_; }
   const ModuleText& text() const { return text_; }
 
-  void insertLines(size_t at, std::vector<std::string> lines);
+  void insertLines(size_t at, const std::vector<std::string>& lines);
   bool changed() const { return changed_; }
   // The visible lines as they are in the file: as read, or as last saved.
-  const std::vector<std::string>& savedLines() const { return saved_; }
+  std::vector<std::string> savedLines() const { return text_.savedLines(); }
 
   // The file's bytes for the current text. Raises Failure naming file and line when the code
   // page cannot hold a line.
@@ -38,9 +38,13 @@ class ModuleFile {
   void save();
 
  private:
+  // What tells the file's bytes from others: their size and the hashes of their pieces of
+  // kStampPiece bytes, so that the file need not be held whole to be compared.
+  static constexpr size_t kStampPiece = 64 * 1024;
   struct Stamp {
-    size_t size = 0;
-    size_t hash = 0;
+    uint64_t size = 0;
+    uint64_t hash = 0;
+    void add(std::string_view piece);
     bool operator==(const Stamp&) const = default;
   };
   static Stamp stampOf(std::string_view bytes);
@@ -50,11 +54,9 @@ class ModuleFile {
   std::filesystem::path path_;
   CodePage codePage_;
   ModuleHeader header_;
-  std::vector<RawLine> headerLines_;
   ModuleText text_;
   bool finalLineEnd_ = true;
   bool changed_ = false;
-  std::vector<std::string> saved_;
   Stamp onDisk_;
 };
 
