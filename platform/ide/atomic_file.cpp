@@ -37,17 +37,17 @@ std::string readWholeFile(const std::filesystem::path& file) {
   return std::move(*bytes);
 }
 
-void readInPieces(const std::filesystem::path& file, size_t pieceSize, const std::function<void(std::string_view)>& take) {
+void readInPieces(const std::filesystem::path& file, const std::function<void(std::string_view)>& take) {
   refuseAllButRegularFiles(file);
   std::ifstream in(file, std::ios::binary);
-  std::string piece(pieceSize, '\0');
-  while (in.read(piece.data(), static_cast<std::streamsize>(pieceSize)) || in.gcount() > 0)
+  std::string piece(64 * 1024, '\0');
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
     take(std::string_view(piece).substr(0, static_cast<size_t>(in.gcount())));
   if (in.bad() || !in.eof()) throw Failure(file.string() + ": cannot be read");
 }
 
-void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
-  reportedAsFailure([&] { win32::replaceFile(file, bytes); });
+void replaceFile(const std::filesystem::path& file, const WriteBytes& write) {
+  reportedAsFailure([&] { win32::replaceFile(file, write); });
 }
 
 }  // namespace ide

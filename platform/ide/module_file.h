@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,31 @@ class ModuleFile {
 
  private:
   // What tells the file's bytes from others: their size and the hashes of their pieces of
-  // kStampPiece bytes, so that the file need not be held whole to be compared.
-  static constexpr size_t kStampPiece = 64 * 1024;
-  struct Stamp {
-    uint64_t size = 0;
-    uint64_t hash = 0;
-    void add(std::string_view piece);
-    bool operator==(const Stamp&) const = default;
+  // 64 KiB, taken as the bytes come, so that the file need not be held whole to be compared.
+  class Stamp {
+   public:
+    void add(std::string_view bytes);
+    // After the last bytes.
+    Stamp& done();
+    bool operator==(const Stamp& other) const { return size_ == other.size_ && hash_ == other.hash_; }
+
+   private:
+    static constexpr size_t kPiece = 64 * 1024;
+    void addPiece(std::string_view piece);
+
+    uint64_t size_ = 0;
+    uint64_t hash_ = 0;
+    std::string piece_;  // the bytes of a piece not yet complete
   };
   static Stamp stampOf(std::string_view bytes);
+
+  // The bytes of the inserted lines that are more than ASCII, in order. Raises Failure naming
+  // file and line when the code page cannot hold one.
+  std::vector<std::string> encodeInserted() const;
+  // Hands the file's bytes for the current text to put, in order; encoded: encodeInserted().
+  void write(const std::vector<std::string>& encoded, const std::function<void(std::string_view)>& put) const;
+  // The number in the file that line i of the text would have.
+  size_t fileLineOf(size_t i) const;
 
   ModuleFile(std::filesystem::path path, CodePage codePage) : path_(std::move(path)), codePage_(std::move(codePage)) {}
 

@@ -34,6 +34,7 @@ ModuleText::ModuleText(std::string file, size_t body, const std::vector<std::str
   const std::string_view bytes = arena_.at(0, static_cast<uint32_t>(fileSize_));
   for (size_t n = 0; n < body && body_ < bytes.size(); ++n) body_ = breaks_.lineAt(bytes, body_).next;
   std::vector<Line> lines;
+  lines.reserve(decoded.size() - std::min(body, decoded.size()));
   for (size_t at = body_, n = body; at < bytes.size(); ++n) {
     const LineBreaks::Line line = breaks_.lineAt(bytes, at);
     // The header takes the leading Attribute lines, so a hidden line always has one above it.
