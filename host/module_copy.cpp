@@ -29,7 +29,13 @@ std::string_view lineAt(const char* start) {
 void ModuleCopy::take(std::vector<std::string> pieces) {
   std::vector<const char*> lines;
   lines.reserve(static_cast<size_t>(CountOfLines()));
-  for (std::string& piece : pieces) splitAtCrLf(texts_.emplace_back(std::move(piece.append("\r\n"))), lines);
+  for (std::string& piece : pieces) {
+    std::string& kept = texts_.emplace_back();
+    kept.reserve(piece.size() + 2);
+    kept.append(piece).append("\r\n");
+    piece = std::string();
+    splitAtCrLf(kept, lines);
+  }
   if (lines.size() != static_cast<size_t>(CountOfLines())) {
     texts_.clear();
     return giveUp();
@@ -55,6 +61,7 @@ void ModuleCopy::inserted(vb::Long line, std::string_view text) {
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()));
   if (!holdsText()) return;
   std::string& kept = texts_.emplace_back();
+  kept.reserve(text.size() + pieces.size() + 2);  // at most one more byte a line end, or "\r\n" after ""
   for (const std::string& piece : pieces) kept.append(piece).append("\r\n");
   std::vector<const char*> lines;
   lines.reserve(pieces.size());
