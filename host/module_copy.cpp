@@ -12,27 +12,35 @@ namespace {
 [[noreturn]] void raiseAsTheIde(int32_t number) { vb::raise(number, "VBIDE"); }
 
 // A line the IDE gives holds no line end of its own, so CR LF between them is unambiguous; a
-// lone CR stays inside its line, as the IDE keeps it.
-void splitAtCrLf(std::string_view text, std::vector<std::string_view>& lines) {
-  for (size_t start = 0;;) {
-    const size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return;
-    start = end + 2;
-  }
+// lone CR stays inside its line, as the IDE keeps it. The text ends with CR LF.
+void splitAtCrLf(std::string_view text, std::vector<const char*>& lines) {
+  for (size_t start = 0; start < text.size(); start = text.find("\r\n", start) + 2) lines.push_back(text.data() + start);
+}
+
+// A kept line runs to the CR LF after it.
+std::string_view lineAt(const char* start) {
+  const char* end = start;
+  while (end[0] != '\r' || end[1] != '\n') ++end;
+  return {start, static_cast<size_t>(end - start)};
 }
 
 }  // namespace
 
 void ModuleCopy::take(std::vector<std::string> pieces) {
-  std::vector<std::string_view> lines;
+  std::vector<const char*> lines;
   lines.reserve(static_cast<size_t>(CountOfLines()));
-  for (std::string& piece : pieces) splitAtCrLf(texts_.emplace_back(std::move(piece)), lines);
+  for (std::string& piece : pieces) {
+    std::string& kept = texts_.emplace_back();
+    kept.reserve(piece.size() + 2);
+    kept.append(piece).append("\r\n");
+    piece = std::string();
+    splitAtCrLf(kept, lines);
+  }
   if (lines.size() != static_cast<size_t>(CountOfLines())) {
     texts_.clear();
     return giveUp();
   }
-  lines_ = vb::GapBuffer<std::string_view>(std::move(lines));
+  lines_ = vb::GapBuffer<const char*>(std::move(lines));
   state_ = State::Held;
 }
 
@@ -43,7 +51,7 @@ std::string ModuleCopy::Lines(vb::Long start, vb::Long count) const {
   std::string out;
   for (vb::Long n = start; n < start + count; ++n) {
     if (n > start) out += "\r\n";
-    out += lines_[static_cast<size_t>(n - 1)];
+    out += lineAt(lines_[static_cast<size_t>(n - 1)]);
   }
   return out;
 }
@@ -52,17 +60,12 @@ void ModuleCopy::inserted(vb::Long line, std::string_view text) {
   const std::vector<std::string> pieces = vb::splitCodeLines(text);
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()));
   if (!holdsText()) return;
-  // The text is kept whole and its lines point into it: each piece lies there in its turn,
-  // followed by its line end.
-  const std::string_view kept = texts_.emplace_back(text);
-  std::vector<std::string_view> lines;
+  std::string& kept = texts_.emplace_back();
+  kept.reserve(text.size() + pieces.size() + 2);  // at most one more byte a line end, or "\r\n" after ""
+  for (const std::string& piece : pieces) kept.append(piece).append("\r\n");
+  std::vector<const char*> lines;
   lines.reserve(pieces.size());
-  size_t at = 0;
-  for (const std::string& piece : pieces) {
-    lines.push_back(kept.substr(at, piece.size()));
-    at += piece.size();
-    at += kept.substr(at).starts_with("\r\n") ? 2 : 1;
-  }
+  splitAtCrLf(kept, lines);
   lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
 }
 

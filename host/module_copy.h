@@ -41,9 +41,10 @@ class ModuleCopy {
 
   std::optional<vb::Long> count_;
   State state_ = State::Unread;
-  // The lines point into the texts as read and as inserted since, which stay put.
+  // The texts as read and as inserted since, which stay put; each of their lines is followed
+  // by CR LF, and none holds one, so a line is where it begins: eight bytes a line.
   std::deque<std::string> texts_;
-  vb::GapBuffer<std::string_view> lines_;
+  vb::GapBuffer<const char*> lines_;
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // Replacing a file so that it holds either its old bytes or all of the new ones, never a part.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,17 @@ namespace ide {
 // The whole file; raises Failure naming it when it is missing, no regular file or unreadable.
 std::string readWholeFile(const std::filesystem::path& file);
 
-// Writes bytes to a temporary file beside file (beside the target of a symbolic link), then
+// The file's bytes handed to take in pieces, so that it need not be held whole; raises Failure
+// as readWholeFile does.
+void readInPieces(const std::filesystem::path& file, const std::function<void(std::string_view)>& take);
+
+// Hands bytes to put, in pieces.
+using WriteBytes = std::function<void(const std::function<void(std::string_view)>& put)>;
+
+// Writes the bytes that write hands over to a temporary file beside file (beside the target of a symbolic link), then
 // renames it over it, keeping its permissions and owner; refuses a read-only file and one with
 // other hard links (win32::replaceFile). Raises Failure naming the file; file is then unchanged.
-void replaceFile(const std::filesystem::path& file, std::string_view bytes);
+// An exception from write leaves the file as it was.
+void replaceFile(const std::filesystem::path& file, const WriteBytes& write);
 
 }  // namespace ide

@@ -103,6 +103,18 @@ TEST_F(ModuleFileTest, SaveWritesTheChangedFileAndNothingElse) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // no temporary left
 }
 
+TEST_F(ModuleFileTest, SavedLinesAreThoseInTheFileEvenEmptyOnes) {
+  ModuleFile file = read("m.bas", "A\r\n' \xE9\r\nAttribute X.VB_Description = \"d\"\r\nB\r\n");
+  file.insertLines(1, {""});
+  EXPECT_EQ(file.savedLines(), (Lines{"A", "' é", "B"}));
+  file.save();
+  EXPECT_EQ(file.savedLines(), (Lines{"A", "", "' é", "B"}));
+  file.insertLines(4, {""});
+  EXPECT_EQ(file.savedLines(), (Lines{"A", "", "' é", "B"}));
+  file.save();
+  EXPECT_EQ(folder.read("m.bas"), "A\r\n\r\n' \xE9\r\nAttribute X.VB_Description = \"d\"\r\nB\r\n\r\n");
+}
+
 TEST_F(ModuleFileTest, SaveRefusesAFileChangedOnDisk) {
   ModuleFile file = read("m.bas", "A\r\n");
   file.insertLines(1, {"new"});

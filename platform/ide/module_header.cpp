@@ -38,7 +38,7 @@ std::string unquoted(std::string_view value) {
 
 // Reads the Begin block that starts at lines[first]; returns the index of the line after its
 // End. Nested Begin lines are controls; BeginProperty ... EndProperty groups are skipped.
-size_t readBeginBlock(const std::vector<std::string>& lines, size_t first, ModuleHeader& header,
+size_t readBeginBlock(const std::vector<std::string_view>& lines, size_t first, ModuleHeader& header,
                       const std::filesystem::path& file) {
   struct Open {
     bool isProperty;
@@ -102,7 +102,7 @@ std::string shortened(std::string_view name) {
 
 }  // namespace
 
-ModuleHeader readModuleHeader(const std::vector<std::string>& lines, const std::filesystem::path& file) {
+ModuleHeader readModuleHeader(const std::vector<std::string_view>& lines, const std::filesystem::path& file) {
   ModuleHeader header;
   size_t i = 0;
   if (i < lines.size() && firstWordIs(lines[i], "VERSION")) ++i;

@@ -32,6 +32,6 @@ inline bool isAttributeLine(std::string_view line) { return line.starts_with("At
 
 // Reads the header from the file's lines (UTF-8). Raises Failure naming file and line for a
 // block that is not closed.
-ModuleHeader readModuleHeader(const std::vector<std::string>& lines, const std::filesystem::path& file);
+ModuleHeader readModuleHeader(const std::vector<std::string_view>& lines, const std::filesystem::path& file);
 
 }  // namespace ide

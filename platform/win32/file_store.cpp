@@ -147,6 +147,9 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
     raiseFileAccess(file, "read", errno);
   }
   std::string contents;
+  // Read into a string of the file's size: growing one by doubling would hold two copies.
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) contents.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -163,6 +166,10 @@ const ReplaceCalls& systemCalls() {
 }
 
 void replaceFile(const fs::path& file, std::string_view contents, const ReplaceCalls& calls) {
+  replaceFile(file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, calls);
+}
+
+void replaceFile(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls) {
   const fs::path target = linkTarget(file);
   std::error_code ec;
   if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
@@ -180,7 +187,23 @@ void replaceFile(const fs::path& file, std::string_view contents, const ReplaceC
     raisePermissionDenied(file, "belongs to another user or group, which a replacement could not keep");
   // After the owner: a change of owner clears the set-user-ID bit.
   if (::fchmod(temp.fd(), exists ? existing.st_mode & 07777 : 0644) != 0) raiseFileAccess(file, "write", errno);
-  if (!writeAll(temp.fd(), contents, calls) || ::fsync(temp.fd()) != 0) raiseFileAccess(file, "write", errno);
+  // Small pieces are gathered, so that a piece is not a system call of its own.
+  constexpr size_t kGathered = 64 * 1024;
+  std::string gathered;
+  const auto writeOut = [&](std::string_view bytes) {
+    if (!writeAll(temp.fd(), bytes, calls)) raiseFileAccess(file, "write", errno);
+  };
+  write([&](std::string_view piece) {
+    if (gathered.size() + piece.size() > kGathered) {
+      writeOut(gathered);
+      gathered.clear();
+    }
+    if (piece.size() >= kGathered) return writeOut(piece);
+    if (gathered.capacity() < kGathered) gathered.reserve(kGathered);
+    gathered.append(piece);
+  });
+  writeOut(gathered);
+  if (::fsync(temp.fd()) != 0) raiseFileAccess(file, "write", errno);
   if (calls.rename(temp.path(), target.c_str()) != 0) raiseFileAccess(file, "replace", errno);
   temp.renamed();
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ const ReplaceCalls& systemCalls();
 // The temporary file is ".NAME.saving-XXXXXX"; one left by a writer that was killed is
 // removed when the next replacement of the same file starts.
 void replaceFile(const std::filesystem::path& file, std::string_view contents,
+                 const ReplaceCalls& calls = systemCalls());
+
+// Contents made as they are written: write hands them to put in pieces, so that they need not
+// be held whole. An exception from write leaves the file as it was.
+using WriteContents = std::function<void(const std::function<void(std::string_view)>& put)>;
+void replaceFile(const std::filesystem::path& file, const WriteContents& write,
                  const ReplaceCalls& calls = systemCalls());
 
 // How long a lock is waited for before the wait is given up: far longer than any writer of

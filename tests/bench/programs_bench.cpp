@@ -216,6 +216,12 @@ long vmHwmKb(pid_t pid) {
   return 0;
 }
 
+// Until the child forked to start a program has become it, its memory is that of this process.
+bool runs(pid_t pid, const fs::path& program) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == program;
+}
+
 // Both high-water marks are read from /proc while the programs run. The exit status of a
 // child would carry the high-water mark of this process, from which it was forked; and the
 // add-in is nobody's child.
@@ -230,7 +236,7 @@ Peaks peaksOfEndToEnd(size_t codeLines) {
     while (!done) {
       if (addIn == 0) addIn = endtoend::processOf(bin() / "Quendrilax", platformDir);
       if (addIn != 0) peaks.addInKb = std::max(peaks.addInKb, vmHwmKb(addIn));
-      if (ide != 0) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
+      if (ide != 0 && runs(ide, bin() / "ide")) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
