@@ -60,16 +60,21 @@ void controls(Session& session, const Words& args) {
   }
 }
 
+// show [WINDOW] [names]: the last word "names" labels every control with its reference.
 void show(Session& session, const Words& args) {
+  Words which = args;
+  const bool named = !which.empty() && which.back() == "names";
+  if (named) which.pop_back();
+  if (which.size() > 1) throw Failure("show takes one window and the word names");
   std::vector<forms::WindowState> shown;
-  if (args.empty()) {
+  if (which.empty()) {
     shown = session.display().windows();
   } else {
-    const forms::WindowState& w = session.display().window(args[0]);
+    const forms::WindowState& w = session.display().window(which[0]);
     if (!w.shown) throw Failure("the window " + w.name + " is hidden");
     shown.push_back(w);
   }
-  const std::string picture = drawWindows(shown);
+  const std::string picture = drawWindows(shown, named ? ControlNames::Shown : ControlNames::Hidden);
   const bool anyShown = std::any_of(shown.begin(), shown.end(), [](const forms::WindowState& w) { return w.shown; });
   if (!picture.empty())
     session.out() << picture;
@@ -143,7 +148,8 @@ std::vector<Command> windowCommands() {
       {"windows", 0, 0, "windows", "list the add-ins' windows: name, caption, shown or hidden", windows},
       {"controls", 1, 1, "controls WINDOW",
        "list the window's controls: name, kind, caption or text, container, place and size", controls},
-      {"show", 0, 1, "show [WINDOW]", "draw the shown windows, or one, as text", show},
+      {"show", 0, 2, "show [WINDOW] [names]",
+       "draw the shown windows, or one, as text; with names, each control labelled with its name", show},
       {"click", 2, 2, "click WINDOW CONTROL", "press a button: cmd(2), cmd, or its caption such as \"&Quendrilax\"",
        click},
       {"type", 3, 3, "type WINDOW CONTROL TEXT", "replace a text box's text", type},

@@ -169,6 +169,18 @@ class WindowPainter {
           paint(c, cellsOf(originColumn, originRow, c.left, c.top, c.width, c.height), clip);
   }
 
+  // Over everything painted: a later control would cover an earlier one's name.
+  void nameContents(const std::string& container, int originColumn, int originRow, const Cells& clip) {
+    for (const ControlState& c : window_.controls) {
+      if (c.container != container || !c.visible) continue;
+      const Cells cells = cellsOf(originColumn, originRow, c.left, c.top, c.width, c.height);
+      const Cells visible = cells.intersect(clip);
+      if (visible.empty()) continue;
+      canvas_.write(cells.left, cells.top, "{" + c.reference() + "}", visible);
+      if (c.kind == "PictureBox") nameContents(c.reference(), cells.left, cells.top, visible);
+    }
+  }
+
  private:
   void paint(const ControlState& c, const Cells& cells, const Cells& clip) {
     const Cells visible = cells.intersect(clip);
@@ -241,7 +253,7 @@ void paintFrame(Canvas& canvas, const WindowState& w, const Cells& outer) {
   if (closeBox && width >= 6) canvas.write(outer.right - 4, outer.top, "[x]", outer);
 }
 
-void paintWindow(Canvas& canvas, const WindowState& w) {
+void paintWindow(Canvas& canvas, const WindowState& w, ControlNames names) {
   const Cells outer = outerCells(w);
   canvas.fill(outer, " ");
   Cells client = outer;
@@ -249,12 +261,14 @@ void paintWindow(Canvas& canvas, const WindowState& w) {
     paintFrame(canvas, w, outer);
     client = outer.inside();
   }
-  WindowPainter(canvas, w).paintContents({}, client.left, client.top, client);
+  WindowPainter painter(canvas, w);
+  painter.paintContents({}, client.left, client.top, client);
+  if (names == ControlNames::Shown) painter.nameContents({}, client.left, client.top, client);
 }
 
 }  // namespace
 
-std::string drawWindows(const std::vector<WindowState>& windows) {
+std::string drawWindows(const std::vector<WindowState>& windows, ControlNames names) {
   Cells area{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const WindowState& w : windows) {
     if (!w.shown) continue;
@@ -266,7 +280,7 @@ std::string drawWindows(const std::vector<WindowState>& windows) {
   if (area.empty()) return {};
   Canvas canvas(area);
   for (const WindowState& w : windows)
-    if (w.shown) paintWindow(canvas, w);
+    if (w.shown) paintWindow(canvas, w, names);
   return canvas.text();
 }
 

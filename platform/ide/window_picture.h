@@ -6,7 +6,8 @@
 // ("[ OK ]", a disabled one "( OK )"), its text boxes and lists between bars showing their
 // first lines, the list's selected entries marked "[x]", and its labels, the status line
 // among them. Labels and multi-line text boxes break their lines at word boundaries, as VB
-// does.
+// does. Labelled, each control also shows its reference ("{txt(0)}") at its top left corner,
+// so that the names the commands take can be read off the picture.
 
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ inline constexpr float twipsPerRow = 195;
 // on the part of the screen that holds them all; what lies off the screen is not drawn. One
 // line a row, each ending in LF, without trailing blanks; empty when no window is shown on
 // the screen.
-std::string drawWindows(const std::vector<forms::WindowState>& windows);
+enum class ControlNames { Hidden, Shown };
+std::string drawWindows(const std::vector<forms::WindowState>& windows,
+                        ControlNames names = ControlNames::Hidden);
 
 }  // namespace ide

@@ -98,6 +98,20 @@ TEST(WindowPicture, DrawsTheShownWindowsAtTheirPlacesTheLaterOnTop) {
   EXPECT_EQ(draw({}), "");
 }
 
+TEST(WindowPicture, NamesEachControlOverWhatIsPaintedWithinItsOwnCells) {
+  const std::string w = window("W", 0, 0, 21, 4) + control("TextBox", "txt(0)", 0, 0, 12, 1, "text=\"some text\"") +
+                        control("CommandButton", "cmd(2)", 12, 0, 7, 1, "text=\"&Quendrilax\"") +
+                        control("PictureBox", "pic", 0, 1, 19, 1) +
+                        "control kind=Label name=lbl index=6 container=pic left=540 top=0 width=540 height=195 "
+                        "visible=1 text=\"Ready\"\n";
+  std::vector<forms::WindowState> windows{forms::parseDescription(w)};
+  EXPECT_EQ(drawWindows(windows, ControlNames::Shown),
+            "+- W ------------[x]+\n"
+            "|{txt(0)}xt |{cmd(2)|\n"
+            "|{pic} {lbl(6       |\n"
+            "+-------------------+\n");
+}
+
 // The screen is 1024 x 768 pixels: 171 columns of 90 twips, 59 rows of 195 twips.
 TEST(WindowPicture, WhatLiesOffTheScreenIsNotDrawn) {
   EXPECT_EQ(draw({window("Edge", 166, 57, 10, 4)}),
