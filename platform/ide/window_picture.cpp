@@ -176,7 +176,8 @@ class WindowPainter {
       const Cells cells = cellsOf(originColumn, originRow, c.left, c.top, c.width, c.height);
       const Cells visible = cells.intersect(clip);
       if (visible.empty()) continue;
-      canvas_.write(cells.left, cells.top, "{" + c.reference() + "}", visible);
+      std::string name(1, '{');
+      canvas_.write(cells.left, cells.top, name.append(c.reference()).append(1, '}'), visible);
       if (c.kind == "PictureBox") nameContents(c.reference(), cells.left, cells.top, visible);
     }
   }
