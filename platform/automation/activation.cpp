@@ -23,11 +23,6 @@ namespace automation {
 
 namespace {
 
-vb::Variant& offered() {
-  static vb::Variant object = vb::Variant::nothing();
-  return object;
-}
-
 [[noreturn]] void cantCreate() { vb::raise(vb::err::CantCreateObject); }
 
 std::string registeredText(std::string_view path) { return win32::registry::getText(win32::HKEY_CLASSES_ROOT, path, ""); }
@@ -118,9 +113,7 @@ std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
 
 }  // namespace
 
-void offerToServers(vb::Variant object) { offered() = std::move(object); }
-
-vb::Variant CreateObject(std::string_view progId) {
+vb::Variant CreateObject(std::string_view progId, const vb::Variant& offer) {
   if (!isKeyName(progId)) cantCreate();
   const std::string classId = registeredText(std::string(progId) + "\\CLSID");
   if (!isKeyName(classId)) cantCreate();
@@ -137,7 +130,7 @@ vb::Variant CreateObject(std::string_view progId) {
   }
   if (!started) cantCreate();
   try {
-    const Channel channel(ours.release(), offered(), std::string(progId), *started);
+    const Channel channel(ours.release(), offer, std::string(progId), *started);
     vb::Variant instance = call(channel.peerOffer(), "CreateInstance", {vb::Variant(classId)});
     if (!instance.isObject() || instance.isNothing()) cantCreate();
     return instance;

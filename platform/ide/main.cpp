@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/activation.h"
 #include "platform/ide/add_ins_busy.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/failure.h"
@@ -168,8 +167,6 @@ int run(const Options& options) {
   ide::Interpreter interpreter(session, ide::allCommands());
   ide::waitOnAddInsAsVbDoes(std::cerr, atTerminal ? &enter : nullptr, options.addInTimeLimit);
   if (options.project) session.openProject(*options.project);
-  // Every add-in the IDE creates is given its display first.
-  automation::offerToServers(session.displayObject());
   session.addIns().connectListed();
   session.display().dropUnreachable();
   session.display().focusShown();

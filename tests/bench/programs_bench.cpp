@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "host/vbide.h"
-#include "platform/automation/activation.h"
 #include "platform/automation/channel.h"
 #include "platform/ide/code_module.h"
 #include "platform/ide/commands.h"
@@ -194,7 +193,6 @@ uint64_t roundTripsOfTheCommand(size_t codeLines) {
   ide::Session session(ide::CodePage(1252), out, err);
   ide::Interpreter interpreter(session, ide::allCommands());
   session.openProject(scratch.fresh());
-  automation::offerToServers(session.displayObject());
   session.addIns().connectListed();
   for (const std::string& command : kConnectAndOpen) interpreter.runLine(command);
   const uint64_t before = automation::roundTrips();
