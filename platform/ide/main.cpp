@@ -22,7 +22,7 @@
 #include "platform/ide/session.h"
 #include "platform/ide/terminal/line_editor.h"
 #include "platform/runtime/error.h"
-#include "platform/win32/platform_dir.h"
+#include "platform/win32/machine.h"
 
 namespace {
 
@@ -186,6 +186,7 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const win32::Machine machine;
   const auto options = parseOptions(argc, argv);
   if (!options) {
     std::cerr << kUsage << '\n';

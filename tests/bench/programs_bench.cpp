@@ -187,6 +187,7 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
 // runs it, and the real add-in in its own.
 uint64_t roundTripsOfTheCommand(size_t codeLines) {
   const win32::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
+  const win32::Machine machine(platforms().withAddIn.path());
   vb::setProjectName("VBIDE");
   Scratch scratch(codeLines);
   std::ostringstream out, err;
