@@ -12,6 +12,7 @@
 #include "platform/automation/local_server.h"
 #include "platform/forms/display.h"
 #include "platform/win32/app.h"
+#include "platform/win32/machine.h"
 #include "ui/version.h"
 
 namespace {
@@ -35,6 +36,7 @@ void useCreatorsDisplay(const vb::Variant& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const win32::Machine machine;
   win32::App::init("Quendrilax", quendrilax::ProgramVersion());
   try {
     if (argc == 1) {

@@ -8,7 +8,6 @@
 
 #include "batch/separate_settings.h"
 #include "batch/template_files.h"
-#include "platform/automation/activation.h"
 #include "platform/forms/window_protocol.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/failure.h"
@@ -62,7 +61,6 @@ class BatchRun {
 
   int run() {
     session_.openProject(options_.project);
-    automation::offerToServers(session_.displayObject());
     session_.addIns().connectListed();
     session_.display().dropUnreachable();
     session_.display().focusShown();

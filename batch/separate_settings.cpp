@@ -33,6 +33,7 @@ SeparateSettings::SeparateSettings() : folder_(freshFolder()) {
     throw;
   }
   setenv("PLATFORM_DIR", folder_.c_str(), 1);
+  machine_.emplace(folder_);
 }
 
 SeparateSettings::~SeparateSettings() {

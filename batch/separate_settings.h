@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/win32/machine.h"
+
 namespace batch {
 
 class SeparateSettings {
@@ -23,6 +25,7 @@ class SeparateSettings {
  private:
   std::filesystem::path folder_;
   std::optional<std::string> previous_;
+  std::optional<win32::Machine> machine_;  // this program's, over the folder
 };
 
 }  // namespace batch

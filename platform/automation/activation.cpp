@@ -13,6 +13,7 @@
 
 #include "platform/automation/call.h"
 #include "platform/automation/channel.h"
+#include "platform/runtime/unique_fd.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
 
@@ -21,11 +22,6 @@ extern char** environ;
 namespace automation {
 
 namespace {
-
-vb::Variant& offered() {
-  static vb::Variant object = vb::Variant::nothing();
-  return object;
-}
 
 [[noreturn]] void cantCreate() { vb::raise(vb::err::CantCreateObject); }
 
@@ -67,19 +63,21 @@ std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
   std::vector<char*> argv = pointersTo(args);
   std::vector<char*> envp = pointersTo(env);
 
-  int report[2];  // closed by the exec when it succeeded
+  int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+  const vb::UniqueFd reportRead(report[0]);
+  vb::UniqueFd reportWrite(report[1]);  // the server's copy is closed by its exec when it succeeds
   const pid_t middle = fork();
   if (middle == 0) {
     // Only async-signal-safe calls from here on.
     const pid_t server = fork();
     if (server != 0) {
       const StartReport started{StartReport::Started, server};
-      [[maybe_unused]] const ssize_t n = write(report[1], &started, sizeof started);
+      [[maybe_unused]] const ssize_t n = write(reportWrite.get(), &started, sizeof started);
       _exit(server > 0 ? 0 : 1);
     }
     setsid();  // out of the creator's session: a Ctrl-C at its terminal is not for the server
-    int reportEnd = report[1];
+    int reportEnd = reportWrite.get();
     if (reportEnd == channelDescriptor) reportEnd = fcntl(reportEnd, F_DUPFD_CLOEXEC, channelDescriptor + 1);
     if (channelEnd == channelDescriptor)
       fcntl(channelEnd, F_SETFD, 0);
@@ -90,7 +88,7 @@ std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
     [[maybe_unused]] const ssize_t n = write(reportEnd, &failed, sizeof failed);
     _exit(127);
   }
-  close(report[1]);
+  reportWrite.reset();  // else the read below would wait for this side's own end
   std::optional<pid_t> server;
   bool failed = middle <= 0;
   if (!failed) {
@@ -100,7 +98,7 @@ std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
     failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     StartReport got{};
     ssize_t n;
-    while ((n = read(report[0], &got, sizeof got)) != 0) {
+    while ((n = read(reportRead.get(), &got, sizeof got)) != 0) {
       if (n < 0 && errno == EINTR) continue;
       if (n != static_cast<ssize_t>(sizeof got) || got.kind == StartReport::Failed) {
         failed = true;
@@ -109,16 +107,13 @@ std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
       server = got.value;
     }
   }
-  close(report[0]);
   if (failed || !server) return std::nullopt;
   return server;
 }
 
 }  // namespace
 
-void offerToServers(vb::Variant object) { offered() = std::move(object); }
-
-vb::Variant CreateObject(std::string_view progId) {
+vb::Variant CreateObject(std::string_view progId, const vb::Variant& offer) {
   if (!isKeyName(progId)) cantCreate();
   const std::string classId = registeredText(std::string(progId) + "\\CLSID");
   if (!isKeyName(classId)) cantCreate();
@@ -127,14 +122,15 @@ vb::Variant CreateObject(std::string_view progId) {
 
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) cantCreate();
-  const std::optional<pid_t> started = startServer(win32::resolveWindowsPath(server).string(), ends[1]);
-  close(ends[1]);
-  if (!started) {
-    close(ends[0]);
-    cantCreate();
+  vb::UniqueFd ours(ends[0]);
+  std::optional<pid_t> started;
+  {
+    const vb::UniqueFd servers(ends[1]);  // the server has its own copy once started
+    started = startServer(win32::resolveWindowsPath(server).string(), servers.get());
   }
+  if (!started) cantCreate();
   try {
-    const Channel channel(ends[0], offered(), std::string(progId), *started);
+    const Channel channel(ours.release(), offer, std::string(progId), *started);
     vb::Variant instance = call(channel.peerOffer(), "CreateInstance", {vb::Variant(classId)});
     if (!instance.isObject() || instance.isNothing()) cantCreate();
     return instance;

@@ -19,11 +19,8 @@ constexpr const char* channelVariable = "QX_AUTOMATION_CHANNEL";
 constexpr int channelDescriptor = 3;
 
 // 429 for a programmatic identifier or class that is not registered, and for a server that
-// cannot be started or does not hand out the object.
-vb::Variant CreateObject(std::string_view progId);
-
-// The object every server this program creates from now on is offered at its start (the
-// creator's display); Nothing until set.
-void offerToServers(vb::Variant object);
+// cannot be started or does not hand out the object. The server is offered offer at its start
+// (its creator's display, through which it shows its windows).
+vb::Variant CreateObject(std::string_view progId, const vb::Variant& offer = vb::Variant::nothing());
 
 }  // namespace automation

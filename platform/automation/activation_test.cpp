@@ -107,9 +107,7 @@ TEST_F(ActivationTest, EachObjectIsServedByAProcessOfItsOwn) {
 
 TEST_F(ActivationTest, TheServerIsOfferedTheCreatorsObject) {
   const auto creator = std::make_shared<Creator>();
-  offerToServers(vb::Variant(creator));
-  const vb::Variant server = CreateObject("QxTest.Server");
-  offerToServers(vb::Variant::nothing());
+  const vb::Variant server = CreateObject("QxTest.Server", vb::Variant(creator));
   EXPECT_EQ(get(server, "Creator").toObject(), creator);
   call(server, "CallBack", {vb::Variant(creator), vb::Variant("Show")});
   EXPECT_EQ(creator->shown, 1);

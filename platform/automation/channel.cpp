@@ -1,7 +1,6 @@
 #include "platform/automation/channel.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include "platform/automation/pending_call.h"
 #include "platform/automation/process_state.h"
 #include "platform/automation/wire.h"
+#include "platform/runtime/scope_exit.h"
+#include "platform/runtime/unique_fd.h"
 
 namespace automation {
 
@@ -35,17 +36,6 @@ std::string tooLong(std::string_view what, size_t size) {
 thread_local int nestedCalls = 0;
 // What the calls being served on this thread hold once decoded (wire::maxDecodedSize).
 thread_local size_t servedSize = 0;
-
-// Adds to one of the counts above for a scope.
-template <class N>
-struct Nested {
-  N& count;
-  N by;
-  Nested(N& c, N amount) : count(c), by(amount) { count += by; }
-  ~Nested() { count -= by; }
-  Nested(const Nested&) = delete;
-  Nested& operator=(const Nested&) = delete;
-};
 
 }  // namespace
 
@@ -69,7 +59,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   bool peerHasEnded();
   void close();
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_.isOpen(); }
   const std::string& peerName() const { return peerName_; }
   size_t exportedCount() const { return exports_.size(); }
   size_t importedCount() const { return imports_.size(); }
@@ -99,7 +89,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
     uint32_t received = 0;  // how often the handle arrived: what the release gives back
   };
 
-  int fd_;
+  vb::UniqueFd fd_;
   std::string peerName_;
   pid_t peerProcess_;
   uint32_t nextHandle_ = 1;
@@ -132,15 +122,14 @@ class Proxy : public Object {
 void Link::raiseUnavailable() const { vb::raise(vb::err::ServerUnavailable, peerName_.empty() ? "automation peer" : peerName_); }
 
 bool Link::send(std::string_view payload) {
-  if (isOpen() && writeFrame(fd_, payload)) return true;
+  if (isOpen() && writeFrame(fd_.get(), payload)) return true;
   close();
   return false;
 }
 
 void Link::close() {
   if (!isOpen()) return;
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   // Released outside the tables: an object's destructor may release proxies of this link.
   auto lent = std::move(exports_);
   exports_.clear();
@@ -191,7 +180,7 @@ void Link::discardMarshalled() {
 vb::Variant Link::introduce(const vb::Variant& offer) {
   if (!send(wire::encodeHello({vb::projectName(), offer}, *this))) raiseUnavailable();
   commitMarshalled();
-  std::optional<Frame> frame = awaitPeer() ? readFrame(fd_) : std::nullopt;
+  std::optional<Frame> frame = awaitPeer() ? readFrame(fd_.get()) : std::nullopt;
   if (!frame || frame->oversized() || wire::typeOf(frame->payload) != wire::MessageType::Hello) {
     close();
     raiseUnavailable();
@@ -210,7 +199,8 @@ vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, 
   const std::shared_ptr<Link> keep = shared_from_this();
   if (!isOpen()) raiseUnavailable();
   if (nestedCalls >= maxNestedCalls) vb::raise(vb::err::OutOfStackSpace);
-  const Nested nested(nestedCalls, 1);
+  ++nestedCalls;
+  const vb::ScopeExit nested([] { --nestedCalls; });
   const uint32_t id = nextCallId_++;
   const std::string message = wire::encodeCall({id, handle, std::string(member), kind, args}, *this);
   if (message.size() > wire::maxFrameSize) {
@@ -221,10 +211,7 @@ vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, 
   ++roundTripCount;
   commitMarshalled();
   ++waiting_;
-  struct Done {
-    int& waiting;
-    ~Done() { --waiting; }
-  } done{waiting_};
+  const vb::ScopeExit done([this] { --waiting_; });
   for (;;) {
     Frame frame;
     if (!awaitPeer()) close();
@@ -270,7 +257,7 @@ void Link::serveArrived() {
   Frame frame;
   // A link with a call waiting reads for it; what arrives meanwhile is served there.
   while (isOpen() && waiting_ == 0) {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return;
     next(frame);
   }
@@ -294,7 +281,7 @@ bool Link::awaitPeer() {
   auto silent = [&] { return duration_cast<milliseconds>(steady_clock::now() - start); };
   milliseconds nextQuestion = policy.askEvery;
   for (;;) {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     const auto timeout = std::max<milliseconds::rep>(0, (nextQuestion - silent()).count());
     const int ready = poll(&p, 1, static_cast<int>(std::min<milliseconds::rep>(timeout, INT32_MAX)));
     const bool interrupted = ready < 0 && errno == EINTR;
@@ -309,7 +296,7 @@ bool Link::awaitPeer() {
 // call waiting for it. Messages that name no call to answer are dropped.
 Link::Next Link::next(Frame& frame) {
   if (!isOpen()) return Next::Closed;
-  std::optional<Frame> received = readFrame(fd_);
+  std::optional<Frame> received = readFrame(fd_.get());
   if (!received) {
     close();
     return Next::Closed;
@@ -339,7 +326,8 @@ void Link::serveCall(const Frame& frame) {
     } catch (const wire::Malformed& e) {
       throw automationError(std::string("unreadable call: ") + e.what());
     }
-    const Nested held(servedSize, call.decodedSize);
+    servedSize += call.decodedSize;
+    const vb::ScopeExit held([size = call.decodedSize] { servedSize -= size; });
     const auto target = exports_.find(call.handle);
     if (target == exports_.end())
       throw automationError("no object has the handle " + std::to_string(call.handle) + " (released, or never lent)");

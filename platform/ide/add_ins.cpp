@@ -45,7 +45,8 @@ const automation::MemberTable<AddIn>& AddIn::members() {
   return table;
 }
 
-AddIns::AddIns(vb::Variant vbe, std::ostream& err) : vbe_(std::move(vbe)), err_(err) {}
+AddIns::AddIns(vb::Variant vbe, vb::Variant display, std::ostream& err)
+    : vbe_(std::move(vbe)), display_(std::move(display)), err_(err) {}
 
 std::vector<AddIns::Connection>::iterator AddIns::find(std::string_view progId) {
   return std::find_if(connections_.begin(), connections_.end(),
@@ -56,7 +57,7 @@ AddIns::Connection AddIns::create(std::string_view progId, ConnectMode mode) {
   if (find(progId) != connections_.end()) throw Failure(std::string(progId) + " is connected already");
   Connection connection{std::string(progId), {}, std::make_shared<AddIn>(std::string(progId))};
   try {
-    connection.object = automation::CreateObject(progId);
+    connection.object = automation::CreateObject(progId, display_);
   } catch (const vb::Error& error) {
     if (error.number() != vb::err::CantCreateObject) throw;
     throw Failure(std::string(progId) + " cannot be created: " + whyNotCreated(progId));

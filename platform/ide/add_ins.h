@@ -36,9 +36,10 @@ class AddIn : public automation::Dispatch<AddIn> {
 
 class AddIns {
  public:
-  // vbe: the IDE's root object, given to every add-in; failures of the start-up and of the
-  // final disconnection are reported on err.
-  AddIns(vb::Variant vbe, std::ostream& err);
+  // vbe: the IDE's root object, given to every add-in; display: what shows their windows, offered
+  // to every add-in's server at its start; failures of the start-up and of the final
+  // disconnection are reported on err.
+  AddIns(vb::Variant vbe, vb::Variant display, std::ostream& err);
   AddIns(const AddIns&) = delete;
   AddIns& operator=(const AddIns&) = delete;
 
@@ -72,6 +73,7 @@ class AddIns {
   Connection create(std::string_view progId, ConnectMode mode);
 
   vb::Variant vbe_;
+  vb::Variant display_;
   std::ostream& err_;
   std::vector<Connection> connections_;
 };

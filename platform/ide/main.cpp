@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/activation.h"
 #include "platform/ide/add_ins_busy.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/failure.h"
@@ -23,7 +22,7 @@
 #include "platform/ide/session.h"
 #include "platform/ide/terminal/line_editor.h"
 #include "platform/runtime/error.h"
-#include "platform/win32/platform_dir.h"
+#include "platform/win32/machine.h"
 
 namespace {
 
@@ -168,8 +167,6 @@ int run(const Options& options) {
   ide::Interpreter interpreter(session, ide::allCommands());
   ide::waitOnAddInsAsVbDoes(std::cerr, atTerminal ? &enter : nullptr, options.addInTimeLimit);
   if (options.project) session.openProject(*options.project);
-  // Every add-in the IDE creates is given its display first.
-  automation::offerToServers(session.displayObject());
   session.addIns().connectListed();
   session.display().dropUnreachable();
   session.display().focusShown();
@@ -189,6 +186,7 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const win32::Machine machine;
   const auto options = parseOptions(argc, argv);
   if (!options) {
     std::cerr << kUsage << '\n';

@@ -13,7 +13,7 @@ Session::Session(CodePage codePage, std::ostream& out, std::ostream& err, std::i
     : codePage_(std::move(codePage)),
       vbe_(std::make_shared<Vbe>()),
       display_(std::make_shared<IdeDisplay>(out, answersFrom)),
-      addIns_(vb::Variant(vbe_), err),
+      addIns_(vb::Variant(vbe_), vb::Variant(display_), err),
       out_(out),
       err_(err),
       answersFrom_(answersFrom) {}

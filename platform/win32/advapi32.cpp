@@ -1,58 +1,16 @@
 #include "platform/win32/advapi32.h"
 
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "platform/runtime/error.h"
 #include "platform/win32/ansi.h"
 #include "platform/win32/file_store.h"
+#include "platform/win32/machine.h"
 #include "platform/win32/win_error.h"
 
 namespace win32 {
 
 namespace {
-
-struct OpenKey {
-  HKEY root;
-  std::string path;
-};
-
-// The keys opened by this process, by handle. Root handles are always open.
-class HandleTable {
- public:
-  std::optional<OpenKey> lookup(HKEY handle) {
-    if (isRoot(handle)) return OpenKey{handle, {}};
-    std::lock_guard lock(mutex_);
-    auto it = open_.find(handle);
-    if (it == open_.end()) return std::nullopt;
-    return it->second;
-  }
-  HKEY open(OpenKey key) {
-    std::lock_guard lock(mutex_);
-    const HKEY handle = next_;
-    next_ += 4;
-    open_.emplace(handle, std::move(key));
-    return handle;
-  }
-  bool close(HKEY handle) {
-    if (isRoot(handle)) return true;
-    std::lock_guard lock(mutex_);
-    return open_.erase(handle) > 0;
-  }
-
- private:
-  static bool isRoot(HKEY h) { return h == HKEY_CLASSES_ROOT || h == HKEY_CURRENT_USER || h == HKEY_LOCAL_MACHINE; }
-
-  std::mutex mutex_;
-  std::map<HKEY, OpenKey> open_;
-  HKEY next_ = 0x100;
-};
-
-HandleTable& handles() {
-  static HandleTable table;
-  return table;
-}
 
 std::string joinPath(const std::string& parent, std::string_view child) {
   if (parent.empty()) return std::string(child);
@@ -80,11 +38,11 @@ int32_t returningCode(Operation&& operation) {
 
 int32_t RegOpenKeyExA(HKEY key, std::string_view subKey, uint32_t, uint32_t, HKEY& result) {
   return returningCode([&] {
-    const std::optional<OpenKey> parent = handles().lookup(key);
+    const std::optional<OpenKey> parent = Machine::current().keyHandles().lookup(key);
     if (!parent) return ERROR_INVALID_HANDLE;
     OpenKey opened{parent->root, joinPath(parent->path, fromAnsi(subKey))};
     if (!registry::keyExists(opened.root, opened.path)) return ERROR_FILE_NOT_FOUND;
-    result = handles().open(std::move(opened));
+    result = Machine::current().keyHandles().open(std::move(opened));
     return ERROR_SUCCESS;
   });
 }
@@ -92,7 +50,7 @@ int32_t RegOpenKeyExA(HKEY key, std::string_view subKey, uint32_t, uint32_t, HKE
 int32_t RegCreateKeyExA(HKEY key, std::string_view subKey, uint32_t, std::string_view, uint32_t, uint32_t,
                         const void*, HKEY& result, uint32_t* disposition) {
   return returningCode([&] {
-    const std::optional<OpenKey> parent = handles().lookup(key);
+    const std::optional<OpenKey> parent = Machine::current().keyHandles().lookup(key);
     if (!parent) return ERROR_INVALID_HANDLE;
     OpenKey opened{parent->root, joinPath(parent->path, fromAnsi(subKey))};
     bool existed = false;
@@ -101,7 +59,7 @@ int32_t RegCreateKeyExA(HKEY key, std::string_view subKey, uint32_t, std::string
       hive.create(opened.path);
     });
     if (disposition) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-    result = handles().open(std::move(opened));
+    result = Machine::current().keyHandles().open(std::move(opened));
     return ERROR_SUCCESS;
   });
 }
@@ -109,7 +67,7 @@ int32_t RegCreateKeyExA(HKEY key, std::string_view subKey, uint32_t, std::string
 int32_t RegSetValueExA(HKEY key, std::string_view valueName, uint32_t, uint32_t type, const uint8_t* data,
                        uint32_t dataSize) {
   return returningCode([&] {
-    const std::optional<OpenKey> open = handles().lookup(key);
+    const std::optional<OpenKey> open = Machine::current().keyHandles().lookup(key);
     if (!open) return ERROR_INVALID_HANDLE;
     if (dataSize > 0 && !data) return ERROR_INVALID_PARAMETER;
     registry::Data value;
@@ -133,6 +91,6 @@ int32_t RegSetValueExA(HKEY key, std::string_view valueName, uint32_t, uint32_t 
   });
 }
 
-int32_t RegCloseKey(HKEY key) { return handles().close(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
+int32_t RegCloseKey(HKEY key) { return Machine::current().keyHandles().close(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
 
 }  // namespace win32

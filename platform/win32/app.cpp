@@ -3,21 +3,14 @@
 #include <filesystem>
 
 #include "platform/runtime/error.h"
+#include "platform/win32/machine.h"
 #include "platform/win32/windows_path.h"
 
 namespace win32 {
 
 namespace {
 
-struct AppState {
-  std::string title;
-  VersionInfo version;
-};
-
-AppState& state() {
-  static AppState s;
-  return s;
-}
+Machine::AppFacts& state() { return Machine::current().app(); }
 
 }  // namespace
 

@@ -19,7 +19,8 @@ std::filesystem::path thisExecutable();
 
 class App {
  public:
-  // Called once by main(): the program's title (also the run time's project name) and version.
+  // Called once by main(), once it has built its Machine (machine.h): the program's title (also the
+  // run time's project name) and version.
   static void init(std::string title, VersionInfo version);
 
   static const std::string& Title();

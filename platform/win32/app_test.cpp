@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/error.h"
+#include "platform/win32/machine.h"
 #include "platform/win32/windows_path.h"
 
 namespace win32 {
 namespace {
 
 TEST(App, InitSetsTitleVersionAndTheProjectName) {
+  const Machine machine;
   App::init("register", {"Quendrilax", 1, 0, 15, "(c) the makers"});
   EXPECT_EQ(App::Title(), "register");
   EXPECT_EQ(App::Version().Revision, 15);

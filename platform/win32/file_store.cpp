@@ -32,21 +32,6 @@ void raiseFileAccess(const fs::path& file, std::string_view doing, int errnum) {
 
 namespace {
 
-// Closes a file descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 bool writeAll(int fd, std::string_view data, const ReplaceCalls& calls) {
   while (!data.empty()) {
     const ssize_t n = calls.write(fd, data.data(), data.size());
@@ -92,7 +77,7 @@ void removeLeftTemporaries(const fs::path& file) {
     const fs::path& left = entries->path();
     const std::string name = left.filename().string();
     if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
-    Descriptor fd(::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const vb::UniqueFd fd(::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
       ::unlink(left.c_str());
@@ -119,7 +104,7 @@ class TemporaryFile {
 
  private:
   std::string path_;
-  Descriptor fd_;
+  vb::UniqueFd fd_;
   bool renamed_ = false;
 };
 
@@ -141,7 +126,7 @@ struct stat existingFile(const fs::path& file, const fs::path& target) {
 }  // namespace
 
 std::optional<std::string> readWholeFile(const fs::path& file) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  const vb::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     raiseFileAccess(file, "read", errno);
@@ -211,15 +196,14 @@ void replaceFile(const fs::path& file, const WriteContents& write, const Replace
 FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono::milliseconds patience) {
   std::error_code ec;
   fs::create_directories(lockFile.parent_path(), ec);
-  fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) raiseFileAccess(lockFile, "open the lock file", errno);
+  fd_.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd_.isOpen()) raiseFileAccess(lockFile, "open the lock file", errno);
   const auto giveUp = std::chrono::steady_clock::now() + patience;
   auto pause = std::chrono::milliseconds(1);
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
     const int lockError = errno;
     if (lockError == EINTR) continue;
     if (lockError != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
-      ::close(fd_);
       if (lockError != EWOULDBLOCK) raiseFileAccess(lockFile, "lock", lockError);
       std::string description = "Path/File access error: ";
       description.append(what).append(" is locked by another program; gave up after ");
@@ -231,6 +215,5 @@ FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono:
   }
 }
 
-FileLock::~FileLock() { ::close(fd_); }  // closing releases the lock
 
 }  // namespace win32

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/unique_fd.h"
+
 namespace win32 {
 
 // The run time's numbers for file failures.
@@ -67,12 +69,9 @@ class FileLock {
  public:
   FileLock(const std::filesystem::path& lockFile, std::string_view what,
            std::chrono::milliseconds patience = kLockPatience);
-  ~FileLock();
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
 
  private:
-  int fd_ = -1;
+  vb::UniqueFd fd_;  // closing it releases the lock
 };
 
 }  // namespace win32

@@ -6,8 +6,12 @@
 
 namespace win32 {
 
-// Read afresh on every call, so that a test can point each case at a folder of its own.
-std::filesystem::path platformDir();
+// Read once, by the program's main() as it builds its Machine (machine.h). Programs this one
+// starts find the folder in the same variable.
+std::filesystem::path platformDirOfEnvironment();
+
+// The current Machine's folder.
+const std::filesystem::path& platformDir();
 
 // PLATFORM_DIR/Windows: where profile files given without a folder lie.
 std::filesystem::path windowsDir();

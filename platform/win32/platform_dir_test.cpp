@@ -2,20 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/machine.h"
 #include "platform/win32/test_support.h"
 
 namespace win32 {
 namespace {
 
-TEST(PlatformDir, ComesFromTheEnvironmentOrDefaultsUnderHome) {
+TEST(PlatformDir, ComesFromTheEnvironmentAsTheMachineIsBuiltOrDefaultsUnderHome) {
   ScopedEnv home("HOME", "/home/someone");
   {
     ScopedEnv dir("PLATFORM_DIR", "/tmp/state");
+    const Machine machine;
+    ScopedEnv later("PLATFORM_DIR", "/tmp/elsewhere");
     EXPECT_EQ(platformDir(), "/tmp/state");
     EXPECT_EQ(windowsDir(), "/tmp/state/Windows");
   }
   ScopedEnv unset("PLATFORM_DIR", nullptr);
-  EXPECT_EQ(platformDir(), "/home/someone/.local/share/vbplatform");
+  EXPECT_EQ(platformDirOfEnvironment(), "/home/someone/.local/share/vbplatform");
 }
 
 }  // namespace

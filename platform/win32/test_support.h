@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/win32/machine.h"
+
 namespace win32 {
 
 class TempDir {
@@ -55,15 +57,17 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// A fresh, empty platform state for one test.
+// A fresh, empty platform state for one test: the machine of this process, and of the
+// programs it starts, which find it in PLATFORM_DIR.
 class FreshPlatformDir {
  public:
-  FreshPlatformDir() : env_("PLATFORM_DIR", dir_.path().c_str()) {}
+  FreshPlatformDir() : env_("PLATFORM_DIR", dir_.path().c_str()), machine_(dir_.path()) {}
   const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
   TempDir dir_;
   ScopedEnv env_;
+  Machine machine_;
 };
 
 inline std::string readFile(const std::filesystem::path& file) {

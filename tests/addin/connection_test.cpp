@@ -29,9 +29,7 @@ class Connection : public testing::Test {
     ASSERT_EQ(win32::runProgram(addIn).status, 0);  // registers it
     module = ide->project->add("Module1", host::fake::StdModule, ModuleText);
     ide->showCodePane(module);
-    automation::offerToServers(vb::Variant(display));
-    connect = automation::CreateObject("Quendrilax.Connect");
-    automation::offerToServers(vb::Variant::nothing());
+    connect = automation::CreateObject("Quendrilax.Connect", vb::Variant(display));
   }
   // The add-in lets go of this side's objects when its Connect goes (the sink's Unadvise,
   // the releases); the call that closes the About box takes in all it said meanwhile, and

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "host/vbide.h"
-#include "platform/automation/activation.h"
 #include "platform/automation/channel.h"
 #include "platform/ide/code_module.h"
 #include "platform/ide/commands.h"
@@ -188,13 +187,13 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
 // runs it, and the real add-in in its own.
 uint64_t roundTripsOfTheCommand(size_t codeLines) {
   const win32::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
+  const win32::Machine machine(platforms().withAddIn.path());
   vb::setProjectName("VBIDE");
   Scratch scratch(codeLines);
   std::ostringstream out, err;
   ide::Session session(ide::CodePage(1252), out, err);
   ide::Interpreter interpreter(session, ide::allCommands());
   session.openProject(scratch.fresh());
-  automation::offerToServers(session.displayObject());
   session.addIns().connectListed();
   for (const std::string& command : kConnectAndOpen) interpreter.runLine(command);
   const uint64_t before = automation::roundTrips();

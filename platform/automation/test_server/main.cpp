@@ -19,6 +19,7 @@
 #include "platform/automation/local_server.h"
 #include "platform/automation/member_table.h"
 #include "platform/win32/app.h"
+#include "platform/win32/machine.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ const automation::ServerClass testClass{
 }  // namespace
 
 int main(int argc, char** argv) {
+  const win32::Machine machine;
   vb::setProjectName("QxTest");
   try {
     if (argc > 1 && argv[1] == automation::embeddingArgument)
