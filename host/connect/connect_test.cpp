@@ -12,7 +12,7 @@
 #include "platform/win32/app.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/settings.h"
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 #include "ui/frm_about.h"
 #include "ui/version.h"
 
@@ -74,7 +74,7 @@ class ConnectTest : public testing::Test {
     return count;
   }
 
-  win32::FreshPlatformDir platform;
+  testsupport::FreshPlatformDir platform;
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();
   std::shared_ptr<host::fake::VBComponent> module;
@@ -293,7 +293,7 @@ TEST_F(ConnectTest, AFailingConnectionIsReportedUnloadsTheAboutBoxAndSkipsTheRes
 
 TEST_F(ConnectTest, SettingsThatCannotBeReadAreReportedAtStartupAndSkippedAtDisconnection) {
   connectIn(vbext_cm_Startup);
-  win32::writeFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER), "[A]\nnot a value\n");
+  testsupport::writeFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER), "[A]\nnot a value\n");
   startupComplete();
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_TRUE(boxes()[0].starts_with("Error: 321\r"));

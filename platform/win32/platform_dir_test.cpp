@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace win32 {
 namespace {
+
+using testsupport::ScopedEnv;
 
 TEST(PlatformDir, ComesFromTheEnvironmentOrDefaultsUnderHome) {
   ScopedEnv home("HOME", "/home/someone");
