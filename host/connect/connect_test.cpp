@@ -179,8 +179,9 @@ TEST_F(ConnectTest, MenuHandlerAdvisesItsSinkOnTheNewSourceAndUnadvisesTheOldOne
   const auto first = ide->events->sources.at(0);
   ASSERT_EQ(first->sinks.size(), 1u);
 
-  const host::CommandBarControl entry(vb::Variant(ide->commandBars->bars.at(0)->controls.at(0)));
-  automation::set(vb::Variant(connect), "MenuHandler", host::VBE(vb::Variant(ide)).CommandBarEvents(entry));
+  // An entry has one event source: the new one is another entry's.
+  const host::CommandBarControl other(vb::Variant(ide->commandBars->bars.at(0)->add(1)));
+  automation::set(vb::Variant(connect), "MenuHandler", host::VBE(vb::Variant(ide)).CommandBarEvents(other));
   const auto second = ide->events->sources.at(1);
   EXPECT_TRUE(first->sinks.empty());
   EXPECT_EQ(second->sinks.size(), 1u);
