@@ -71,18 +71,23 @@ std::string nameOf(const host::VBControl& control) { return control.Properties()
 // The whole module, as processing reads it.
 std::string whole(const host::CodeModule& m) { return m.CountOfLines() == 0 ? "" : m.Lines(1, m.CountOfLines()); }
 
-// Item 1 .. Count of every component, each read by read.
-std::string everyComponent(const ObjectModel& m, auto&& read) {
+// Item 1 .. Count of a collection, each read by read, separated by commas.
+std::string everyItem(vb::Long count, auto&& read) {
   std::string all;
-  const host::VBComponents items = components(m);
-  for (vb::Long i = 1; i <= items.Count(); ++i) all += (i > 1 ? "," : "") + read(items.Item(vb::Variant(i)));
+  for (vb::Long i = 1; i <= count; ++i) {
+    if (i > 1) all += ',';
+    all += read(i);
+  }
   return all;
 }
 
+std::string everyComponent(const ObjectModel& m, auto&& read) {
+  const host::VBComponents items = components(m);
+  return everyItem(items.Count(), [&](vb::Long i) { return read(items.Item(vb::Variant(i))); });
+}
+
 std::string everyControl(const host::VBControls& items) {
-  std::string all;
-  for (vb::Long i = 1; i <= items.Count(); ++i) all += (i > 1 ? "," : "") + nameOf(items.Item(i));
-  return all;
+  return everyItem(items.Count(), [&](vb::Long i) { return nameOf(items.Item(i)); });
 }
 
 std::string afterInsert(const ObjectModel& m, vb::Long line, std::string_view text) {

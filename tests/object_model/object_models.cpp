@@ -27,17 +27,18 @@ class FakeModel : public ObjectModel {
   std::shared_ptr<host::fake::VBE> vbe_ = std::make_shared<host::fake::VBE>();
 };
 
-// What the files of each kind of component are called and how their Begin block opens.
+// What the files of each kind of component are called and what their designer's Begin block
+// names.
 struct FileKind {
   const char* vbpKey;
   const char* extension;
-  const char* begin;  // empty: no Begin block
+  const char* designer;  // empty: no designer
 };
 
 FileKind fileKind(vb::Long type) {
   static const std::map<vb::Long, FileKind> kinds{
       {1, {"Module", ".bas", ""}},
-      {2, {"Class", ".cls", "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"}},
+      {2, {"Class", ".cls", ""}},
       {3, {"Designer", ".dsr", "{C62A69F0-16DC-11CE-9E98-00AA00574A4F}"}},
       {5, {"Form", ".frm", "VB.Form"}},
       {6, {"Form", ".frm", "VB.MDIForm"}},
@@ -52,15 +53,19 @@ FileKind fileKind(vb::Long type) {
 std::string moduleFile(const ComponentSpec& c) {
   const FileKind kind = fileKind(c.type);
   std::string text;
-  if (c.type == 2) text += kind.begin;
-  if (c.type > 2) {
-    text += "VERSION 5.00\r\nBegin " + std::string(kind.begin) + " " + c.name + "\r\n   Caption         =   \"" +
-            c.name + "\"\r\n";
+  if (c.type == 2) text += "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n";
+  if (*kind.designer) {
+    text += "VERSION 5.00\r\nBegin ";
+    text += kind.designer;
+    text += " " + c.name + "\r\n   Caption         =   \"" + c.name + "\"\r\n";
     std::map<std::string, int> elements;
     for (const std::string& control : c.controls) {
       text += "   Begin VB.CommandButton " + control + "\r\n";
       const auto copies = std::count(c.controls.begin(), c.controls.end(), control);
-      if (copies > 1) text += "      Index           =   " + std::to_string(elements[control]++) + "\r\n";
+      if (copies > 1) {
+        text += "      Index           =   ";
+        text += std::to_string(elements[control]++) + "\r\n";
+      }
       text += "   End\r\n";
     }
     text += "End\r\n";
