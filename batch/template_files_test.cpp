@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace batch {
 namespace {
@@ -24,16 +24,16 @@ TEST(TemplateFiles, LinesAreJoinedByCrLfWithoutTheLastLineEnd) {
 }
 
 TEST(TemplateFiles, EachOfTheThreeIsNeeded) {
-  win32::TempDir folder;
-  win32::writeFile(folder.path() / "module.txt", "' %o\n");
-  win32::writeFile(folder.path() / "header.txt", "' %n\n");
+  testsupport::TempDir folder;
+  testsupport::writeFile(folder.path() / "module.txt", "' %o\n");
+  testsupport::writeFile(folder.path() / "header.txt", "' %n\n");
   try {
     readTemplates(folder.path());
     ADD_FAILURE() << "no failure";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), (folder.path() / "footer.txt").string() + ": no such template file");
   }
-  win32::writeFile(folder.path() / "footer.txt", "Exit %t\nErr:\n");
+  testsupport::writeFile(folder.path() / "footer.txt", "Exit %t\nErr:\n");
   const Templates t = readTemplates(folder.path());
   EXPECT_EQ(t.module, "' %o");
   EXPECT_EQ(t.header, "' %n");

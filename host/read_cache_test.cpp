@@ -6,7 +6,7 @@
 
 #include "host/fake/fake_ide.h"
 #include "host/vbide.h"
-#include "platform/runtime/error.h"
+#include "testing/raised.h"
 
 namespace host {
 namespace {
@@ -31,6 +31,7 @@ class Counted : public automation::Object {
   std::map<std::string, int>& calls_;
 };
 
+// What a read gave back, or what it raised.
 struct Outcome {
   std::string text;
   int32_t number = 0;
@@ -39,11 +40,9 @@ struct Outcome {
 };
 
 Outcome outcomeOf(auto&& read) {
-  try {
-    return {read(), 0, "", ""};
-  } catch (const vb::Error& e) {
-    return {"", e.number(), e.description(), e.source()};
-  }
+  std::string text;
+  const testsupport::Raised raised = testsupport::raisedBy([&] { text = read(); });
+  return {text, raised.number, raised.description, raised.source};
 }
 
 class ReadCacheTest : public ::testing::Test {

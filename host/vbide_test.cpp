@@ -3,25 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "host/fake/fake_ide.h"
+#include "testing/raised.h"
 
 namespace host {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Raised {
-  int32_t number = 0;
-  std::string source;
-};
-
-Raised raisedBy(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return {e.number(), e.source()};
-  }
-  return {};
-}
+using testsupport::Raised;
+using testsupport::raisedBy;
 
 class VBIDETest : public ::testing::Test {
  protected:

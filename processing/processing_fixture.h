@@ -5,10 +5,13 @@
 
 #include "host/fake/fake_ide.h"
 #include "platform/runtime/date.h"
-#include "platform/runtime/error.h"
 #include "processing/module_processing.h"
+#include "testing/raised.h"
 
 namespace quendrilax {
+
+using testsupport::Raised;
+using testsupport::raisedBy;
 
 using Lines = std::vector<std::string>;
 
@@ -39,19 +42,5 @@ class ProcessingTest : public ::testing::Test {
                          [this](const std::string& text) { feedback.push_back(text); }};
   const std::string today = vb::FormatDate(vb::Now(), "mmmm, yyyy");
 };
-
-struct Raised {
-  int32_t number = 0;
-  std::string source;
-};
-
-inline Raised raisedBy(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return {e.number(), e.source()};
-  }
-  return {};
-}
 
 }  // namespace quendrilax

@@ -11,17 +11,18 @@
 #include "platform/runtime/error.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
-#include "platform/win32/test_support.h"
+#include "testing/programs.h"
+#include "testing/scratch.h"
 
 namespace quendrilax::registerer {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using win32::ProgramRun;
-using win32::readFile;
-using win32::runProgram;
-using win32::writeFile;
+using testsupport::ProgramRun;
+using testsupport::readFile;
+using testsupport::runProgram;
+using testsupport::writeFile;
 
 class ErrorBox : public ::testing::Test {
  protected:
@@ -65,9 +66,7 @@ TEST_F(ErrorBox, PutsBackTheDefaultPointerOnlyWhenItIsNotShown) {
 class RegisterProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("QX_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "run by ctest, which names the build folder";
-    bin = fs::path(build) / "bin";
+    bin = testsupport::programFolder();
     fs::copy_file(bin / "register", tools.path() / "register");
   }
 
@@ -95,8 +94,8 @@ class RegisterProgram : public ::testing::Test {
   static inline const std::string kSuccess =
       box("register", 0, "Quendrilax has been registered in VB.  It will appear next time you start VB.");
 
-  win32::FreshPlatformDir platform;
-  win32::TempDir tools;
+  testsupport::FreshPlatformDir platform;
+  testsupport::TempDir tools;
   fs::path bin;
 };
 
@@ -148,7 +147,7 @@ TEST_F(RegisterProgram, AnAddInThatDoesNotRegisterIsReported) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.behaviour);
-    win32::ScopedEnv mode("QX_TEST_ADDIN", c.behaviour);
+    testsupport::ScopedEnv mode("QX_TEST_ADDIN", c.behaviour);
     const Result r = run();
     EXPECT_THAT(r.output, HasSubstr(std::string("Description: ") + c.description + "\nSource: " + c.source +
                                     "\n\nFrom: registerer.Main\n[end]\n"));
@@ -172,7 +171,7 @@ TEST_F(RegisterProgram, AnAddInListThatCannotBeWrittenStopsTheRun) {
 
 TEST_F(RegisterProgram, AClassKeyThatCannotBeWrittenIsReported) {
   addAddIn("Quendrilax");
-  win32::ScopedEnv mode("QX_TEST_ADDIN", "damage hive");
+  testsupport::ScopedEnv mode("QX_TEST_ADDIN", "damage hive");
   const Result r = run();
   EXPECT_THAT(r.output, HasSubstr("Description: Cannot open the registry key HKEY_CLASSES_ROOT\\Quendrilax.Connect "
                                   "(Windows error 1015: The registry is corrupted.)"));

@@ -5,7 +5,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/win32/advapi32.h"
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace quendrilax::Startup {
 namespace {
@@ -15,7 +15,7 @@ using win32::registry::Data;
 
 class StartupModule : public ::testing::Test {
  protected:
-  win32::FreshPlatformDir platform;
+  testsupport::FreshPlatformDir platform;
 };
 
 TEST_F(StartupModule, SetKeyValueWritesTextAndNumbersIntoAnExistingKey) {

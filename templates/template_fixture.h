@@ -5,9 +5,12 @@
 
 #include "host/fake/fake_ide.h"
 #include "host/vbide.h"
-#include "platform/runtime/error.h"
+#include "testing/raised.h"
 
 namespace quendrilax {
+
+using testsupport::Raised;
+using testsupport::raisedBy;
 
 class TemplateTest : public ::testing::Test {
  protected:
@@ -20,20 +23,5 @@ class TemplateTest : public ::testing::Test {
   std::shared_ptr<host::fake::VBE> vbe = std::make_shared<host::fake::VBE>();
   host::VBE VBInstance{vb::Variant(vbe)};
 };
-
-struct Raised {
-  int32_t number = 0;
-  std::string description;
-  std::string source;
-};
-
-inline Raised raisedBy(auto&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return {e.number(), e.description(), e.source()};
-  }
-  return {};
-}
 
 }  // namespace quendrilax

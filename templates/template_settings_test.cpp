@@ -3,15 +3,15 @@
 #include "platform/runtime/error.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/settings.h"
-#include "platform/win32/test_support.h"
 #include "templates/template_store.h"
+#include "testing/scratch.h"
 
 namespace quendrilax {
 namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  win32::FreshPlatformDir platform;
+  testsupport::FreshPlatformDir platform;
   Templates templates;
 };
 
@@ -48,7 +48,7 @@ TEST_F(SettingsTest, AMissingKeyKeepsTheBoxsText) {
 }
 
 TEST_F(SettingsTest, AFailingStoreRaisesWithTheRoutinesName) {
-  win32::writeFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER), "garbage\n");
+  testsupport::writeFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER), "garbage\n");
   for (vb::Boolean bLoad : {vb::True, vb::False}) {
     try {
       Settings(bLoad, templates);

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "host/fake/fake_ide.h"
+#include "platform/automation/member_table.h"
 #include "platform/forms/display.h"
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/win32/app.h"
 #include "platform/win32/settings.h"
-#include "platform/win32/test_support.h"
-#include "host/fake/fake_ide.h"
-#include "platform/automation/member_table.h"
+#include "testing/scratch.h"
 #include "ui/frm_about.h"
 #include "ui/version.h"
 
@@ -78,7 +78,7 @@ class MainWindow : public ::testing::Test {
   const std::string& lastBox() const { return display->messageBoxes().back().prompt; }
   bool changed(size_t module) const { return modules.at(module)->module->lines() != ModuleText; }
 
-  win32::FreshPlatformDir platform;
+  testsupport::FreshPlatformDir platform;
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();
   std::vector<std::shared_ptr<host::fake::VBComponent>> modules;
@@ -558,7 +558,7 @@ TEST_F(MainWindow, AFirstRunShowsTheDefaultTemplates) {
 }
 
 TEST_F(MainWindow, AFailingSettingsStoreIsReportedByUnloadAndLoad) {
-  win32::writeFile(platform.path() / "registry/HKEY_CURRENT_USER.hive", "not a hive\n");
+  testsupport::writeFile(platform.path() / "registry/HKEY_CURRENT_USER.hive", "not a hive\n");
   ASSERT_TRUE(display->close("frmAddIn"));
   EXPECT_FALSE(frm->loaded());  // the unload goes on
   ASSERT_EQ(display->messageBoxes().size(), 1u);

@@ -12,7 +12,7 @@
 #include "platform/win32/app.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/settings.h"
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 #include "ui/frm_about.h"
 #include "ui/version.h"
 
@@ -74,7 +74,7 @@ class ConnectTest : public testing::Test {
     return count;
   }
 
-  win32::FreshPlatformDir platform;
+  testsupport::FreshPlatformDir platform;
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();
   std::shared_ptr<host::fake::VBComponent> module;
@@ -179,8 +179,9 @@ TEST_F(ConnectTest, MenuHandlerAdvisesItsSinkOnTheNewSourceAndUnadvisesTheOldOne
   const auto first = ide->events->sources.at(0);
   ASSERT_EQ(first->sinks.size(), 1u);
 
-  const host::CommandBarControl entry(vb::Variant(ide->commandBars->bars.at(0)->controls.at(0)));
-  automation::set(vb::Variant(connect), "MenuHandler", host::VBE(vb::Variant(ide)).CommandBarEvents(entry));
+  // An entry has one event source: the new one is another entry's.
+  const host::CommandBarControl other(vb::Variant(ide->commandBars->bars.at(0)->add(1)));
+  automation::set(vb::Variant(connect), "MenuHandler", host::VBE(vb::Variant(ide)).CommandBarEvents(other));
   const auto second = ide->events->sources.at(1);
   EXPECT_TRUE(first->sinks.empty());
   EXPECT_EQ(second->sinks.size(), 1u);
@@ -293,7 +294,7 @@ TEST_F(ConnectTest, AFailingConnectionIsReportedUnloadsTheAboutBoxAndSkipsTheRes
 
 TEST_F(ConnectTest, SettingsThatCannotBeReadAreReportedAtStartupAndSkippedAtDisconnection) {
   connectIn(vbext_cm_Startup);
-  win32::writeFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER), "[A]\nnot a value\n");
+  testsupport::writeFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER), "[A]\nnot a value\n");
   startupComplete();
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_TRUE(boxes()[0].starts_with("Error: 321\r"));

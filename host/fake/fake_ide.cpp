@@ -1,6 +1,7 @@
 #include "host/fake/fake_ide.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/automation/call.h"
 #include "platform/runtime/strings.h"
@@ -119,13 +120,20 @@ const automation::MemberTable<VBControls>& VBControls::members() {
   return table;
 }
 
-Designer::Designer(const std::vector<std::string>& controlNames) {
+Designer::Designer(vb::Long componentType, const std::vector<std::string>& controlNames) {
+  // The forms designer's own object model has no such collection.
+  if (componentType == MSForm) return;
+  controls = std::make_shared<VBControls>();
   for (const std::string& name : controlNames) controls->items.push_back(std::make_shared<VBControl>(name));
 }
 
 const automation::MemberTable<Designer>& Designer::members() {
   static const automation::MemberTable<Designer> table{
-      {"VBControls", CallKind::PropertyGet, [](Designer& d, Args&) { return vb::Variant(d.controls); }},
+      {"VBControls", CallKind::PropertyGet,
+       [](Designer& d, Args&) {
+         if (!d.controls) raiseHost(vb::err::NotSupported);
+         return vb::Variant(d.controls);
+       }},
   };
   return table;
 }
@@ -139,6 +147,11 @@ const automation::MemberTable<BareDesigner>& BareDesigner::members() {
 
 VBComponent::VBComponent(std::string name, vb::Long type, std::vector<std::string> lines)
     : name(name), type(type), module(std::make_shared<CodeModule>(std::move(name), std::move(lines))) {}
+
+const std::shared_ptr<CodePane>& VBComponent::codePane() {
+  if (!codePane_) codePane_ = std::make_shared<CodePane>(module);
+  return codePane_;
+}
 
 const automation::MemberTable<VBComponent>& VBComponent::members() {
   static const automation::MemberTable<VBComponent> table{
@@ -169,7 +182,7 @@ std::shared_ptr<VBComponent> VBProject::add(std::string name, vb::Long type, std
                                             const std::vector<std::string>& controlNames) {
   auto component = std::make_shared<VBComponent>(std::move(name), type, std::move(lines));
   if (type == MSForm || type == Form || type == MDIForm || type == PropertyPage || type == UserControl)
-    component->designer = vb::Variant(std::make_shared<Designer>(controlNames));
+    component->designer = vb::Variant(std::make_shared<Designer>(type, controlNames));
   components->items.push_back(component);
   return component;
 }
@@ -190,17 +203,29 @@ const automation::MemberTable<CodePane>& CodePane::members() {
 
 // --- menus
 
+namespace {
+
+constexpr vb::Long kButton = 1;  // msoControlButton, the one kind of entry a bar takes
+
+CommandBarControl& notDeleted(CommandBarControl& control) {
+  if (!control.bar) raiseHost(vb::err::InvalidProcedureCall);
+  return control;
+}
+
+}  // namespace
+
 const automation::MemberTable<CommandBarControl>& CommandBarControl::members() {
   static const automation::MemberTable<CommandBarControl> table{
-      {"Caption", CallKind::PropertyGet, [](CommandBarControl& c, Args&) { return vb::Variant(c.caption); }},
+      {"Caption", CallKind::PropertyGet,
+       [](CommandBarControl& c, Args&) { return vb::Variant(notDeleted(c).caption); }},
       {"Caption", CallKind::PropertyLet,
        [](CommandBarControl& c, Args& a) {
-         c.caption = assigned(a).toString();
+         notDeleted(c).caption = assigned(a).toString();
          return vb::Variant();
        }},
       {"Delete", CallKind::Method,
        [](CommandBarControl& c, Args&) {
-         c.bar->remove(c);
+         std::exchange(notDeleted(c).bar, nullptr)->remove(c);
          return vb::Variant();
        }},
   };
@@ -210,7 +235,11 @@ const automation::MemberTable<CommandBarControl>& CommandBarControl::members() {
 const automation::MemberTable<CommandBarControls>& CommandBarControls::members() {
   static const automation::MemberTable<CommandBarControls> table{
       {"Add", CallKind::Method,
-       [](CommandBarControls& cs, Args& a) { return vb::Variant(cs.bar->add(automation::optionalArg(a, 0, 1).toLong())); }},
+       [](CommandBarControls& cs, Args& a) {
+         const vb::Long type = automation::optionalArg(a, 0, kButton).toLong();
+         if (type != kButton) raiseHost(vb::err::InvalidProcedureCall);
+         return vb::Variant(cs.bar->add(type));
+       }},
   };
   return table;
 }
@@ -278,13 +307,19 @@ const automation::MemberTable<CommandBarEvents>& CommandBarEvents::members() {
   return table;
 }
 
+std::shared_ptr<CommandBarEvents> Events::sourceOf(const vb::Variant& control) {
+  const auto entry = control.isObject() ? std::dynamic_pointer_cast<CommandBarControl>(control.toObject()) : nullptr;
+  if (!entry || !entry->bar) raiseHost(vb::err::InvalidProcedureCall);
+  for (const auto& source : sources)
+    if (source->control.toObject() == entry) return source;
+  sources.push_back(std::make_shared<CommandBarEvents>(control));
+  return sources.back();
+}
+
 const automation::MemberTable<Events>& Events::members() {
   static const automation::MemberTable<Events> table{
       {"CommandBarEvents", CallKind::PropertyGet,
-       [](Events& e, Args& a) {
-         e.sources.push_back(std::make_shared<CommandBarEvents>(arg(a, 0)));
-         return vb::Variant(e.sources.back());
-       }},
+       [](Events& e, Args& a) { return vb::Variant(e.sourceOf(arg(a, 0))); }},
   };
   return table;
 }
@@ -292,7 +327,7 @@ const automation::MemberTable<Events>& Events::members() {
 // --- the root object
 
 void VBE::showCodePane(const std::shared_ptr<VBComponent>& component) {
-  activePane = vb::Variant(std::make_shared<CodePane>(component->module));
+  activePane = vb::Variant(component->codePane());
 }
 
 int VBE::pickMenu(std::string_view bar, std::string_view caption) {

@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory IDE object model for unit tests: the members the add-in's wrappers call, with
-// the host's errors (source "VBIDE"). A test builds a project, opens code panes and reads the
-// modules back.
+// the host's errors (source "VBIDE"), answering as the IDE's own object model does (the
+// contract both keep is tests/object_model). A test builds a project, opens code panes and
+// reads the modules back.
 //
 //   auto vbe = std::make_shared<host::fake::VBE>();
 //   auto module1 = vbe->project->add("Module1", 1, {"Option Explicit"});
@@ -78,8 +79,9 @@ class VBControls : public automation::Dispatch<VBControls> {
 class Designer : public automation::Dispatch<Designer> {
  public:
   static const automation::MemberTable<Designer>& members();
-  explicit Designer(const std::vector<std::string>& controlNames);
-  std::shared_ptr<VBControls> controls = std::make_shared<VBControls>();
+  Designer(vb::Long componentType, const std::vector<std::string>& controlNames);
+  // Null for a forms-designer form, whose VBControls raises 438.
+  std::shared_ptr<VBControls> controls;
 };
 
 // A designer that answers nothing, VBControls included.
@@ -88,15 +90,23 @@ class BareDesigner : public automation::Dispatch<BareDesigner> {
   static const automation::MemberTable<BareDesigner>& members();
 };
 
+class CodePane;
+
 class VBComponent : public automation::Dispatch<VBComponent> {
  public:
   static const automation::MemberTable<VBComponent>& members();
   VBComponent(std::string name, vb::Long type, std::vector<std::string> lines);
 
+  // The component's code window, the same one every time.
+  const std::shared_ptr<CodePane>& codePane();
+
   std::string name;
   vb::Long type;
   std::shared_ptr<CodeModule> module;
   vb::Variant designer = vb::Variant::nothing();
+
+ private:
+  std::shared_ptr<CodePane> codePane_;
 };
 
 class VBComponents : public automation::Dispatch<VBComponents> {
@@ -129,6 +139,7 @@ class CommandBarControl : public automation::Dispatch<CommandBarControl> {
  public:
   static const automation::MemberTable<CommandBarControl>& members();
   CommandBarControl(CommandBar& bar, vb::Long type) : bar(&bar), type(type) {}
+  // Null once the entry is deleted; every member then raises 5.
   CommandBar* bar;
   vb::Long type;
   std::string caption;
@@ -184,7 +195,9 @@ class CommandBarEvents : public automation::Dispatch<CommandBarEvents> {
 class Events : public automation::Dispatch<Events> {
  public:
   static const automation::MemberTable<Events>& members();
-  // Every source handed out, so that a pick reaches the sinks of all of them.
+  // The one source of an entry on a bar; 5 for anything else.
+  std::shared_ptr<CommandBarEvents> sourceOf(const vb::Variant& control);
+  // Every source handed out, one an entry, so that a pick reaches the sinks of all of them.
   std::vector<std::shared_ptr<CommandBarEvents>> sources;
 };
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,17 +10,16 @@
 #include "platform/automation/call.h"
 #include "platform/automation/local_server.h"
 #include "platform/automation/member_table.h"
-#include "platform/runtime/error_testing.h"
 #include "platform/win32/registry.h"
-#include "platform/win32/test_support.h"
 #include "platform/win32/windows_path.h"
-
-extern char** environ;
+#include "testing/programs.h"
+#include "testing/raised.h"
+#include "testing/scratch.h"
 
 namespace automation {
 namespace {
 
-using vb::errorOf;
+using testsupport::raisedBy;
 
 namespace fs = std::filesystem;
 using win32::HKEY_CLASSES_ROOT;
@@ -30,20 +27,7 @@ using win32::HKEY_CLASSES_ROOT;
 const std::string classId = "{5A0C7E1D-2B4F-4C8A-9E61-3D7F0B2A9C45}";
 const std::string libraryId = "{5A0C7E1E-2B4F-4C8A-9E61-3D7F0B2A9C45}";
 
-fs::path testServer() {
-  const char* build = std::getenv("QX_BUILD_DIR");
-  return build ? fs::path(build) / "bin" / "automation_test_server" : fs::path();
-}
-
-int run(const fs::path& program) {
-  const std::string path = program.string();
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+fs::path testServer() { return testsupport::program("automation_test_server"); }
 
 std::string registered(const std::string& path, const std::string& name = "") {
   const auto data = win32::registry::getValue(HKEY_CLASSES_ROOT, path, name);
@@ -76,11 +60,10 @@ class ActivationTest : public testing::Test {
  protected:
   void SetUp() override {
     vb::setProjectName("Tester");
-    if (testServer().empty()) GTEST_SKIP() << "QX_BUILD_DIR names no build";
-    ASSERT_EQ(run(testServer()), 0);
+    ASSERT_EQ(testsupport::runProgram(testServer()).status, 0);
   }
 
-  win32::FreshPlatformDir platform_;
+  testsupport::FreshPlatformDir platform_;
 };
 
 TEST_F(ActivationTest, RunByItselfTheServerRegistersItsClass) {
@@ -153,7 +136,7 @@ TEST_F(ActivationTest, ClassesThatAreUnknownOrCannotStartAreNotCreated) {
       EXPECT_EQ(e.source(), "Tester");
     }
   }
-  EXPECT_EQ(errorOf([] { get(CreateObject("QxTest.Server"), "ProcessId"); }), 0);
+  EXPECT_EQ(raisedBy([] { get(CreateObject("QxTest.Server"), "ProcessId"); }).number, 0);
 }
 
 TEST(ServeEmbedding, WithoutAnInheritedChannelRaises440) {
@@ -169,7 +152,7 @@ TEST(ServeEmbedding, WithoutAnInheritedChannelRaises440) {
       {"9999", "names no stream socket"},
   };
   for (const auto& c : cases) {
-    const win32::ScopedEnv env(channelVariable, c.value);
+    const testsupport::ScopedEnv env(channelVariable, c.value);
     try {
       serveEmbedding(cls);
       ADD_FAILURE() << c.why;

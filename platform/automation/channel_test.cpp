@@ -14,12 +14,12 @@
 #include "platform/automation/member_table.h"
 #include "platform/automation/pending_call.h"
 #include "platform/automation/wire.h"
-#include "platform/runtime/error_testing.h"
+#include "testing/raised.h"
 
 namespace automation {
 namespace {
 
-using vb::errorOf;
+using testsupport::raisedBy;
 
 // The object each side offers: enough members to send every kind of traffic back and forth.
 class Ball : public Dispatch<Ball> {
@@ -124,7 +124,7 @@ TEST_F(ChannelTest, CallsNestInBothDirections) {
 TEST_F(ChannelTest, EveryCallAndItsAnswerCountAsRoundTrips) {
   const uint64_t before = roundTrips();
   EXPECT_EQ(call(far, "Bounce", {vb::Variant(int32_t{3}), vb::Variant(nearBall_)}).toLong(), 3);
-  EXPECT_EQ(errorOf([&] { call(far, "Raise", {vb::Variant(int32_t{5}), vb::Variant("no")}); }), 5);
+  EXPECT_EQ(raisedBy([&] { call(far, "Raise", {vb::Variant(int32_t{5}), vb::Variant("no")}); }).number, 5);
   EXPECT_EQ(roundTrips() - before, 2u * 5);
 }
 
@@ -167,8 +167,8 @@ TEST_F(ChannelTest, ErrorsComeBackAsValues) {
     EXPECT_EQ(e.number(), 438);
     EXPECT_EQ(e.source(), "Tester");  // the caller names itself, as for any late-bound call
   }
-  EXPECT_EQ(errorOf([&] { call(far, "Twice", {vb::Variant("many")}); }), 13);
-  EXPECT_EQ(errorOf([&] { call(far, "Twice", {vb::Variant(int32_t{2000000000})}); }), 6);
+  EXPECT_EQ(raisedBy([&] { call(far, "Twice", {vb::Variant("many")}); }).number, 13);
+  EXPECT_EQ(raisedBy([&] { call(far, "Twice", {vb::Variant(int32_t{2000000000})}); }).number, 6);
   EXPECT_EQ(call(far, "Echo", {vb::Variant("still fine")}), vb::Variant("still fine"));
 }
 
@@ -344,7 +344,7 @@ TEST_F(RawPeerTest, APeerThatNeverAnswersIsCutOffByThePendingCallPolicy) {
                           asked.push_back(pending.silent);
                           return asked.size() < 3 ? PendingAnswer::Wait : PendingAnswer::CutOff;
                         }});
-  const int number = errorOf([&] { automation::call(channel_->peerOffer(), "Anything"); });
+  const int number = raisedBy([&] { automation::call(channel_->peerOffer(), "Anything"); }).number;
   setPendingCallPolicy({});
   EXPECT_EQ(number, 462);
   ASSERT_EQ(asked.size(), 3u);
@@ -436,7 +436,7 @@ TEST_F(RawPeerTest, AStreamCutInTheMiddleOfAFrameClosesTheChannel) {
   EXPECT_FALSE(channel_->serveNext());
   EXPECT_FALSE(channel_->isOpen());
   EXPECT_EQ(channel_->peerName(), "raw");
-  EXPECT_EQ(errorOf([&] { automation::call(channel_->peerOffer(), "Echo"); }), 462);
+  EXPECT_EQ(raisedBy([&] { automation::call(channel_->peerOffer(), "Echo"); }).number, 462);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/call.h"
-#include "platform/runtime/error_testing.h"
+#include "testing/raised.h"
 
 namespace automation {
 namespace {
 
-using vb::errorOf;
+using testsupport::raisedBy;
 
 class Counter : public Dispatch<Counter> {
  public:
@@ -53,10 +53,10 @@ TEST(MemberTable, MissingMemberNothingAndNonObject) {
     EXPECT_EQ(e.description(), "Object doesn't support this property or method");
     EXPECT_EQ(e.source(), "Caller");
   }
-  EXPECT_EQ(errorOf([&] { let(c, "Bump", vb::Variant(1)); }), 438);  // no let for a method
-  EXPECT_EQ(errorOf([] { get(vb::Variant::nothing(), "Value"); }), 91);
-  EXPECT_EQ(errorOf([] { get(vb::Variant(3), "Value"); }), 424);
-  EXPECT_EQ(errorOf([&] { call(c, "Bump"); }), 450);
+  EXPECT_EQ(raisedBy([&] { let(c, "Bump", vb::Variant(1)); }).number, 438);  // no let for a method
+  EXPECT_EQ(raisedBy([] { get(vb::Variant::nothing(), "Value"); }).number, 91);
+  EXPECT_EQ(raisedBy([] { get(vb::Variant(3), "Value"); }).number, 424);
+  EXPECT_EQ(raisedBy([&] { call(c, "Bump"); }).number, 450);
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/window_pos.h"
-#include "platform/runtime/error_testing.h"
+#include "testing/raised.h"
 
 namespace forms {
 namespace {
 
-using vb::errorOf;
+using testsupport::raisedBy;
 
 // A window with a button bar at the bottom, a pane with a text box and a list, and a label.
 class frmTest : public Form {
@@ -116,7 +116,7 @@ TEST_F(FormTest, LoadShowHideUnload) {
   EXPECT_EQ(takeLog(), "Form_Unload;Form_Unload;");
   EXPECT_FALSE(display->knows("frmTest"));
   EXPECT_TRUE(form->controls().empty());
-  EXPECT_EQ(errorOf([&] { form->lst(); }), 91);
+  EXPECT_EQ(raisedBy([&] { form->lst(); }).number, 91);
 }
 
 TEST_F(FormTest, LoadingAgainStartsFromTheDesign) {
@@ -185,8 +185,8 @@ TEST_F(FormTest, TextWidthAndHeightUseTheWindowsFont) {
 
 TEST_F(FormTest, ControlArraysAndLists) {
   form->Load();
-  EXPECT_EQ(errorOf([&] { form->cmd(7); }), 340);
-  EXPECT_EQ(errorOf([&] { form->cmd.add(0); }), 5);  // no second cmd(0)
+  EXPECT_EQ(raisedBy([&] { form->cmd(7); }).number, 340);
+  EXPECT_EQ(raisedBy([&] { form->cmd.add(0); }).number, 5);  // no second cmd(0)
   ListBox& l = form->lst();
   EXPECT_EQ(l.NewIndex(), 2);
   l.setSelected(0, true);
@@ -196,8 +196,8 @@ TEST_F(FormTest, ControlArraysAndLists) {
   EXPECT_TRUE(l.Selected(2));
   EXPECT_EQ(l.List(1), "Form1");
   for (vb::Integer bad : {-1, 3}) {
-    EXPECT_EQ(errorOf([&] { l.List(bad); }), 381);
-    EXPECT_EQ(errorOf([&] { l.Selected(bad); }), 381);
+    EXPECT_EQ(raisedBy([&] { l.List(bad); }).number, 381);
+    EXPECT_EQ(raisedBy([&] { l.Selected(bad); }).number, 381);
   }
   l.setMultiSelect(0);
   l.setSelected(1, true);  // a single selection replaces the old one
@@ -265,7 +265,7 @@ TEST_F(FormTest, BadInputIsAnErrorThatSaysWhatWasWrong) {
     }
   }
   form->Hide();
-  EXPECT_EQ(errorOf([&] { display->click("frmTest", "cmd(0)"); }), 5);  // "frmTest is not shown"
+  EXPECT_EQ(raisedBy([&] { display->click("frmTest", "cmd(0)"); }).number, 5);  // "frmTest is not shown"
 }
 
 TEST_F(FormTest, ABusyWindowRefusesInput) {
@@ -383,7 +383,7 @@ TEST_F(FormTest, PropertiesByName) {
       {"txt", "Locked", vb::Variant::boolean(false)},
   };
   for (const auto& [control, property, value] : cases) EXPECT_EQ(display->get("frmTest", control, property), value) << property;
-  EXPECT_EQ(errorOf([&] { display->get("frmTest", "cmd(1)", "Text"); }), 438);
+  EXPECT_EQ(raisedBy([&] { display->get("frmTest", "cmd(1)", "Text"); }).number, 438);
 }
 
 TEST_F(FormTest, ChangesReachTheDisplayOncePerEventOrAtRefresh) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/call.h"
-#include "platform/ide/error_testing.h"
 #include "platform/ide/test_folder.h"
+#include "testing/raised.h"
 
 namespace ide {
 namespace {
@@ -27,8 +27,8 @@ class CodeModuleTest : public ::testing::Test {
   std::vector<std::shared_ptr<ModuleFile>> files;
 };
 
-using testing::errorOf;
-using testing::fromVbide;
+using testsupport::raisedBy;
+using testsupport::standardError;
 
 TEST_F(CodeModuleTest, InsertLinesSplitsTheTextAtEveryKindOfLineEnd) {
   const struct {
@@ -58,7 +58,7 @@ TEST_F(CodeModuleTest, InsertLinesSplitsTheTextAtEveryKindOfLineEnd) {
 TEST_F(CodeModuleTest, InsertLinesOutsideTheModuleRaises9) {
   const vb::Variant module = moduleWith("A\r\nB\r\nC\r\n");
   for (const int32_t line : {0, -1, 5, 70000})
-    EXPECT_EQ(errorOf([&] { call(module, "InsertLines", {line, "x"}); }), fromVbide(9)) << line;
+    EXPECT_EQ(raisedBy([&] { call(module, "InsertLines", {line, "x"}); }), standardError(9, "VBIDE")) << line;
   EXPECT_EQ(visible(), (Lines{"A", "B", "C"}));
 }
 
@@ -74,15 +74,15 @@ TEST_F(CodeModuleTest, LinesJoinsWithCrLfAndRaises9OutsideTheModule) {
     int32_t start, count, error;
   } bad[] = {{0, 1, 9}, {-1, 1, 9}, {4, 1, 9}, {2, 3, 9}, {1, -1, 5}};
   for (const auto& b : bad)
-    EXPECT_EQ(errorOf([&] { get(module, "Lines", {b.start, b.count}); }),
-              fromVbide(b.error))
+    EXPECT_EQ(raisedBy([&] { get(module, "Lines", {b.start, b.count}); }),
+              standardError(b.error, "VBIDE"))
         << b.start << "," << b.count;
 }
 
 TEST_F(CodeModuleTest, AnEmptyModuleTakesLinesAtLineOne) {
   const vb::Variant module = moduleWith("Attribute VB_Name = \"Module1\"\r\n");
   EXPECT_EQ(get(module, "CountOfLines").toLong(), 0);
-  EXPECT_EQ(errorOf([&] { get(module, "Lines", {1, 1}); }).first, 9);
+  EXPECT_EQ(raisedBy([&] { get(module, "Lines", {1, 1}); }).number, 9);
   call(module, "InsertLines", {1, "Option Explicit\r\n"});
   EXPECT_EQ(get(module, "Lines", {1, 1}).toString(), "Option Explicit");
 }

@@ -5,7 +5,7 @@
 #include "platform/automation/call.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/vbe.h"
-#include "platform/runtime/error_testing.h"
+#include "testing/raised.h"
 
 namespace ide {
 namespace {
@@ -16,7 +16,7 @@ using automation::CallKind;
 using automation::get;
 using automation::let;
 
-using vb::errorOf;
+using testsupport::raisedBy;
 
 // A menu handler as an add-in has one: it records its clicks and may claim them.
 class Sink : public automation::Dispatch<Sink> {
@@ -71,16 +71,16 @@ TEST_F(CommandBarsTest, TheAddInsMenuTakesAndLosesEntries) {
   EXPECT_EQ(get(entry, "Caption").toString(), "Quendrilax");
   call(entry, "Delete");
   EXPECT_EQ(get(controls, "Count").toLong(), 1);
-  EXPECT_EQ(errorOf([&] { call(entry, "Delete"); }), 5);
+  EXPECT_EQ(raisedBy([&] { call(entry, "Delete"); }).number, 5);
 }
 
 TEST_F(CommandBarsTest, UnknownBarsEntriesAndTypesRaise5) {
   const vb::Variant bars = get(root, "CommandBars");
-  EXPECT_EQ(errorOf([&] { call(bars, "Item", {"Tools"}); }), 5);
-  EXPECT_EQ(errorOf([&] { call(bars, "Item", {2}); }), 5);
+  EXPECT_EQ(raisedBy([&] { call(bars, "Item", {"Tools"}); }).number, 5);
+  EXPECT_EQ(raisedBy([&] { call(bars, "Item", {2}); }).number, 5);
   const vb::Variant controls = get(addIns(), "Controls");
-  EXPECT_EQ(errorOf([&] { call(controls, "Item", {2}); }), 5);
-  EXPECT_EQ(errorOf([&] { call(controls, "Add", {10}); }), 5);
+  EXPECT_EQ(raisedBy([&] { call(controls, "Item", {2}); }).number, 5);
+  EXPECT_EQ(raisedBy([&] { call(controls, "Add", {10}); }).number, 5);
   EXPECT_EQ(get(controls, "Count").toLong(), 1);
 }
 
@@ -108,7 +108,7 @@ TEST_F(CommandBarsTest, PickingAnEntryClicksEveryAdvisedSink) {
   EXPECT_TRUE(vbe->pickMenuEntry("Add-Ins", "Quendrilax").cancelDefault);
   EXPECT_EQ(first->clicks.size(), 1u);
   EXPECT_EQ(second->clicks.size(), 2u);
-  EXPECT_EQ(errorOf([&] { call(source, "Unadvise", {firstCookie}); }), 5);
+  EXPECT_EQ(raisedBy([&] { call(source, "Unadvise", {firstCookie}); }).number, 5);
 }
 
 TEST_F(CommandBarsTest, PickingFindsEntriesByTheirShownCaption) {
@@ -120,9 +120,9 @@ TEST_F(CommandBarsTest, PickingFindsEntriesByTheirShownCaption) {
 TEST_F(CommandBarsTest, EventSourcesAreForTheIdesOwnEntriesOnly) {
   const vb::Variant entry = addEntry("Quendrilax");
   call(entry, "Delete");
-  EXPECT_EQ(errorOf([&] { sourceOf(entry); }), 5);
-  EXPECT_EQ(errorOf([&] { sourceOf(vb::Variant(std::make_shared<Sink>())); }), 438);
-  EXPECT_EQ(errorOf([&] { sourceOf(vb::Variant::nothing()); }), 91);
+  EXPECT_EQ(raisedBy([&] { sourceOf(entry); }).number, 5);
+  EXPECT_EQ(raisedBy([&] { sourceOf(vb::Variant(std::make_shared<Sink>())); }).number, 438);
+  EXPECT_EQ(raisedBy([&] { sourceOf(vb::Variant::nothing()); }).number, 91);
 }
 
 }  // namespace

@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "platform/ide/test_folder.h"
+#include "testing/programs.h"
 
 namespace ide {
 namespace {
 
-using Result = win32::ProgramRun;
+using Result = testsupport::ProgramRun;
 
 class IdeProgramTest : public ::testing::Test {
  protected:
   // Runs ide with the arguments in the sample project's folder, stdin from input, on a
   // platform folder of its own: no add-in is listed there.
   Result ide(const std::vector<std::string>& args, std::string_view input = {}) const {
-    const win32::ScopedEnv platform("PLATFORM_DIR", folder.path("platform").c_str());
-    return win32::runProgram(win32::programFolder() / "ide", args, folder.path("sample"), input);
+    const testsupport::ScopedEnv platform("PLATFORM_DIR", folder.path("platform").c_str());
+    return testsupport::runProgram(testsupport::program("ide"), args, folder.path("sample"), input);
   }
 
   testing::TestFolder folder;

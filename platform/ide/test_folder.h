@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace ide::testing {
 
@@ -15,11 +15,11 @@ class TestFolder {
 
   std::filesystem::path write(std::string_view name, std::string_view bytes) const {
     const auto file = path(name);
-    win32::writeFile(file, std::string(bytes));
+    testsupport::writeFile(file, std::string(bytes));
     return file;
   }
 
-  std::string read(std::string_view name) const { return win32::readFile(path(name)); }
+  std::string read(std::string_view name) const { return testsupport::readFile(path(name)); }
 
   // The sample project of testdata/, copied here; its .vbp.
   std::filesystem::path copySample() const {
@@ -28,7 +28,7 @@ class TestFolder {
   }
 
  private:
-  win32::TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 }  // namespace ide::testing

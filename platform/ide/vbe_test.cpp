@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/call.h"
-#include "platform/ide/error_testing.h"
 #include "platform/ide/failure.h"
 #include "platform/ide/project_loader.h"
+#include "testing/raised.h"
 
 namespace ide {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 using automation::call;
 using automation::get;
 
-using testing::errorOf;
-using testing::fromVbide;
+using testsupport::raisedBy;
+using testsupport::standardError;
 
 class VbeTest : public ::testing::Test {
  protected:
@@ -48,7 +48,7 @@ TEST_F(VbeTest, ComponentsInTheProjectsOrderByIndexAndName) {
   }
   EXPECT_EQ(component("UTILITIES"), component(1));  // names bind without regard to case
   for (const vb::Variant& missing : {vb::Variant("NoSuch"), vb::Variant(0), vb::Variant(8)})
-    EXPECT_EQ(errorOf([&] { component(missing); }), fromVbide(9)) << missing.toString();
+    EXPECT_EQ(raisedBy([&] { component(missing); }), standardError(9, "VBIDE")) << missing.toString();
 }
 
 TEST_F(VbeTest, NoProjectAndNoCodeWindowAreNothing) {
@@ -81,9 +81,9 @@ TEST_F(VbeTest, DesignersListTheirControls) {
   EXPECT_EQ(names, (std::vector<std::string>{"fraOptions", "chkVerbose", "cmd", "cmd", "cmd", "mnuFile"}));
   const vb::Variant properties = get(call(controls, "Item", {4}), "Properties");
   EXPECT_EQ(get(call(properties, "Item", {"Index"}), "Value").toLong(), 1);
-  EXPECT_EQ(errorOf([&] { call(properties, "Item", {"Caption"}); }), fromVbide(9));
-  EXPECT_EQ(errorOf([&] { call(controls, "Item", {7}); }), fromVbide(9));
-  EXPECT_EQ(errorOf([&] { call(controls, "Item", {0}); }), fromVbide(9));
+  EXPECT_EQ(raisedBy([&] { call(properties, "Item", {"Caption"}); }), standardError(9, "VBIDE"));
+  EXPECT_EQ(raisedBy([&] { call(controls, "Item", {7}); }), standardError(9, "VBIDE"));
+  EXPECT_EQ(raisedBy([&] { call(controls, "Item", {0}); }), standardError(9, "VBIDE"));
 
   for (const char* name : {"MDIForm1", "UserControl1", "PropertyPage1"}) {
     const vb::Variant first = call(get(get(component(name), "Designer"), "VBControls"), "Item", {1});
@@ -94,7 +94,7 @@ TEST_F(VbeTest, DesignersListTheirControls) {
 TEST_F(VbeTest, AFormsDesignerFormHasNoVBControls) {
   const vb::Variant designer = get(component("UserForm1"), "Designer");
   EXPECT_FALSE(designer.isNothing());
-  EXPECT_EQ(errorOf([&] { get(designer, "VBControls"); }), fromVbide(438));
+  EXPECT_EQ(raisedBy([&] { get(designer, "VBControls"); }), standardError(438, "VBIDE"));
 }
 
 }  // namespace

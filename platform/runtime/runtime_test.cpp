@@ -1,4 +1,4 @@
-#include "platform/runtime/error_testing.h"
+#include "testing/raised.h"
 #include <gtest/gtest.h>
 
 #include "platform/runtime/arithmetic.h"
@@ -10,14 +10,15 @@
 namespace vb {
 namespace {
 
+using testsupport::raisedBy;
 
 TEST(Arithmetic, LeavingTheWidthRaisesSix) {
-  EXPECT_EQ(errorOf([] { add<Integer>(32767, 1); }), err::Overflow);
-  EXPECT_EQ(errorOf([] { sub<Integer>(-32768, 1); }), err::Overflow);
-  EXPECT_EQ(errorOf([] { add<Long>(2147483647, 1); }), err::Overflow);
-  EXPECT_EQ(errorOf([] { mul<Long>(65536, 32768); }), err::Overflow);
+  EXPECT_EQ(raisedBy([] { add<Integer>(32767, 1); }).number, err::Overflow);
+  EXPECT_EQ(raisedBy([] { sub<Integer>(-32768, 1); }).number, err::Overflow);
+  EXPECT_EQ(raisedBy([] { add<Long>(2147483647, 1); }).number, err::Overflow);
+  EXPECT_EQ(raisedBy([] { mul<Long>(65536, 32768); }).number, err::Overflow);
   EXPECT_EQ(add<Integer>(32766, 1), 32767);
-  EXPECT_EQ(errorOf([] { narrow<Integer>(32768); }), err::Overflow);
+  EXPECT_EQ(raisedBy([] { narrow<Integer>(32768); }).number, err::Overflow);
 }
 
 TEST(Arithmetic, RoundingGoesHalfToEven) {
@@ -25,8 +26,8 @@ TEST(Arithmetic, RoundingGoesHalfToEven) {
   EXPECT_EQ(round<Long>(3.5), 4);
   EXPECT_EQ(round<Long>(-2.5), -2);
   EXPECT_EQ(round<Long>(1.4999), 1);
-  EXPECT_EQ(errorOf([] { round<Long>(2147483647.5 + 1); }), err::Overflow);
-  EXPECT_EQ(errorOf([] { round<Integer>(32767.5); }), err::Overflow);
+  EXPECT_EQ(raisedBy([] { round<Long>(2147483647.5 + 1); }).number, err::Overflow);
+  EXPECT_EQ(raisedBy([] { round<Integer>(32767.5); }).number, err::Overflow);
 }
 
 TEST(Errors, StandardDescriptionsAndSourcePath) {
@@ -39,7 +40,7 @@ TEST(Errors, StandardDescriptionsAndSourcePath) {
     EXPECT_EQ(e.description(), "Subscript out of range");
     EXPECT_EQ(e.source(), "VBIDE..frmAddIn.FindUm..frmAddIn.DoIt");
   }
-  EXPECT_EQ(errorOf([] { raise(err::Overflow); }), 6);
+  EXPECT_EQ(raisedBy([] { raise(err::Overflow); }).number, 6);
   try {
     raise(err::Overflow);
   } catch (const Error& e) {
@@ -86,10 +87,10 @@ TEST(Variant, ConversionsAsVbDoesThem) {
   EXPECT_EQ(Variant(2.5).toLong(), 2);
   EXPECT_EQ(Variant().toString(), "");
   EXPECT_TRUE(Variant::nothing().isNothing());
-  EXPECT_EQ(errorOf([] { Variant("x").toLong(); }), err::TypeMismatch);
-  EXPECT_EQ(errorOf([] { Variant(int32_t{40000}).toInteger(); }), err::Overflow);
-  EXPECT_EQ(errorOf([] { Variant(1).toObject(); }), err::ObjectRequired);
-  EXPECT_EQ(errorOf([] { Variant::nothing().toString(); }), err::TypeMismatch);
+  EXPECT_EQ(raisedBy([] { Variant("x").toLong(); }).number, err::TypeMismatch);
+  EXPECT_EQ(raisedBy([] { Variant(int32_t{40000}).toInteger(); }).number, err::Overflow);
+  EXPECT_EQ(raisedBy([] { Variant(1).toObject(); }).number, err::ObjectRequired);
+  EXPECT_EQ(raisedBy([] { Variant::nothing().toString(); }).number, err::TypeMismatch);
 }
 
 }  // namespace

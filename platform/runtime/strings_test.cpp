@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/error.h"
-#include "platform/runtime/error_testing.h"
+#include "testing/raised.h"
 
 namespace vb {
 namespace {
 
+using testsupport::raisedBy;
 
 TEST(Strings, PositionsCountCharactersNotBytes) {
   const std::string s = "été £5";  // é and £ take two bytes each
@@ -38,10 +39,10 @@ TEST(Strings, EdgesOfPositionsAndLengths) {
 }
 
 TEST(Strings, StartZeroOrNegativeLengthRaisesFive) {
-  EXPECT_EQ(errorOf([] { Mid("abc", 0); }), err::InvalidProcedureCall);
-  EXPECT_EQ(errorOf([] { Mid("abc", 1, -1); }), err::InvalidProcedureCall);
-  EXPECT_EQ(errorOf([] { Left("abc", -1); }), err::InvalidProcedureCall);
-  EXPECT_EQ(errorOf([] { InStr(0, "abc", "a"); }), err::InvalidProcedureCall);
+  EXPECT_EQ(raisedBy([] { Mid("abc", 0); }).number, err::InvalidProcedureCall);
+  EXPECT_EQ(raisedBy([] { Mid("abc", 1, -1); }).number, err::InvalidProcedureCall);
+  EXPECT_EQ(raisedBy([] { Left("abc", -1); }).number, err::InvalidProcedureCall);
+  EXPECT_EQ(raisedBy([] { InStr(0, "abc", "a"); }).number, err::InvalidProcedureCall);
 }
 
 TEST(Strings, SameTextIgnoresCaseOfAnyLetter) {

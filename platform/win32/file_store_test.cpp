@@ -10,10 +10,17 @@
 #include <cerrno>
 
 #include "platform/runtime/error.h"
-#include "platform/win32/test_support.h"
+#include "testing/raised.h"
+#include "testing/scratch.h"
 
 namespace win32 {
 namespace {
+
+using testsupport::Raised;
+using testsupport::TempDir;
+using testsupport::raisedBy;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -34,17 +41,6 @@ class FileStore : public ::testing::Test {
         found.push_back(entry.path().filename());
     return found;
   }
-  // The error replaceFile raised, with its number.
-  static vb::Error raisedBy(const std::function<void()>& work) {
-    try {
-      work();
-    } catch (const vb::Error& e) {
-      return e;
-    }
-    ADD_FAILURE() << "nothing raised";
-    return vb::Error(0, "", "");
-  }
-
   TempDir dir;
 };
 
@@ -78,10 +74,10 @@ TEST_F(FileStore, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = write("Module1.bas", "old bytes\r\n", fs::perms(0640));
-    const vb::Error e = raisedBy([&] { replaceFile(file, "new bytes that never arrive\r\n", c.calls); });
-    EXPECT_EQ(e.number(), errPathFileAccess);
-    EXPECT_THAT(e.description(), HasSubstr(c.said));
-    EXPECT_THAT(e.description(), HasSubstr(file.string()));
+    const Raised e = raisedBy([&] { replaceFile(file, "new bytes that never arrive\r\n", c.calls); });
+    EXPECT_EQ(e.number, errPathFileAccess);
+    EXPECT_THAT(e.description, HasSubstr(c.said));
+    EXPECT_THAT(e.description, HasSubstr(file.string()));
     EXPECT_EQ(readFile(file), "old bytes\r\n");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
     EXPECT_THAT(others(dir.path(), {"Module1.bas"}), ::testing::IsEmpty());
@@ -108,9 +104,9 @@ TEST_F(FileStore, AReplacedFileKeepsItsModeAndOwner) {
 TEST_F(FileStore, AReadOnlyFileIsRefusedWithPermissionDenied) {
   // No write permission at all is the read-only attribute, which even an administrator honours.
   const fs::path file = write("Module1.bas", "old", fs::perms(0444));
-  const vb::Error e = raisedBy([&] { replaceFile(file, "new"); });
-  EXPECT_EQ(e.number(), errPermissionDenied);
-  EXPECT_EQ(e.description(), "Permission denied: " + file.string() + " is read-only; not written");
+  const Raised e = raisedBy([&] { replaceFile(file, "new"); });
+  EXPECT_EQ(e.number, errPermissionDenied);
+  EXPECT_EQ(e.description, "Permission denied: " + file.string() + " is read-only; not written");
   EXPECT_EQ(readFile(file), "old");
   EXPECT_THAT(others(dir.path(), {"Module1.bas"}), ::testing::IsEmpty());
 }
@@ -132,9 +128,9 @@ TEST_F(FileStore, ThroughSymbolicLinksTheTargetIsReplacedInItsFolderAndTheLinksS
 TEST_F(FileStore, AFileWithMoreThanOneHardLinkIsRefused) {
   const fs::path file = write("Module1.bas", "old");
   fs::create_hard_link(file, dir.path() / "Shared.bas");
-  const vb::Error e = raisedBy([&] { replaceFile(file, "new"); });
-  EXPECT_EQ(e.number(), errPathFileAccess);
-  EXPECT_THAT(e.description(), HasSubstr(file.string() + " has 2 hard links"));
+  const Raised e = raisedBy([&] { replaceFile(file, "new"); });
+  EXPECT_EQ(e.number, errPathFileAccess);
+  EXPECT_THAT(e.description, HasSubstr(file.string() + " has 2 hard links"));
   EXPECT_EQ(fs::hard_link_count(file), 2u);
   EXPECT_EQ(readFile(dir.path() / "Shared.bas"), "old");
 }
@@ -155,9 +151,9 @@ TEST_F(FileStore, ATemporaryFileLeftByAKilledWriterGoesAtTheNextReplacement) {
 TEST_F(FileStore, ALockHeldTooLongIsAnErrorNamingWhatIsLocked) {
   const fs::path lockFile = dir.path() / "HKEY_CURRENT_USER.lock";
   std::optional<FileLock> holder(std::in_place, lockFile, "the registry hive HKEY_CURRENT_USER");
-  const vb::Error e = raisedBy([&] { FileLock(lockFile, "the registry hive HKEY_CURRENT_USER", std::chrono::milliseconds(50)); });
-  EXPECT_EQ(e.number(), errPathFileAccess);
-  EXPECT_THAT(e.description(), HasSubstr("the registry hive HKEY_CURRENT_USER is locked by another program"));
+  const Raised e = raisedBy([&] { FileLock(lockFile, "the registry hive HKEY_CURRENT_USER", std::chrono::milliseconds(50)); });
+  EXPECT_EQ(e.number, errPathFileAccess);
+  EXPECT_THAT(e.description, HasSubstr("the registry hive HKEY_CURRENT_USER is locked by another program"));
   holder.reset();
   EXPECT_NO_THROW(FileLock(lockFile, "the registry hive HKEY_CURRENT_USER", std::chrono::milliseconds(50)));
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/machine.h"
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace win32 {
 namespace {
+
+using testsupport::ScopedEnv;
 
 TEST(PlatformDir, ComesFromTheEnvironmentAsTheMachineIsBuiltOrDefaultsUnderHome) {
   ScopedEnv home("HOME", "/home/someone");

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/error.h"
-#include "platform/win32/test_support.h"
 #include "platform/win32/win_error.h"
 #include "platform/win32/windows_path.h"
+#include "testing/scratch.h"
 
 namespace win32 {
 namespace {
+
+using testsupport::FreshPlatformDir;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

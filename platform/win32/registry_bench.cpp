@@ -8,10 +8,13 @@
 #include "platform/win32/hive_format.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/settings.h"
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace win32 {
 namespace {
+
+using testsupport::FreshPlatformDir;
+using testsupport::writeFile;
 
 // A settings hive whose one section holds count values.
 std::string hiveWithValues(int64_t count) {

@@ -11,10 +11,14 @@
 #include "platform/runtime/error.h"
 #include "platform/win32/advapi32.h"
 #include "platform/win32/hive_format.h"
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace win32::registry {
 namespace {
+
+using testsupport::FreshPlatformDir;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

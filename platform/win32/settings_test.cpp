@@ -4,10 +4,13 @@
 
 #include "platform/runtime/error.h"
 #include "platform/win32/registry.h"
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace win32 {
 namespace {
+
+using testsupport::FreshPlatformDir;
+using testsupport::writeFile;
 
 class Settings : public ::testing::Test {
  protected:

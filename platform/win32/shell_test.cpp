@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/error.h"
-#include "platform/win32/test_support.h"
 #include "platform/win32/windows_path.h"
+#include "testing/raised.h"
+#include "testing/scratch.h"
 
 namespace win32 {
 namespace {
+
+using testsupport::TempDir;
+using testsupport::writeFile;
 
 using namespace std::chrono_literals;
 
@@ -22,13 +26,8 @@ class Shelling : public ::testing::Test {
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
     return file;
   }
-  int32_t raisedBy(std::string_view path, int16_t style = vbMinimizedFocus) {
-    try {
-      Shell(path, style);
-    } catch (const vb::Error& e) {
-      return e.number();
-    }
-    return 0;
+  static int32_t shellError(std::string_view path, int16_t style = vbMinimizedFocus) {
+    return testsupport::raisedBy([&] { Shell(path, style); }).number;
   }
   bool ran() const { return std::filesystem::exists(dir.path() / "mark"); }
 
@@ -57,14 +56,14 @@ TEST_F(Shelling, WhatCannotStartRaises) {
   program("tool", 0);
   writeFile(dir.path() / "plain.txt", "text");
   const std::string d = windowsPathOf(dir.path());
-  EXPECT_EQ(raisedBy(d + "\\missing.exe"), 53);
-  EXPECT_EQ(raisedBy(""), 53);
-  EXPECT_EQ(raisedBy(d + "\\tool; touch injected"), 53);  // a path, never a command line
-  EXPECT_EQ(raisedBy(d + "\\tool \"x\""), 53);
-  EXPECT_EQ(raisedBy(d + "\\plain.txt"), 5);            // not executable
-  EXPECT_EQ(raisedBy(d), 5);                            // a folder
-  EXPECT_EQ(raisedBy(d + "\\tool", 5), 5);              // no such window style
-  EXPECT_EQ(raisedBy(d + "\\tool", 7), 5);
+  EXPECT_EQ(shellError(d + "\\missing.exe"), 53);
+  EXPECT_EQ(shellError(""), 53);
+  EXPECT_EQ(shellError(d + "\\tool; touch injected"), 53);  // a path, never a command line
+  EXPECT_EQ(shellError(d + "\\tool \"x\""), 53);
+  EXPECT_EQ(shellError(d + "\\plain.txt"), 5);            // not executable
+  EXPECT_EQ(shellError(d), 5);                            // a folder
+  EXPECT_EQ(shellError(d + "\\tool", 5), 5);              // no such window style
+  EXPECT_EQ(shellError(d + "\\tool", 7), 5);
   EXPECT_FALSE(ran());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "injected"));
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/test_support.h"
+#include "testing/scratch.h"
 
 namespace win32 {
 namespace {
+
+using testsupport::TempDir;
+using testsupport::writeFile;
 
 TEST(WindowsPath, MapsBackslashesCaseAndShortNames) {
   TempDir dir;

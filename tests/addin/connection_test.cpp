@@ -11,22 +11,23 @@
 #include "platform/automation/wire.h"
 #include "platform/forms/headless_display.h"
 #include "platform/win32/settings.h"
-#include "platform/win32/test_support.h"
-#include "tests/addin/programs.h"
+#include "testing/programs.h"
+#include "testing/scratch.h"
 
 namespace endtoend {
 namespace {
 
 using automation::call;
+using testsupport::processOf;
+using testsupport::program;
 
 const std::vector<std::string> ModuleText{"Option Explicit", "", "Public Sub Work()", "    Beep", "End Sub"};
 
 class Connection : public testing::Test {
  protected:
   void SetUp() override {
-    if (addIn.empty()) GTEST_SKIP() << "QX_BUILD_DIR names no build";
     vb::setProjectName("Tester");
-    ASSERT_EQ(win32::runProgram(addIn).status, 0);  // registers it
+    ASSERT_EQ(testsupport::runProgram(addIn).status, 0);  // registers it
     module = ide->project->add("Module1", host::fake::StdModule, ModuleText);
     ide->showCodePane(module);
     connect = automation::CreateObject("Quendrilax.Connect", vb::Variant(display));
@@ -56,7 +57,7 @@ class Connection : public testing::Test {
   bool shown(std::string_view window) const { return display->knows(window) && display->window(window).shown; }
   static std::string saved() { return win32::GetSetting("Quendrilax", "Settings", "DisplayOnConnect", "(missing)"); }
 
-  win32::FreshPlatformDir platform;
+  testsupport::FreshPlatformDir platform;
   const std::filesystem::path addIn = program("Quendrilax");
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();

@@ -37,9 +37,10 @@
 #include "platform/ide/session.h"
 #include "platform/ide/vbe.h"
 #include "platform/runtime/error.h"
-#include "platform/win32/test_support.h"
+#include "platform/win32/machine.h"
 #include "processing/module_processing.h"
-#include "tests/addin/programs.h"
+#include "testing/programs.h"
+#include "testing/scratch.h"
 #include "tests/bench/generated_project.h"
 
 namespace bench {
@@ -52,16 +53,14 @@ constexpr size_t kSizes[] = {10000, 65534};
 const std::vector<std::string> kConnectAndOpen{"menu Add-Ins Quendrilax", std::string("code ") + kFormName};
 const std::string kClick = "click frmAddIn \"&Quendrilax\"";
 
-fs::path bin() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
 // Two platform folders: one where the add-in is registered, one where the IDE knows none.
 struct Platforms {
   Platforms() {
-    const win32::ScopedEnv env("PLATFORM_DIR", withAddIn.path().c_str());
-    const win32::ProgramRun registered = win32::runProgram(bin() / "register");
+    const testsupport::ScopedEnv env("PLATFORM_DIR", withAddIn.path().c_str());
+    const testsupport::ProgramRun registered = testsupport::runProgram(testsupport::program("register"));
     if (registered.status != 0) throw std::runtime_error("register failed: " + registered.err);
   }
-  win32::TempDir plain, withAddIn;
+  testsupport::TempDir plain, withAddIn;
 };
 
 Platforms& platforms() {
@@ -78,7 +77,7 @@ struct Finished {
 // its process id goes to started.
 Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, const fs::path& platformDir,
                 std::atomic<pid_t>* started = nullptr) {
-  std::vector<std::string> args{(bin() / "ide").string(), vbp.filename().string()};
+  std::vector<std::string> args{(testsupport::program("ide")).string(), vbp.filename().string()};
   for (const std::string& command : commands) args.insert(args.end(), {"-c", command});
   std::vector<std::string> env{"PLATFORM_DIR=" + platformDir.string()};
   for (char** e = environ; *e; ++e)
@@ -100,7 +99,7 @@ Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, c
   if (started) *started = child;
   int status = 0;
   waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, win32::readFile(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::readFile(err)};
 }
 
 // The project in a fresh folder for every run: processing changes it and save writes it.
@@ -114,7 +113,7 @@ class Scratch {
 
  private:
   size_t codeLines_;
-  win32::TempDir folder_;
+  testsupport::TempDir folder_;
 };
 
 void timeIde(benchmark::State& state, const std::vector<std::string>& commands, const fs::path& platformDir) {
@@ -168,7 +167,7 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
     state.PauseTiming();
     const fs::path vbp = scratch.fresh();
     const auto project = load(vbp);
-    win32::writeFile(vbp.parent_path() / "Copy.bas", "Attribute VB_Name = \"Copy\"\r\n");
+    testsupport::writeFile(vbp.parent_path() / "Copy.bas", "Attribute VB_Name = \"Copy\"\r\n");
     const host::CodeModule source(
         vb::Variant(std::make_shared<ide::CodeModule>(kFormName, project->components.front().file)));
     const host::CodeModule target(vb::Variant(
@@ -186,7 +185,7 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
 // The round trips of "&Quendrilax" alone: the IDE runs in this process, as the ide program
 // runs it, and the real add-in in its own.
 uint64_t roundTripsOfTheCommand(size_t codeLines) {
-  const win32::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
+  const testsupport::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
   const win32::Machine machine(platforms().withAddIn.path());
   vb::setProjectName("VBIDE");
   Scratch scratch(codeLines);
@@ -233,15 +232,15 @@ Peaks peaksOfEndToEnd(size_t codeLines) {
   std::thread watcher([&] {
     pid_t addIn = 0;
     while (!done) {
-      if (addIn == 0) addIn = endtoend::processOf(bin() / "Quendrilax", platformDir);
+      if (addIn == 0) addIn = testsupport::processOf(testsupport::program("Quendrilax"), platformDir);
       if (addIn != 0) peaks.addInKb = std::max(peaks.addInKb, vmHwmKb(addIn));
-      if (ide != 0 && runs(ide, bin() / "ide")) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
+      if (ide != 0 && runs(ide, testsupport::program("ide"))) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
   const Finished run = runIde(scratch.fresh(), endToEnd(), platformDir, &ide);
   // The add-in ends when its channel closes, just after ide.
-  for (int i = 0; i < 200 && endtoend::processOf(bin() / "Quendrilax", platformDir) != 0; ++i)
+  for (int i = 0; i < 200 && testsupport::processOf(testsupport::program("Quendrilax"), platformDir) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   done = true;
   watcher.join();

@@ -9,8 +9,8 @@
 #include "platform/ide/project_loader.h"
 #include "platform/ide/vbe.h"
 #include "platform/runtime/error.h"
-#include "platform/win32/test_support.h"
 #include "processing/module_processing.h"
+#include "testing/scratch.h"
 #include "tests/engine/compile_faults.h"
 
 namespace quendrilax {
@@ -54,10 +54,10 @@ class ProjectProcessing : public ::testing::Test {
     for (const auto& [file, text] : files) names.merge(compile_faults::proceduresOf(text));
     return names;
   }
-  std::string module(const char* file) const { return win32::readFile(folder.path() / file); }
+  std::string module(const char* file) const { return testsupport::readFile(folder.path() / file); }
 
-  win32::TempDir folder;
-  win32::FreshPlatformDir platform;
+  testsupport::TempDir folder;
+  testsupport::FreshPlatformDir platform;
   Templates templates;
 };
 

@@ -13,8 +13,8 @@
 #include "platform/ide/project_loader.h"
 #include "platform/ide/vbe.h"
 #include "platform/runtime/error.h"
-#include "platform/win32/test_support.h"
 #include "processing/module_processing.h"
+#include "testing/scratch.h"
 #include "tests/bench/generated_project.h"
 
 namespace quendrilax {
@@ -48,7 +48,7 @@ fs::path exampleProject(const fs::path& folder) {
 fs::path exampleEndingInADeclaration(const fs::path& folder) {
   const fs::path vbp = exampleProject(folder);
   const fs::path customer = folder / "Customer.cls";
-  win32::writeFile(customer, win32::readFile(customer) + "' a lone\rCR\r\nPublic Sub Last()\r\n");
+  testsupport::writeFile(customer, testsupport::readFile(customer) + "' a lone\rCR\r\nPublic Sub Last()\r\n");
   return vbp;
 }
 
@@ -61,7 +61,7 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
   // pasted and its headers inserted again; saved and read back.
   Outcome process(bool cached) const {
     host::ReadCache::setEnabled(cached);
-    const win32::TempDir folder;
+    const testsupport::TempDir folder;
     const fs::path vbp = GetParam().project(folder.path());
     auto project = std::make_shared<ide::Project>(ide::loadProject(vbp, ide::CodePage(1252)));
     auto vbe = std::make_shared<ide::Vbe>();
@@ -87,11 +87,11 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
     }
     EXPECT_TRUE(ide::saveProject(*project).empty());
     for (const fs::directory_entry& file : fs::directory_iterator(folder.path()))
-      outcome.files[file.path().filename().string()] = win32::readFile(file.path());
+      outcome.files[file.path().filename().string()] = testsupport::readFile(file.path());
     return outcome;
   }
 
-  win32::FreshPlatformDir platform;
+  testsupport::FreshPlatformDir platform;
 };
 
 TEST_P(ReadCacheDifferential, GivesWhatReadingEveryLineFromTheIdeGives) {
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Projects, ReadCacheDifferential, ::testing::ValuesIn(kC
 // The cases above must reach what they are about: an error part way, and the text before it.
 TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   vb::setProjectName("Quendrilax");
-  const win32::FreshPlatformDir platform;
-  const win32::TempDir folder;
+  const testsupport::FreshPlatformDir platform;
+  const testsupport::TempDir folder;
   auto project =
       std::make_shared<ide::Project>(ide::loadProject(exampleEndingInADeclaration(folder.path()), ide::CodePage(1252)));
   auto vbe = std::make_shared<ide::Vbe>();
@@ -136,7 +136,7 @@ TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   }
   EXPECT_EQ(messages, std::vector<std::string>{"Working on Customer"});
   EXPECT_TRUE(ide::saveProject(*project).empty());
-  EXPECT_NE(win32::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""),
+  EXPECT_NE(testsupport::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""),
             std::string::npos);
 }
 

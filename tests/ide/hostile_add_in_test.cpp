@@ -14,7 +14,7 @@ class HostileAddIn : public IdeEndToEnd {
   explicit HostileAddIn(const char* behaviour) : behaviour_("QXTEST_ADDIN", behaviour) {}
   void SetUp() override {
     ASSERT_EQ(registerAddIn().status, 0);
-    ASSERT_EQ(run(binFolder() / "automation_test_server", {}).status, 0);
+    ASSERT_EQ(run(program("automation_test_server"), {}).status, 0);
     writeFile(platformDir() / "Windows" / "vbaddin.ini", "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
   }
   void listIt() const {
@@ -22,7 +22,7 @@ class HostileAddIn : public IdeEndToEnd {
   }
 
  private:
-  win32::ScopedEnv behaviour_;
+  testsupport::ScopedEnv behaviour_;
 };
 
 class NestingAddIn : public HostileAddIn {
@@ -54,7 +54,7 @@ TEST_F(SilentAddIn, AScriptCutsItOffAfterTheTimeLimitAndFails) {
   std::vector<std::string> args{"--addin-timeout", "1", "Example.vbp"};
   for (const std::string& command : processModule1) args.insert(args.end(), {"-c", command});
   args.insert(args.end(), {"-c", "connect QxTest.Server", "-c", "save"});
-  const Outcome run = this->run(binFolder() / "ide", args);
+  const Outcome run = this->run(program("ide"), args);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("the add-in QxTest.Server is not responding: cut off after 1 seconds"), std::string::npos)
       << run.err;
@@ -66,7 +66,7 @@ TEST_F(SilentAddIn, AtStartUpItIsCutOffAndTheOthersWork) {
   std::vector<std::string> args{"--addin-timeout", "1", "Example.vbp"};
   for (const std::string& command : processModule1) args.insert(args.end(), {"-c", command});
   args.insert(args.end(), {"-c", "save"});
-  const Outcome run = this->run(binFolder() / "ide", args);
+  const Outcome run = this->run(program("ide"), args);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("start-up: QxTest.Server: Error 462: "), std::string::npos) << run.err;
   EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);

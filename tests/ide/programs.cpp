@@ -8,13 +8,13 @@ namespace fs = std::filesystem;
 
 IdeEndToEnd::IdeEndToEnd() { fs::copy(fs::path(QX_SOURCE_DIR) / "examples", project(), fs::copy_options::recursive); }
 
-std::string IdeEndToEnd::projectFile(std::string_view name) const { return win32::readFile(project(name)); }
+std::string IdeEndToEnd::projectFile(std::string_view name) const { return testsupport::readFile(project(name)); }
 
 Outcome IdeEndToEnd::run(const fs::path& program, const std::vector<std::string>& args, std::string_view input) const {
-  return win32::runProgram(program, args, project(), input);
+  return testsupport::runProgram(program, args, project(), input);
 }
 
-Outcome IdeEndToEnd::registerAddIn() const { return run(binFolder() / "register", {}); }
+Outcome IdeEndToEnd::registerAddIn() const { return run(program("register"), {}); }
 
 Outcome IdeEndToEnd::ide(const std::vector<std::string>& commands) const {
   std::vector<std::string> args{"Example.vbp"};
@@ -22,7 +22,7 @@ Outcome IdeEndToEnd::ide(const std::vector<std::string>& commands) const {
     args.push_back("-c");
     args.push_back(command);
   }
-  return run(binFolder() / "ide", args);
+  return run(program("ide"), args);
 }
 
 std::vector<std::string> linesWith(std::string_view text, std::string_view part) {

@@ -1,7 +1,7 @@
 #pragma once
 // For the end-to-end tests of the IDE: each case has a fresh platform folder and a scratch
-// copy of the example project, and runs the built programs (register, ide, Quendrilax) from
-// $QX_BUILD_DIR/bin as a user would.
+// copy of the example project, and runs the built programs (register, ide, Quendrilax) as a
+// user would.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/test_support.h"
-#include "tests/addin/programs.h"
+#include "testing/programs.h"
+#include "testing/scratch.h"
 
 namespace ide::endtoend {
 
-using Outcome = win32::ProgramRun;
-
-// The folder of the built programs.
-inline std::filesystem::path binFolder() { return win32::programFolder(); }
+using Outcome = testsupport::ProgramRun;
+using testsupport::processOf;
+using testsupport::program;
 
 class IdeEndToEnd : public ::testing::Test {
  public:
@@ -37,17 +36,13 @@ class IdeEndToEnd : public ::testing::Test {
   std::string projectFile(std::string_view name) const;
   std::filesystem::path platformDir() const { return platform_.path(); }
   void writeFile(const std::filesystem::path& path, std::string_view bytes) const {
-    win32::writeFile(path, std::string(bytes));
+    testsupport::writeFile(path, std::string(bytes));
   }
 
  private:
-  win32::FreshPlatformDir platform_;
-  win32::TempDir scratch_;
+  testsupport::FreshPlatformDir platform_;
+  testsupport::TempDir scratch_;
 };
-
-// The add-in server that activation started is nobody's child: found by its executable and
-// PLATFORM_DIR, as the add-in's own end-to-end tests find it.
-using ::endtoend::processOf;
 
 // The lines of text that contain part.
 std::vector<std::string> linesWith(std::string_view text, std::string_view part);

@@ -22,7 +22,7 @@ class Saving : public IdeEndToEnd {
  protected:
   void SetUp() override { ASSERT_EQ(registerAddIn().status, 0); }
   bool processed(const fs::path& file) const {
-    return win32::readFile(file).find("Private Const msMODULE As String = \"Module1\"") != std::string::npos;
+    return testsupport::readFile(file).find("Private Const msMODULE As String = \"Module1\"") != std::string::npos;
   }
   std::vector<std::string> namesIn(const fs::path& folder) const {
     std::vector<std::string> names;
@@ -106,7 +106,7 @@ class SavingOneModule : public Saving {
       options.push_back("-c");
       options.push_back(command);
     }
-    return run(binFolder() / "ide", options);
+    return run(program("ide"), options);
   }
   static size_t count(std::string_view text, std::string_view part) {
     size_t n = 0;

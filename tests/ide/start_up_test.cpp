@@ -35,7 +35,7 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
       {"listed with 0", [](const StartUp& t) { t.listAddIn("Nobody.Connect=0"); }, ""},
       {"no IDTExtensibility",
        [](const StartUp& t) {
-         t.registerTestServer(binFolder() / "automation_test_server");
+         t.registerTestServer(program("automation_test_server"));
          t.listAddIn("QxTest.Server=1");
        },
        "start-up: QxTest.Server: Error 438: Object doesn't support this property or method"},
@@ -43,7 +43,7 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
        [](const StartUp& t) {
          const fs::path copy = t.platformDir() / "Program Files/automation_test_server";
          fs::create_directories(copy.parent_path());
-         fs::copy_file(binFolder() / "automation_test_server", copy);
+         fs::copy_file(program("automation_test_server"), copy);
          t.registerTestServer(copy);
          fs::remove(copy);
          t.listAddIn("QxTest.Server=1");

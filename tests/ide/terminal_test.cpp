@@ -20,7 +20,7 @@ namespace {
 class Terminal {
  public:
   Terminal(const std::filesystem::path& folder) {
-    const std::string program = (binFolder() / "ide").string();
+    const std::string program = testsupport::program("ide").string();
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       if (chdir(folder.c_str()) == 0) execl(program.c_str(), program.c_str(), "Example.vbp", nullptr);
@@ -115,7 +115,7 @@ TEST_F(AtATerminal, TheAddInKilledDuringACommandLeavesTheIdeWorkingAndAbleToSave
   }
   ide.type("click frmAddIn cmd(2)");
   EXPECT_NE(ide.readUntil("(press Enter)").find("[MsgBox \"Error\" style 48]"), std::string::npos);
-  const pid_t addIn = processOf(binFolder() / "Quendrilax", platformDir());
+  const pid_t addIn = processOf(program("Quendrilax"), platformDir());
   ASSERT_NE(addIn, 0);
   ASSERT_EQ(kill(addIn, SIGKILL), 0);
   ide.type("");
@@ -192,10 +192,10 @@ TEST_F(AtATerminal, AnAddInKilledBetweenCommandsIsForgottenAndCanBeConnectedAgai
   Terminal ide(project());
   ide.readUntil("ide> ");
   auto killAddIn = [this] {
-    const pid_t addIn = processOf(binFolder() / "Quendrilax", platformDir());
+    const pid_t addIn = processOf(program("Quendrilax"), platformDir());
     ASSERT_NE(addIn, 0);
     ASSERT_EQ(kill(addIn, SIGKILL), 0);
-    while (processOf(binFolder() / "Quendrilax", platformDir()) == addIn) usleep(1000);
+    while (processOf(program("Quendrilax"), platformDir()) == addIn) usleep(1000);
   };
   killAddIn();
   ide.type("windows");
@@ -229,7 +229,7 @@ TEST_F(AtATerminal, AStoppedAddInIsReportedAndCutOffAndTheWorkCanBeSaved) {
     ide.type(command);
     ide.readUntil("ide> ");
   }
-  const pid_t addIn = processOf(binFolder() / "Quendrilax", platformDir());
+  const pid_t addIn = processOf(program("Quendrilax"), platformDir());
   ASSERT_NE(addIn, 0);
   ASSERT_EQ(kill(addIn, SIGSTOP), 0);
   ide.type("windows");
@@ -249,8 +249,8 @@ TEST_F(AtATerminal, AStoppedAddInIsReportedAndCutOffAndTheWorkCanBeSaved) {
 // Ctrl-C during a call into an add-in that never answers cuts that call off, and at the
 // prompt drops the line typed; the IDE goes on.
 TEST_F(AtATerminal, CtrlCCutsOffACallAndLeavesTheIdeRunning) {
-  ASSERT_EQ(run(binFolder() / "automation_test_server", {}).status, 0);
-  const win32::ScopedEnv silent("QXTEST_ADDIN", "hang");
+  ASSERT_EQ(run(program("automation_test_server"), {}).status, 0);
+  const testsupport::ScopedEnv silent("QXTEST_ADDIN", "hang");
   Terminal ide(project());
   ide.readUntil("ide> ");
   // The prompt is out before the line editor has taken the terminal over: a Ctrl-C in that
@@ -259,7 +259,7 @@ TEST_F(AtATerminal, CtrlCCutsOffACallAndLeavesTheIdeRunning) {
   ide.write("comp\x03");
   ide.readUntil("ide> ");
   ide.type("connect QxTest.Server");
-  while (processOf(binFolder() / "automation_test_server", platformDir()) == 0) usleep(1000);
+  while (processOf(program("automation_test_server"), platformDir()) == 0) usleep(1000);
   usleep(100'000);
   ide.write("\x03");
   const std::string said = ide.readUntil("ide> ");
