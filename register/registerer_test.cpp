@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/runtime/error.h"
@@ -25,9 +25,8 @@ using win32::writeFile;
 
 class ErrorBox : public ::testing::Test {
  protected:
-  void SetUp() override { forms::setDisplay(vb::Variant(display)); }
-  void TearDown() override { forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>())); }
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
+  forms::Desktop desktop{vb::Variant(display)};
 };
 
 TEST_F(ErrorBox, ShowsTheCurrentErrorWithItsOrigin) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/desktop.h"
 #include "platform/ide/add_ins_busy.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/failure.h"
@@ -187,6 +188,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   const win32::Machine machine;
+  const forms::Desktop desktop;
   const auto options = parseOptions(argc, argv);
   if (!options) {
     std::cerr << kUsage << '\n';

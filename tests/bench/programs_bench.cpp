@@ -30,6 +30,7 @@
 
 #include "host/vbide.h"
 #include "platform/automation/channel.h"
+#include "platform/forms/desktop.h"
 #include "platform/ide/code_module.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/interpreter.h"
@@ -188,6 +189,7 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
 uint64_t roundTripsOfTheCommand(size_t codeLines) {
   const win32::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
   const win32::Machine machine(platforms().withAddIn.path());
+  const forms::Desktop desktop;
   vb::setProjectName("VBIDE");
   Scratch scratch(codeLines);
   std::ostringstream out, err;
