@@ -9,6 +9,7 @@
 
 #include "host/connect/connect.h"
 #include "platform/automation/activation.h"
+#include "platform/automation/apartment.h"
 #include "platform/automation/local_server.h"
 #include "platform/forms/desktop.h"
 #include "platform/win32/app.h"
@@ -40,6 +41,7 @@ auto useCreatorsDisplay(forms::Desktop& desktop) {
 int main(int argc, char** argv) {
   const win32::Machine machine;
   forms::Desktop desktop;
+  automation::Apartment apartment;
   win32::App::init("Quendrilax", quendrilax::ProgramVersion());
   try {
     if (argc == 1) {

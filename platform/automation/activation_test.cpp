@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/local_server.h"
 #include "platform/automation/member_table.h"
@@ -81,6 +82,7 @@ class ActivationTest : public testing::Test {
   }
 
   win32::FreshPlatformDir platform_;
+  Apartment apartment_;
 };
 
 TEST_F(ActivationTest, RunByItselfTheServerRegistersItsClass) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "host/vbide.h"
+#include "platform/automation/apartment.h"
 #include "platform/automation/channel.h"
 #include "platform/forms/desktop.h"
 #include "platform/ide/code_module.h"
@@ -190,6 +191,7 @@ uint64_t roundTripsOfTheCommand(size_t codeLines) {
   const win32::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
   const win32::Machine machine(platforms().withAddIn.path());
   const forms::Desktop desktop;
+  const automation::Apartment apartment;
   vb::setProjectName("VBIDE");
   Scratch scratch(codeLines);
   std::ostringstream out, err;
