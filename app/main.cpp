@@ -9,8 +9,9 @@
 
 #include "host/connect/connect.h"
 #include "platform/automation/activation.h"
+#include "platform/automation/apartment.h"
 #include "platform/automation/local_server.h"
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/win32/app.h"
 #include "platform/win32/machine.h"
 #include "ui/version.h"
@@ -29,20 +30,24 @@ const automation::ServerClass& ConnectClass() {
 }
 
 // A creator that offers no display leaves the windows with the one this program starts with.
-void useCreatorsDisplay(const vb::Variant& display) {
-  if (display.isObject() && !display.isNothing()) forms::setDisplay(display);
+auto useCreatorsDisplay(forms::Desktop& desktop) {
+  return [&desktop](const vb::Variant& display) {
+    if (display.isObject() && !display.isNothing()) desktop.setDisplay(display);
+  };
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const win32::Machine machine;
+  forms::Desktop desktop;
+  automation::Apartment apartment;
   win32::App::init("Quendrilax", quendrilax::ProgramVersion());
   try {
     if (argc == 1) {
       automation::registerServer(ConnectClass(), win32::thisExecutable());
     } else if (argc == 2 && argv[1] == automation::embeddingArgument) {
-      automation::serveEmbedding(ConnectClass(), useCreatorsDisplay);
+      automation::serveEmbedding(ConnectClass(), useCreatorsDisplay(desktop));
     } else {
       std::fprintf(stderr, "Quendrilax: unknown arguments; run it without any to register it\n");
       return 2;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "platform/automation/apartment.h"
+#include "platform/forms/desktop.h"
 #include "platform/win32/machine.h"
 
 namespace {
@@ -67,6 +69,8 @@ std::optional<batch::Options> parseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const win32::Machine machine;
+  const forms::Desktop desktop;
+  const automation::Apartment apartment;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
       std::cout << kUsage << "\n\n" << kHelp;

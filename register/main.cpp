@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "platform/forms/console_display.h"
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/win32/app.h"
 #include "platform/win32/machine.h"
 #include "register/registerer.h"
 
 int main() {
   const win32::Machine machine;
+  const forms::Desktop desktop(vb::Variant(std::make_shared<forms::ConsoleDisplay>()));
   win32::App::init("register", {"register", 1, 0, 0, {}});
-  forms::setDisplay(vb::Variant(std::make_shared<forms::ConsoleDisplay>()));
   return quendrilax::registerer::Main();
 }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/runtime/error.h"
@@ -26,9 +26,8 @@ using testsupport::writeFile;
 
 class ErrorBox : public ::testing::Test {
  protected:
-  void SetUp() override { forms::setDisplay(vb::Variant(display)); }
-  void TearDown() override { forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>())); }
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
+  forms::Desktop desktop{vb::Variant(display)};
 };
 
 TEST_F(ErrorBox, ShowsTheCurrentErrorWithItsOrigin) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
 #include "platform/automation/member_table.h"
 
@@ -10,7 +10,7 @@ namespace quendrilax {
 namespace {
 
 TEST(SetTopMost, KeepsPlaceAndSizeAlsoWhenAlreadyTopMost) {
-  forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>()));
+  const forms::Desktop desktop;
   const auto form = std::make_shared<forms::Form>("frmSome");
   form->Show();
   form->Move(1500, 900, 6000, 4000);
@@ -43,7 +43,7 @@ class FailingDisplay : public automation::Dispatch<FailingDisplay> {
 };
 
 TEST(SetTopMost, ReRaisesWithItsNameInTheSource) {
-  forms::setDisplay(vb::Variant(std::make_shared<FailingDisplay>()));
+  const forms::Desktop desktop(vb::Variant(std::make_shared<FailingDisplay>()));
   const auto form = std::make_shared<forms::Form>("frmSome");
   form->Show();
   try {
@@ -55,7 +55,6 @@ TEST(SetTopMost, ReRaisesWithItsNameInTheSource) {
     EXPECT_EQ(e.source(), "S..AddIn.SetTopMost");
   }
   form->Unload();
-  forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>()));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/runtime/error.h"
@@ -14,11 +14,10 @@ namespace {
 class ShowErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    forms::setDisplay(vb::Variant(display));
-    forms::screen().setMousePointer(forms::vbDefault);
     vb::Err() = vb::Error(5, "D", "S");
   }
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
+  forms::Desktop desktop{vb::Variant(display)};
 };
 
 TEST_F(ShowErrorTest, FiveLinesJoinedByCarriageReturns) {

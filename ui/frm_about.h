@@ -29,8 +29,9 @@ class frmAbout : public forms::Form {
   forms::SingleControl<forms::CommandButton> cmd{*this, "cmd"};
 };
 
-// The one About box. Asking for it does not load it: Show does, and Unload of the unloaded
-// box does nothing.
+// The one About box, as VB's default instance of a form: it lives until the program ends.
+// Asking for it does not load it: Show does, and Unload of the unloaded box does nothing. One
+// still shown when main()'s desktop ends goes with that desktop (platform/forms/desktop.h).
 frmAbout& AboutBox();
 
 // The texts it shows: 22 lines and 2 lines, joined by CR LF.

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
-#include "platform/forms/screen.h"
 
 namespace quendrilax {
 namespace {
@@ -14,18 +13,12 @@ using forms::ControlState;
 // The About box shown by itself on a headless display.
 class AboutBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    forms::setDisplay(vb::Variant(display));
-    forms::screen().setSize(1024 * 15, 768 * 15);
-  }
-  void TearDown() override {
-    AboutBox().Unload();
-    forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>()));
-  }
+  void TearDown() override { AboutBox().Unload(); }
   const forms::WindowState& window() const { return display->window("frmAbout"); }
   const ControlState& shown(std::string_view control) const { return *window().control(control); }
 
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
+  forms::Desktop desktop{vb::Variant(display)};
 };
 
 TEST_F(AboutBoxTest, OnlyShowingLoadsTheBox) {

@@ -4,7 +4,7 @@
 
 #include "host/fake/fake_ide.h"
 #include "platform/automation/member_table.h"
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/win32/app.h"
@@ -47,9 +47,6 @@ class MainWindow : public ::testing::Test {
   void SetUp() override {
     vb::setProjectName("Quendrilax");
     win32::App::init("Quendrilax", ProgramVersion());
-    forms::setDisplay(vb::Variant(display));
-    forms::screen().setSize(ScreenWidth, ScreenHeight);
-    forms::screen().setMousePointer(forms::vbDefault);
     connect->onHide = [this] { frm->Hide(); };
     for (const std::string& name : ModuleNames) modules.push_back(ide->project->add(name, host::fake::StdModule, ModuleText));
     show();
@@ -57,7 +54,6 @@ class MainWindow : public ::testing::Test {
   void TearDown() override {
     frm->Unload();
     AboutBox().Unload();
-    forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>()));
   }
 
   void show() {
@@ -80,6 +76,7 @@ class MainWindow : public ::testing::Test {
 
   testsupport::FreshPlatformDir platform;
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
+  forms::Desktop desktop{vb::Variant(display)};
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();
   std::vector<std::shared_ptr<host::fake::VBComponent>> modules;
   std::shared_ptr<FakeConnect> connect = std::make_shared<FakeConnect>();

@@ -6,7 +6,7 @@
 
 #include "host/fake/fake_ide.h"
 #include "platform/automation/call.h"
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
 #include "platform/runtime/error.h"
 #include "platform/win32/app.h"
@@ -29,14 +29,12 @@ class ConnectTest : public testing::Test {
  protected:
   void SetUp() override {
     win32::App::init("Quendrilax", ProgramVersion());
-    forms::setDisplay(vb::Variant(display));
     module = ide->project->add("Module1", host::fake::StdModule, {"Public Sub Work()", "End Sub"});
     ide->showCodePane(module);
   }
   void TearDown() override {
     if (connect) disconnect();
     AboutBox().Unload();
-    forms::setDisplay(vb::Variant(std::make_shared<forms::HeadlessDisplay>()));
   }
 
   void connectIn(vb::Long mode) {
@@ -76,6 +74,7 @@ class ConnectTest : public testing::Test {
 
   testsupport::FreshPlatformDir platform;
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
+  forms::Desktop desktop{vb::Variant(display)};
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();
   std::shared_ptr<host::fake::VBComponent> module;
   std::shared_ptr<Connect> connect = std::make_shared<Connect>();

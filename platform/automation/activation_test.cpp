@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/local_server.h"
 #include "platform/automation/member_table.h"
@@ -64,6 +65,7 @@ class ActivationTest : public testing::Test {
   }
 
   testsupport::FreshPlatformDir platform_;
+  Apartment apartment_;
 };
 
 TEST_F(ActivationTest, RunByItselfTheServerRegistersItsClass) {

@@ -5,12 +5,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/automation/apartment.h"
 #include "platform/automation/frames.h"
-#include "platform/automation/pending_call.h"
 #include "platform/automation/process_state.h"
 #include "platform/automation/wire.h"
 #include "platform/runtime/scope_exit.h"
@@ -275,7 +274,7 @@ bool Link::peerHasEnded() {
 // a call served meanwhile as well as a reply, shows that the peer is there.
 bool Link::awaitPeer() {
   using namespace std::chrono;
-  const PendingCallPolicy& policy = pendingCallPolicy();
+  const PendingCallPolicy& policy = Apartment::current().pendingCallPolicy();
   if (!policy.decide || !isOpen()) return true;
   const auto start = steady_clock::now();
   auto silent = [&] { return duration_cast<milliseconds>(steady_clock::now() - start); };
@@ -377,39 +376,13 @@ void Link::release(uint32_t handle) noexcept {
   }
 }
 
-namespace {
-
-// Every channel of this process, for serveArrivedMessages. Channels on other threads (as in
-// tests) may open at the same time.
-struct OpenLinks {
-  std::mutex mutex;
-  std::vector<std::weak_ptr<Link>> links;
-};
-
-OpenLinks& openLinks() {
-  static OpenLinks open;
-  return open;
-}
-
-}  // namespace
-
 Channel::Channel(int fd, vb::Variant offer, std::string peerName, pid_t peerProcess)
     : link_(std::make_shared<Link>(fd, std::move(peerName), peerProcess)), peerOffer_(link_->introduce(offer)) {
-  OpenLinks& open = openLinks();
-  const std::lock_guard lock(open.mutex);
-  std::erase_if(open.links, [](const std::weak_ptr<Link>& l) { return l.expired(); });
-  open.links.push_back(link_);
+  Apartment::current().enter(link_);
 }
 
 void serveArrivedMessages() {
-  std::vector<std::shared_ptr<Link>> links;
-  {
-    OpenLinks& open = openLinks();
-    const std::lock_guard lock(open.mutex);
-    for (const std::weak_ptr<Link>& l : open.links)
-      if (std::shared_ptr<Link> link = l.lock()) links.push_back(std::move(link));
-  }
-  for (const std::shared_ptr<Link>& link : links) link->serveArrived();
+  for (const std::shared_ptr<Link>& link : Apartment::current().links()) link->serveArrived();
 }
 
 bool isCutOff(const vb::Variant& object) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/channel.h"
 #include "platform/automation/member_table.h"
@@ -39,6 +40,7 @@ class Pair {
   const vb::Variant& far() const { return near_->peerOffer(); }
 
  private:
+  Apartment apartment_;  // both sides'
   std::thread far_;
   std::optional<Channel> near_;
 };

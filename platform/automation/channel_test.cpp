@@ -9,10 +9,10 @@
 #include <optional>
 #include <thread>
 
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/frames.h"
 #include "platform/automation/member_table.h"
-#include "platform/automation/pending_call.h"
 #include "platform/automation/wire.h"
 #include "testing/raised.h"
 
@@ -91,6 +91,7 @@ class ChannelTest : public testing::Test {
   int32_t farTables() { return get(far, "Tables").toLong(); }
   int32_t nearTables() const { return static_cast<int32_t>(nearSide_->exportedCount() * 100 + nearSide_->importedCount()); }
 
+  Apartment apartment_;  // both sides', as the threads share this process
   std::shared_ptr<Ball> nearBall_ = std::make_shared<Ball>();
   std::shared_ptr<Ball> farBall_ = std::make_shared<Ball>();
   std::optional<Channel> nearSide_;
@@ -266,6 +267,7 @@ class RawPeerTest : public testing::Test {
     return wire::decodeReply(receive(), handles_);
   }
 
+  Apartment apartment_;
   std::shared_ptr<Ball> ball_ = std::make_shared<Ball>();
   RawHandles handles_;
   std::optional<Channel> channel_;
@@ -339,13 +341,12 @@ TEST_F(RawPeerTest, ACallOfMoreArgumentsThanTheLimitIsAnsweredWithAutomationErro
 // call with 462 and closes the channel.
 TEST_F(RawPeerTest, APeerThatNeverAnswersIsCutOffByThePendingCallPolicy) {
   std::vector<std::chrono::milliseconds> asked;
-  setPendingCallPolicy({std::chrono::milliseconds(20), [&](const PendingCall& pending) {
-                          EXPECT_EQ(pending.peer, "raw");
-                          asked.push_back(pending.silent);
-                          return asked.size() < 3 ? PendingAnswer::Wait : PendingAnswer::CutOff;
-                        }});
+  apartment_.setPendingCallPolicy({std::chrono::milliseconds(20), [&](const PendingCall& pending) {
+                                     EXPECT_EQ(pending.peer, "raw");
+                                     asked.push_back(pending.silent);
+                                     return asked.size() < 3 ? PendingAnswer::Wait : PendingAnswer::CutOff;
+                                   }});
   const int number = raisedBy([&] { automation::call(channel_->peerOffer(), "Anything"); }).number;
-  setPendingCallPolicy({});
   EXPECT_EQ(number, 462);
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_GE(asked[0], std::chrono::milliseconds(20));

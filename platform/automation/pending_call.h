@@ -2,7 +2,8 @@
 // What a caller does about a call into another process that stays unanswered. As VB's run
 // time does with a busy server, the program is asked after a silence whether to wait on or
 // to cut the peer off; a cut-off peer's channel closes, so that the waiting call and every
-// later one fail with 462. Without a policy a call waits as long as its peer takes.
+// later one fail with 462. Without a policy a call waits as long as its peer takes. A program
+// gives its policy to its apartment (apartment.h).
 
 #include <chrono>
 #include <functional>
@@ -24,9 +25,5 @@ struct PendingCallPolicy {
   std::chrono::milliseconds askEvery{0};
   std::function<PendingAnswer(const PendingCall&)> decide;
 };
-
-// For every channel of this process from now on. Meant for the thread that uses the channels.
-void setPendingCallPolicy(PendingCallPolicy policy);
-const PendingCallPolicy& pendingCallPolicy();
 
 }  // namespace automation

@@ -5,8 +5,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/forms/display.h"
-#include "platform/forms/headless_display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/msgbox.h"
 
 namespace forms {
@@ -14,10 +13,9 @@ namespace {
 
 TEST(ConsoleDisplay, PrintsEachBoxAndAnswersWithTheDefaultButton) {
   std::ostringstream out;
-  setDisplay(vb::Variant(std::make_shared<ConsoleDisplay>(out, nullptr)));
+  const Desktop desktop(vb::Variant(std::make_shared<ConsoleDisplay>(out, nullptr)));
   EXPECT_EQ(MsgBox("Error: 5\rDescription: D\r\rFrom: a.b", vbExclamation, "Error"), vbOK);
   EXPECT_EQ(MsgBox("one\r\ntwo\nthree", vbYesNo, "say \"q\"\\"), vbYes);
-  setDisplay(vb::Variant(std::make_shared<HeadlessDisplay>()));
   EXPECT_EQ(out.str(),
             "[MsgBox \"Error\" style 48]\nError: 5\nDescription: D\n\nFrom: a.b\n[end]\n"
             "[MsgBox \"say \\\"q\\\"\\\\\" style 4]\none\ntwo\nthree\n[end]\n");

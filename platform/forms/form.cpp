@@ -1,10 +1,9 @@
 #include "platform/forms/form.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/automation/call.h"
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/screen.h"
 #include "platform/runtime/strings.h"
 
@@ -15,18 +14,6 @@ using automation::arg;
 using automation::CallKind;
 
 namespace {
-
-// The loaded windows by handle. Handles are never reused while the program runs. The map
-// outlives every window, also one that a static holds until the program ends.
-std::map<int32_t, Form*>& windows() {
-  static auto* w = new std::map<int32_t, Form*>;
-  return *w;
-}
-
-int32_t newHandle() {
-  static int32_t last = 0x100;
-  return last += 4;
-}
 
 [[noreturn]] void badInput(std::string description) {
   throw vb::Error(vb::err::InvalidProcedureCall, std::move(description), {});
@@ -64,16 +51,16 @@ const automation::MemberTable<Form>& Form::members() {
 Form::Form(std::string name) : name_(std::move(name)) {}
 
 Form::~Form() {
-  if (hWnd_) windows().erase(hWnd_);
+  if (desktop_) desktop_->close(hWnd_);
 }
 
 // Life cycle.
 
 void Form::Load() {
   if (loaded_) return;
+  desktop_ = &Desktop::current();
   loaded_ = true;
-  hWnd_ = newHandle();
-  windows()[hWnd_] = this;
+  hWnd_ = desktop_->open(*this);
   shownSinceLoad_ = false;
   props_ = Properties();
   controls_.clear();
@@ -113,11 +100,20 @@ bool Form::Unload() {
   const bool known = shownSinceLoad_;
   visible_ = false;
   loaded_ = false;
-  windows().erase(hWnd_);
+  desktop_->close(hWnd_);
+  desktop_ = nullptr;
   hWnd_ = 0;
   controls_.clear();
   if (known) notify(protocol::WindowUnloaded);
   return true;
+}
+
+void Form::desktopEnded() {
+  visible_ = false;
+  loaded_ = false;
+  desktop_ = nullptr;
+  hWnd_ = 0;
+  controls_.clear();
 }
 
 // Properties.
@@ -198,7 +194,7 @@ void Form::Refresh() {
 
 vb::Variant Form::self() { return vb::Variant(shared_from_this()); }
 
-void Form::notify(std::string_view member) { automation::call(display(), member, {self()}); }
+void Form::notify(std::string_view member) { automation::call(Desktop::current().display(), member, {self()}); }
 
 void Form::changed() {
   dirty_ = true;
@@ -409,9 +405,6 @@ vb::Variant Form::Property(std::string_view reference, std::string_view name) co
   automation::raiseForCaller(vb::err::NotSupported);
 }
 
-Form* Form::fromHandle(int32_t hWnd) {
-  auto it = windows().find(hWnd);
-  return it == windows().end() ? nullptr : it->second;
-}
+Form* Form::fromHandle(int32_t hWnd) { return Desktop::current().window(hWnd); }
 
 }  // namespace forms

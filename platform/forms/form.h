@@ -26,6 +26,8 @@
 
 namespace forms {
 
+class Desktop;
+
 enum class StartUpPosition : int16_t { Manual = 0, CenterOwner = 1, CenterScreen = 2 };
 
 class Form : public automation::Dispatch<Form> {
@@ -88,7 +90,8 @@ class Form : public automation::Dispatch<Form> {
   // Repaints now rather than when the current event has ended.
   void Refresh();
 
-  // The window's handle while it is loaded (0 otherwise), and the loaded window of a handle.
+  // The window's handle while it is loaded (0 otherwise), and the loaded window of a handle on
+  // the current desktop.
   int32_t hWnd() const { return hWnd_; }
   static Form* fromHandle(int32_t hWnd);
   bool topMost() const { return props_.topMost; }
@@ -133,6 +136,8 @@ class Form : public automation::Dispatch<Form> {
   void onClick(std::string controlName, std::function<void(vb::Integer)> handler);
 
  private:
+  friend class Desktop;
+
   struct Properties {
     std::string caption;
     float left = 0, top = 0, width = 4800, height = 3600;
@@ -153,6 +158,8 @@ class Form : public automation::Dispatch<Form> {
   void acceptInput() const;
   void addControl(std::unique_ptr<Control> control);
   void centreOnScreen();
+  // The desktop the window was loaded on has ended, and the window with it.
+  void desktopEnded();
 
   std::string name_;
   Properties props_;
@@ -165,6 +172,7 @@ class Form : public automation::Dispatch<Form> {
   bool dirty_ = false;
   int eventDepth_ = 0;
   int32_t hWnd_ = 0;
+  Desktop* desktop_ = nullptr;  // the one it is loaded on
 };
 
 template <class C>

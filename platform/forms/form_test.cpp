@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/control_array.h"
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/do_events.h"
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
@@ -70,14 +70,7 @@ class frmTest : public Form {
 
 class FormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setDisplay(vb::Variant(display));
-    screen().setSize(1024 * 15, 768 * 15);
-  }
-  void TearDown() override {
-    form->Unload();
-    setDisplay(vb::Variant(std::make_shared<HeadlessDisplay>()));
-  }
+  void TearDown() override { form->Unload(); }
   std::string takeLog() {
     std::string all;
     for (const std::string& entry : form->log) all += entry + ";";
@@ -87,6 +80,7 @@ class FormTest : public ::testing::Test {
   const ControlState& shown(std::string_view control) { return *display->window("frmTest").control(control); }
 
   std::shared_ptr<HeadlessDisplay> display = std::make_shared<HeadlessDisplay>();
+  Desktop desktop{vb::Variant(display)};  // its screen is 1024 x 768 pixels
   std::shared_ptr<frmTest> form = std::make_shared<frmTest>();
 };
 
@@ -445,6 +439,50 @@ TEST_F(FormTest, TheStartUpPositionAppliesAtFirstShowUnlessPlaced) {
   form->Show();
   EXPECT_EQ(form->Left(), 30);
   EXPECT_EQ(form->Top(), 45);
+}
+
+// A form that a static holds outlives the desktop of main(): the desktop takes its window
+// with it, and the form, destroyed later, leaves the desktop alone.
+TEST(Desktop, AWindowLoadedWhenItsDesktopEndsGoesWithIt) {
+  const auto form = std::make_shared<frmTest>();
+  int32_t first = 0;
+  {
+    const auto display = std::make_shared<HeadlessDisplay>();
+    const Desktop desktop{vb::Variant(display)};
+    form->Show();
+    first = form->hWnd();
+    EXPECT_EQ(Form::fromHandle(first), form.get());
+    form->log.clear();
+  }
+  EXPECT_FALSE(form->loaded());
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form->hWnd(), 0);
+  EXPECT_TRUE(form->controls().empty());
+  EXPECT_TRUE(form->log.empty());  // no Form_Unload: the program is ending
+
+  const auto display = std::make_shared<HeadlessDisplay>();
+  const Desktop next{vb::Variant(display)};
+  EXPECT_EQ(Form::fromHandle(first), nullptr);
+  form->Show();
+  EXPECT_TRUE(display->window("frmTest").shown);
+  EXPECT_EQ(Form::fromHandle(form->hWnd()), form.get());
+}
+
+// A test's desktop is current over main()'s until it ends; a window unloads from the desktop
+// it was loaded on, whichever is current.
+TEST(Desktop, AWindowBelongsToTheDesktopItWasLoadedOn) {
+  const auto form = std::make_shared<frmTest>();
+  const Desktop outer;
+  form->Load();
+  const int32_t handle = form->hWnd();
+  {
+    Desktop inner;
+    inner.screen().setSize(1500, 1500);
+    EXPECT_EQ(Form::fromHandle(handle), nullptr);
+    form->Unload();
+  }
+  EXPECT_EQ(screen().Width(), 1024 * 15);
+  EXPECT_EQ(Form::fromHandle(handle), nullptr);
 }
 
 }  // namespace

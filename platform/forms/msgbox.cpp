@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/automation/call.h"
-#include "platform/forms/display.h"
+#include "platform/forms/desktop.h"
 #include "platform/forms/window_protocol.h"
 
 namespace forms {
@@ -19,7 +19,7 @@ int16_t defaultButton(int32_t style) {
 }
 
 int16_t MsgBox(std::string_view prompt, int32_t buttons, std::string_view title) {
-  return automation::call(display(), protocol::MsgBox,
+  return automation::call(Desktop::current().display(), protocol::MsgBox,
                           {vb::Variant(prompt), vb::Variant(buttons), vb::Variant(title)})
       .toInteger();
 }

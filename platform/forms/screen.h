@@ -31,6 +31,7 @@ class Screen {
   float height_ = 768 * TwipsPerPixel;
 };
 
+// The screen of the current desktop (desktop.h).
 Screen& screen();
 
 }  // namespace forms

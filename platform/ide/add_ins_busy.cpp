@@ -53,17 +53,18 @@ PendingAnswer applyTimeLimit(std::ostream& err, std::chrono::seconds timeLimit, 
 
 }  // namespace
 
-void waitOnAddInsAsVbDoes(std::ostream& err, std::istream* askAt, std::chrono::seconds timeLimit) {
+void waitOnAddInsAsVbDoes(automation::Apartment& apartment, std::ostream& err, std::istream* askAt,
+                          std::chrono::seconds timeLimit) {
   catchInterrupt();
   const std::chrono::milliseconds askEvery = askAt ? notRespondingAfter : std::min(notRespondingAfter, timeLimit);
-  automation::setPendingCallPolicy({askEvery, [&err, askAt, timeLimit](const PendingCall& call) {
-                                      if (call.interrupted) {
-                                        if (!takeInterrupt()) return PendingAnswer::Wait;
-                                        err << "\nthe call into the add-in " << call.peer << " is cut off\n";
-                                        return PendingAnswer::CutOff;
-                                      }
-                                      return askAt ? askUser(err, *askAt, call) : applyTimeLimit(err, timeLimit, call);
-                                    }});
+  apartment.setPendingCallPolicy({askEvery, [&err, askAt, timeLimit](const PendingCall& call) {
+                                    if (call.interrupted) {
+                                      if (!takeInterrupt()) return PendingAnswer::Wait;
+                                      err << "\nthe call into the add-in " << call.peer << " is cut off\n";
+                                      return PendingAnswer::CutOff;
+                                    }
+                                    return askAt ? askUser(err, *askAt, call) : applyTimeLimit(err, timeLimit, call);
+                                  }});
 }
 
 }  // namespace ide

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <iosfwd>
 
+#include "platform/automation/apartment.h"
+
 namespace ide {
 
 // The silence after which an add-in is reported as not responding.
@@ -16,9 +18,10 @@ constexpr std::chrono::seconds notRespondingAfter{5};
 // How long a script waits on an add-in that does not answer, unless told otherwise.
 constexpr std::chrono::seconds defaultAddInTimeLimit{30};
 
-// From now on, for every add-in: reports go to err; with a terminal (askAt), the user is
-// asked there, else the add-in is cut off after timeLimit. Catches Ctrl-C for the rest of
-// the program's run.
-void waitOnAddInsAsVbDoes(std::ostream& err, std::istream* askAt, std::chrono::seconds timeLimit);
+// From now on, for every add-in of the apartment: reports go to err; with a terminal (askAt),
+// the user is asked there, else the add-in is cut off after timeLimit. Catches Ctrl-C for the
+// rest of the program's run.
+void waitOnAddInsAsVbDoes(automation::Apartment& apartment, std::ostream& err, std::istream* askAt,
+                          std::chrono::seconds timeLimit);
 
 }  // namespace ide

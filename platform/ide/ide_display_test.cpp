@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/channel.h"
 #include "platform/ide/failure.h"
@@ -64,6 +65,7 @@ class IdeDisplayTest : public ::testing::Test {
     return all;
   }
 
+  automation::Apartment apartment;  // for the channel of the program that ends
   std::ostringstream out;
   IdeDisplay display{out, nullptr};
 };

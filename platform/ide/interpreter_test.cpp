@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/test_folder.h"
@@ -30,6 +31,7 @@ class InterpreterTest : public ::testing::Test {
   vb::Variant activeModule() const { return get(get(session.vbeObject(), "ActiveCodePane"), "CodeModule"); }
 
   testing::TestFolder folder;
+  automation::Apartment apartment;
   std::ostringstream out, err;
   Session session;
   Interpreter interpreter;

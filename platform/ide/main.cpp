@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/apartment.h"
+#include "platform/forms/desktop.h"
 #include "platform/ide/add_ins_busy.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/failure.h"
@@ -158,14 +160,14 @@ bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Ses
   return true;
 }
 
-int run(const Options& options) {
+int run(const Options& options, automation::Apartment& apartment) {
   vb::setProjectName("VBIDE");
   TerminalInput terminal;
   std::istream enter(&terminal);
   const bool atTerminal = isatty(STDIN_FILENO);
   ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr, atTerminal ? &enter : nullptr);
   ide::Interpreter interpreter(session, ide::allCommands());
-  ide::waitOnAddInsAsVbDoes(std::cerr, atTerminal ? &enter : nullptr, options.addInTimeLimit);
+  ide::waitOnAddInsAsVbDoes(apartment, std::cerr, atTerminal ? &enter : nullptr, options.addInTimeLimit);
   if (options.project) session.openProject(*options.project);
   session.addIns().connectListed();
   session.display().dropUnreachable();
@@ -187,6 +189,8 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   const win32::Machine machine;
+  const forms::Desktop desktop;
+  automation::Apartment apartment;
   const auto options = parseOptions(argc, argv);
   if (!options) {
     std::cerr << kUsage << '\n';
@@ -198,7 +202,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return run(*options);
+    return run(*options, apartment);
   } catch (const std::exception& failure) {
     std::cerr << "ide: " << failure.what() << '\n';
     return 1;

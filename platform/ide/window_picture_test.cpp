@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/forms/desktop.h"
+
 namespace ide {
 namespace {
 
@@ -38,7 +40,13 @@ std::string draw(const std::vector<std::string>& descriptions) {
   return drawWindows(windows);
 }
 
-TEST(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {
+// The pictures are drawn within the screen of a desktop of 1024 x 768 pixels.
+class WindowPicture : public ::testing::Test {
+ protected:
+  const forms::Desktop desktop;
+};
+
+TEST_F(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {
   const struct {
     std::string name, controls, picture;
   } cases[] = {
@@ -82,7 +90,7 @@ TEST(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {
   }
 }
 
-TEST(WindowPicture, DrawsTheShownWindowsAtTheirPlacesTheLaterOnTop) {
+TEST_F(WindowPicture, DrawsTheShownWindowsAtTheirPlacesTheLaterOnTop) {
   const std::string below = window("Below", 2, 1, 12, 4) + control("Label", "lbl", 0, 0, 10, 1, "text=\"Grüße, £5\"");
   const std::string above =
       window("Top", 10, 3, 8, 3, "shown=1 border=0") + control("CommandButton", "cmd", 0, 0, 8, 1, "text=\"Go\"");
@@ -98,7 +106,7 @@ TEST(WindowPicture, DrawsTheShownWindowsAtTheirPlacesTheLaterOnTop) {
   EXPECT_EQ(draw({}), "");
 }
 
-TEST(WindowPicture, NamesEachControlOverWhatIsPaintedWithinItsOwnCells) {
+TEST_F(WindowPicture, NamesEachControlOverWhatIsPaintedWithinItsOwnCells) {
   const std::string w = window("W", 0, 0, 21, 4) + control("TextBox", "txt(0)", 0, 0, 12, 1, "text=\"some text\"") +
                         control("CommandButton", "cmd(2)", 12, 0, 7, 1, "text=\"&Quendrilax\"") +
                         control("PictureBox", "pic", 0, 1, 19, 1) +
@@ -113,7 +121,7 @@ TEST(WindowPicture, NamesEachControlOverWhatIsPaintedWithinItsOwnCells) {
 }
 
 // The screen is 1024 x 768 pixels: 171 columns of 90 twips, 59 rows of 195 twips.
-TEST(WindowPicture, WhatLiesOffTheScreenIsNotDrawn) {
+TEST_F(WindowPicture, WhatLiesOffTheScreenIsNotDrawn) {
   EXPECT_EQ(draw({window("Edge", 166, 57, 10, 4)}),
             "+- Ed\n"
             "|\n");

@@ -7,6 +7,7 @@
 
 #include "host/fake/fake_ide.h"
 #include "platform/automation/activation.h"
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/wire.h"
 #include "platform/forms/headless_display.h"
@@ -58,6 +59,7 @@ class Connection : public testing::Test {
   static std::string saved() { return win32::GetSetting("Quendrilax", "Settings", "DisplayOnConnect", "(missing)"); }
 
   testsupport::FreshPlatformDir platform;
+  automation::Apartment apartment;
   const std::filesystem::path addIn = program("Quendrilax");
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
   std::shared_ptr<host::fake::VBE> ide = std::make_shared<host::fake::VBE>();

@@ -29,7 +29,9 @@
 #include <vector>
 
 #include "host/vbide.h"
+#include "platform/automation/apartment.h"
 #include "platform/automation/channel.h"
+#include "platform/forms/desktop.h"
 #include "platform/ide/code_module.h"
 #include "platform/ide/commands.h"
 #include "platform/ide/interpreter.h"
@@ -187,6 +189,8 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
 uint64_t roundTripsOfTheCommand(size_t codeLines) {
   const testsupport::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
   const win32::Machine machine(platforms().withAddIn.path());
+  const forms::Desktop desktop;
+  const automation::Apartment apartment;
   vb::setProjectName("VBIDE");
   Scratch scratch(codeLines);
   std::ostringstream out, err;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/automation/activation.h"
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/local_server.h"
 #include "platform/automation/member_table.h"
@@ -82,6 +83,7 @@ const automation::ServerClass testClass{
 
 int main(int argc, char** argv) {
   const win32::Machine machine;
+  automation::Apartment apartment;
   vb::setProjectName("QxTest");
   try {
     if (argc > 1 && argv[1] == automation::embeddingArgument)
