@@ -66,13 +66,19 @@ bool skip(int fd, size_t size) {
 
 bool Frame::oversized() const { return size > wire::maxFrameSize; }
 
+void appendFrame(std::string& frames, std::string_view payload) {
+  const auto size = static_cast<uint32_t>(payload.size());
+  for (int i = 0; i < 4; ++i) frames.push_back(static_cast<char>(size >> (8 * i)));
+  frames.append(payload);
+}
+
+bool writeFrames(int fd, std::string_view frames) { return sendAll(fd, frames); }
+
 bool writeFrame(int fd, std::string_view payload) {
   std::string frame;
   frame.reserve(4 + payload.size());
-  const auto size = static_cast<uint32_t>(payload.size());
-  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>(size >> (8 * i)));
-  frame.append(payload);
-  return sendAll(fd, frame);
+  appendFrame(frame, payload);
+  return writeFrames(fd, frame);
 }
 
 std::optional<Frame> readFrame(int fd) {

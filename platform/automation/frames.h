@@ -21,6 +21,9 @@ struct Frame {
 
 // False when the peer has gone.
 bool writeFrame(int fd, std::string_view payload);
+// Frames gathered to go in one write: the payload framed at the end of frames.
+void appendFrame(std::string& frames, std::string_view payload);
+bool writeFrames(int fd, std::string_view frames);
 // Nothing when the stream has ended or failed, also in the middle of a frame.
 std::optional<Frame> readFrame(int fd);
 
