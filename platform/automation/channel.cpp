@@ -62,7 +62,7 @@ class Proxy;
 class Link final : public std::enable_shared_from_this<Link>, private wire::Handles {
  public:
   Link(int fd, std::string peerName, pid_t peerProcess)
-      : fd_(fd), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
+      : fd_(fd), reader_(fd), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
   ~Link() { close(); }
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -114,6 +114,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   };
 
   int fd_;
+  FrameReader reader_;
   std::string peerName_;
   pid_t peerProcess_;
   uint32_t nextHandle_ = 1;
@@ -226,7 +227,7 @@ void Link::discardMarshalled() {
 vb::Variant Link::introduce(const vb::Variant& offer) {
   if (!send(wire::encodeHello({vb::projectName(), offer}, *this))) raiseUnavailable();
   commitMarshalled();
-  std::optional<Frame> frame = awaitPeer() ? readFrame(fd_) : std::nullopt;
+  std::optional<Frame> frame = awaitPeer() ? reader_.next() : std::nullopt;
   if (!frame || frame->oversized() || wire::typeOf(frame->payload) != wire::MessageType::Hello) {
     close();
     raiseUnavailable();
@@ -344,7 +345,7 @@ void Link::serveArrived() {
   // A link with a call waiting reads for it; what arrives meanwhile is served there.
   while (isOpen() && waiting_ == 0) {
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return;
+    if (!reader_.holdsBytes() && poll(&p, 1, 0) <= 0) return;
     next(frame);
   }
 }
@@ -362,7 +363,7 @@ bool Link::peerHasEnded() {
 bool Link::awaitPeer() {
   using namespace std::chrono;
   const PendingCallPolicy& policy = pendingCallPolicy();
-  if (!policy.decide || !isOpen()) return true;
+  if (!policy.decide || !isOpen() || reader_.holdsBytes()) return true;
   const auto start = steady_clock::now();
   auto silent = [&] { return duration_cast<milliseconds>(steady_clock::now() - start); };
   milliseconds nextQuestion = policy.askEvery;
@@ -382,7 +383,7 @@ bool Link::awaitPeer() {
 // call waiting for it. Messages that name no call to answer are dropped.
 Link::Next Link::next(Frame& frame) {
   if (!isOpen()) return Next::Closed;
-  std::optional<Frame> received = readFrame(fd_);
+  std::optional<Frame> received = reader_.next();
   if (!received) {
     close();
     return Next::Closed;
