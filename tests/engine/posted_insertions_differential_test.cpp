@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <thread>
 
 #include "host/read_cache.h"
@@ -21,6 +21,7 @@
 #include "platform/win32/test_support.h"
 #include "processing/module_processing.h"
 #include "tests/bench/generated_project.h"
+#include "tests/engine/differential.h"
 
 namespace quendrilax {
 namespace {
@@ -61,12 +62,6 @@ class Troubled : public automation::Object {
   Trouble& trouble_;
 };
 
-struct Outcome {
-  std::map<std::string, std::string> files;
-  std::vector<std::string> messages;  // status lines and errors, in order
-  bool operator==(const Outcome&) const = default;
-};
-
 struct Case {
   const char* name;
   // Writes the project into the folder; returns its .vbp.
@@ -76,11 +71,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-fs::path exampleProject(const fs::path& folder) {
-  fs::copy(fs::path(QX_SOURCE_DIR) / "examples", folder, fs::copy_options::recursive);
-  return folder / "Example.vbp";
-}
 
 fs::path generatedForm(const fs::path& folder) { return bench::writeGeneratedProject(folder, 10000); }
 
@@ -112,24 +102,15 @@ class PostedInsertionsDifferential : public ::testing::TestWithParam<Case> {
       Templates templates;
       const MainWindowParts window{host::VBE(channel.peerOffer()), templates,
                                    [&](const std::string& text) { outcome.messages.push_back(text); }};
-      const auto record = [&](auto&& operation) {
-        try {
-          operation();
-        } catch (const vb::Error& e) {
-          outcome.messages.push_back("error " + std::to_string(e.number()) + " " + e.description() + " / " +
-                                     e.source());
-        }
-      };
       for (const ide::Component& component : project->components)
-        record([&] { DoIt(window, component.name, vb::False, vb::False); });
+        outcome.record([&] { DoIt(window, component.name, vb::False, vb::False); });
       for (const ide::Component& component : project->components)
-        record([&] { DoIt(window, component.name, vb::False, vb::True); });
+        outcome.record([&] { DoIt(window, component.name, vb::False, vb::True); });
       channel.close();
     }
     ideSide.join();
     EXPECT_TRUE(ide::saveProject(*project).empty());
-    for (const fs::directory_entry& file : fs::directory_iterator(folder.path()))
-      outcome.files[file.path().filename().string()] = win32::readFile(file.path());
+    outcome.readFiles(folder.path());
     return outcome;
   }
 
@@ -139,9 +120,7 @@ class PostedInsertionsDifferential : public ::testing::TestWithParam<Case> {
 TEST_P(PostedInsertionsDifferential, GivesWhatCallingOneByOneGives) {
   const Outcome oneByOne = process(false);
   const Outcome posted = process(true);
-  EXPECT_EQ(posted.messages, oneByOne.messages);
-  ASSERT_EQ(posted.files.size(), oneByOne.files.size());
-  for (const auto& [name, bytes] : oneByOne.files) EXPECT_TRUE(posted.files.at(name) == bytes) << name;
+  expectSameOutcome(posted, oneByOne);
   // The fault cases reach their fault.
   const std::string expected = GetParam().fault == Fault::Refused      ? "error 7 Out of memory / VBIDE..frmAddIn.DoIt"
                                : GetParam().fault == Fault::ChannelEnds ? "error 462"
