@@ -125,8 +125,9 @@ TEST_P(PostedInsertionsDifferential, GivesWhatCallingOneByOneGives) {
   const std::string expected = GetParam().fault == Fault::Refused      ? "error 7 Out of memory / VBIDE..frmAddIn.DoIt"
                                : GetParam().fault == Fault::ChannelEnds ? "error 462"
                                                                         : "";
-  if (!expected.empty())
+  if (!expected.empty()) {
     EXPECT_TRUE(std::ranges::any_of(oneByOne.messages, [&](const std::string& m) { return m.starts_with(expected); }));
+  }
 }
 
 const Case kCases[] = {
