@@ -26,7 +26,7 @@ vb::Variant invoke(const vb::Variant& object, std::string_view member, CallKind 
 }
 
 void post(const vb::Variant& object, std::string_view member, Args&& args) {
-  onObject(object, [&](Object& target) { target.post(member, args); });
+  onObject(object, [&](Object& target) { target.postCall(member, args); });
 }
 
 vb::Variant call(const vb::Variant& object, std::string_view member, Args& args) {

@@ -17,7 +17,7 @@ vb::Variant invoke(const vb::Variant& object, std::string_view member, CallKind 
 vb::Variant call(const vb::Variant& object, std::string_view member, Args& args);
 vb::Variant call(const vb::Variant& object, std::string_view member, Args&& args = {});
 
-// object.member args, its result dropped: object->post (object.h). Raises at once what call
+// object.member args, its result dropped: object->postCall (object.h). Raises at once what call
 // raises at once; the posted call's own error comes with the next flush (channel.h).
 void post(const vb::Variant& object, std::string_view member, Args&& args);
 

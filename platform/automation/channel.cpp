@@ -140,7 +140,7 @@ class Proxy : public Object {
   vb::Variant invoke(std::string_view member, CallKind kind, Args& args) override {
     return link_->call(handle_, member, kind, args);
   }
-  void post(std::string_view member, Args& args) override { link_->post(handle_, member, args); }
+  void postCall(std::string_view member, Args& args) override { link_->post(handle_, member, args); }
 
   Link* link() const { return link_.get(); }
   uint32_t handle() const { return handle_; }

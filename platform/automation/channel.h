@@ -13,7 +13,7 @@
 // pending-call policy (pending_call.h) cuts off. A message that cannot be read, or that
 // holds more than the limits of wire.h, is an error for its call, never a crash.
 //
-// Calls are request and reply, with one exception: a posted call (Object::post) goes into the
+// Calls are request and reply, with one exception: a posted call (Object::postCall) goes into the
 // stream and this side goes on without waiting. A caller that makes thousands of small calls
 // whose results it does not need (the add-in inserting a module's headers) would otherwise
 // wait a round trip for each, and the wait, not the work, would be most of its time. Posted

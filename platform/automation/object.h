@@ -27,7 +27,7 @@ class Object : public std::enable_shared_from_this<Object> {
   // A method call whose result and given-back arguments nobody wants, done in the order it
   // was made. An object of this process does it at once; one behind a channel may send it on
   // without waiting (channel.h), its error coming later.
-  virtual void post(std::string_view member, Args& args) { invoke(member, CallKind::Method, args); }
+  virtual void postCall(std::string_view member, Args& args) { invoke(member, CallKind::Method, args); }
 };
 
 }  // namespace automation
