@@ -13,11 +13,11 @@
 // pending-call policy (pending_call.h) cuts off. A message that cannot be read, or that
 // holds more than the limits of wire.h, is an error for its call, never a crash.
 //
-// Calls are request and reply, with one exception: a posted call (Object::postCall) goes into the
-// stream and this side goes on without waiting. A caller that makes thousands of small calls
-// whose results it does not need (the add-in inserting a module's headers) would otherwise
-// wait a round trip for each, and the wait, not the work, would be most of its time. Posted
-// calls keep the meaning of calls made one by one:
+// Calls are request and reply, with one exception: a posted call (Object::postCall) goes into
+// the stream and this side goes on without waiting. A caller that makes thousands of small
+// calls whose results it does not need (the add-in inserting a module's headers) would
+// otherwise wait a round trip for each, and the wait, not the work, would be most of its time.
+// Posted calls keep the meaning of calls made one by one:
 //   - they are done by the peer in the order they were made, before any later message of this
 //     side; several go across in one write;
 //   - a posted call that fails makes the peer drop the posted calls after it; its error comes

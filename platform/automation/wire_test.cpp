@@ -87,12 +87,13 @@ TEST(Wire, RepliesCarryResultsOrErrors) {
 // A post is a call that nobody waits for: the same fields, told apart by its type alone.
 TEST(Wire, PostsAndFlushesAreTheirOwnMessages) {
   ListHandles handles;
-  const std::string post = encodePost({7, 2, "InsertLines", CallKind::Method, {vb::Variant(int32_t{3}), vb::Variant("x")}}, handles);
+  const Args args{vb::Variant(int32_t{3}), vb::Variant("x")};
+  const std::string post = encodePost({7, 2, "InsertLines", CallKind::Method, args}, handles);
   EXPECT_EQ(typeOf(post), MessageType::Post);
   EXPECT_EQ(headingOf(post)->id, 7u);
   const Call got = decodePost(post, handles);
   EXPECT_EQ(got.member, "InsertLines");
-  EXPECT_EQ(got.args, (Args{vb::Variant(int32_t{3}), vb::Variant("x")}));
+  EXPECT_EQ(got.args, args);
   EXPECT_THROW(decodeCall(post, handles), Malformed);
 
   const std::string flush = encodeFlush(8);
