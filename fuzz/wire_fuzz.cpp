@@ -40,6 +40,8 @@ void decode(std::string_view payload, FewHandles& handles) {
     case wire::MessageType::Call: wire::decodeCall(payload, handles, 1u << 16); break;
     case wire::MessageType::Reply: wire::decodeReply(payload, handles); break;
     case wire::MessageType::Release: wire::decodeRelease(payload); break;
+    case wire::MessageType::Post: wire::decodePost(payload, handles, 1u << 16); break;
+    case wire::MessageType::Flush: wire::decodeFlush(payload); break;
   }
 }
 

@@ -56,6 +56,10 @@ std::string ModuleCopy::Lines(vb::Long start, vb::Long count) const {
   return out;
 }
 
+void ModuleCopy::checkInsertion(vb::Long line) const {
+  if (line < 1 || line > CountOfLines() + 1) raiseAsTheIde(vb::err::SubscriptOutOfRange);
+}
+
 void ModuleCopy::inserted(vb::Long line, std::string_view text) {
   const std::vector<std::string> pieces = vb::splitCodeLines(text);
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()));

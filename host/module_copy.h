@@ -33,6 +33,8 @@ class ModuleCopy {
   // Lines start .. start + count - 1 joined by CR LF, from the lines held; 5 for a negative
   // count, 9 when they are not all in the module, with the IDE's source.
   std::string Lines(vb::Long start, vb::Long count) const;
+  // Raises what the IDE raises for InsertLines(line, ...): 9 outside 1 .. CountOfLines + 1.
+  void checkInsertion(vb::Long line) const;
   // The IDE has taken InsertLines(line, text): the same lines go in here.
   void inserted(vb::Long line, std::string_view text);
 

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/automation/channel.h"
+
 namespace host {
 
 namespace {
@@ -27,6 +29,17 @@ class ByObject {
 bool& enabled() {
   thread_local bool on = true;
   return on;
+}
+
+thread_local bool posting = false;
+
+// The insertions posted so far, done; one the IDE refused is raised as the error it was.
+void awaitInsertions() {
+  try {
+    automation::flushPostedCalls();
+  } catch (automation::PostedCallFailed& failed) {
+    throw std::move(failed.error);
+  }
 }
 
 }  // namespace
@@ -59,6 +72,26 @@ ReadCache::~ReadCache() {
 }
 
 void ReadCache::setEnabled(bool on) { enabled() = on; }
+
+void ReadCache::postingInsertions(const std::function<void()>& body) {
+  const bool outer = std::exchange(posting, held() != nullptr);
+  struct Restore {
+    bool outer;
+    ~Restore() { posting = outer; }
+  } restore{outer};
+  try {
+    body();
+  } catch (automation::PostedCallFailed& failed) {
+    // Flushed by a call of some procedure body ran; the insertion failed before that call.
+    throw std::move(failed.error);
+  } catch (...) {
+    awaitInsertions();
+    throw;
+  }
+  awaitInsertions();
+}
+
+bool ReadCache::postsInsertions() { return posting; }
 
 ModuleCopy* ReadCache::copyOf(const vb::Variant& module) {
   Held* h = heldFor(module);

@@ -8,11 +8,17 @@
 // exact because it lives no longer than the operation, during which nothing else changes
 // those objects. A read that fails is not remembered, so it fails again where it would.
 //
+// The insertions of an operation need no answer but an error, so inside postingInsertions
+// they go across without waiting (automation::post): the copy checks each as the IDE checks
+// it, so that the IDE can refuse one only when the channel has broken, and what the IDE does
+// refuse is raised as the error of the procedure that inserted, before anything after it.
+//
 //   void PasteErrorHandler(...) {
 //     const host::ReadCache cache;
 //     ...
 //   }
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +58,13 @@ class ReadCache {
   static ModuleCopy* copyOf(const vb::Variant& module);
   static ComponentFacts* factsOf(const vb::Variant& component);
   static ControlNames* controlNamesOf(const vb::Variant& designer);
+
+  // Runs body, in which InsertLines on a module whose text the cache holds is posted. At its
+  // end, and before an error leaves it, it waits for the IDE to have done the insertions; one
+  // that failed there is raised here in the place of whatever came after it.
+  static void postingInsertions(const std::function<void()>& body);
+  // Whether InsertLines may be posted now.
+  static bool postsInsertions();
 
  private:
   struct Held;

@@ -64,8 +64,14 @@ std::string CodeModule::Lines(vb::Long startLine, vb::Long count) const {
 }
 
 void CodeModule::InsertLines(vb::Long line, std::string_view text) const {
-  call(object_, "InsertLines", {vb::Variant(line), vb::Variant(text)});
-  if (ModuleCopy* copy = ReadCache::copyOf(object_)) copy->inserted(line, text);
+  ModuleCopy* copy = ReadCache::copyOf(object_);
+  if (copy && copy->holdsText() && ReadCache::postsInsertions()) {
+    copy->checkInsertion(line);
+    automation::post(object_, "InsertLines", {vb::Variant(line), vb::Variant(text)});
+  } else {
+    call(object_, "InsertLines", {vb::Variant(line), vb::Variant(text)});
+  }
+  if (copy) copy->inserted(line, text);
 }
 
 vb::Variant Property::Value() const { return get(object_, "Value"); }

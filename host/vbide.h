@@ -29,6 +29,7 @@ class CodeModule : public ObjectWrapper {
   std::string Name() const;
   vb::Long CountOfLines() const;
   std::string Lines(vb::Long startLine, vb::Long count) const;
+  // Posted, not waited for, inside ReadCache::postingInsertions (read_cache.h).
   void InsertLines(vb::Long line, std::string_view text) const;
 };
 

@@ -70,11 +70,14 @@ class ModuleRun {
 
   void run() {
     window_.Feedback("Working on " + sModuleName_);
-    const vb::Long lStart = insertModuleHeader();
-    Procedure procedure;
-    procedure.lLine = lStart;
-    bool found = FindUm(procedure.lLine, oModule_, procedure.sKind, procedure.sName, procedure.declaration) > 0;
-    while (found) found = processProcedure(procedure);
+    // The status line below says the module is complete only once the IDE has every insertion.
+    host::ReadCache::postingInsertions([&] {
+      const vb::Long lStart = insertModuleHeader();
+      Procedure procedure;
+      procedure.lLine = lStart;
+      bool found = FindUm(procedure.lLine, oModule_, procedure.sKind, procedure.sName, procedure.declaration) > 0;
+      while (found) found = processProcedure(procedure);
+    });
     window_.Feedback(sModuleName_ + " Complete.  Module:" + std::to_string(iModuleHeaders_) +
                      ", Headers:" + std::to_string(iHeaders_) + ", Footers:" + std::to_string(iFooters_));
   }

@@ -4,16 +4,29 @@
 
 namespace automation {
 
-vb::Variant invoke(const vb::Variant& object, std::string_view member, CallKind kind, Args& args) {
+namespace {
+
+template <class Body>
+decltype(auto) onObject(const vb::Variant& object, Body&& body) {
   if (!object.isObject()) vb::raise(vb::err::ObjectRequired);
   const vb::ObjectRef target = object.toObject();
   if (!target) vb::raise(vb::err::ObjectNotSet);
   try {
-    return target->invoke(member, kind, args);
+    return body(*target);
   } catch (vb::Error& e) {
     if (e.source().empty()) e.setSource(vb::projectName());
     throw;
   }
+}
+
+}  // namespace
+
+vb::Variant invoke(const vb::Variant& object, std::string_view member, CallKind kind, Args& args) {
+  return onObject(object, [&](Object& target) { return target.invoke(member, kind, args); });
+}
+
+void post(const vb::Variant& object, std::string_view member, Args&& args) {
+  onObject(object, [&](Object& target) { target.postCall(member, args); });
 }
 
 vb::Variant call(const vb::Variant& object, std::string_view member, Args& args) {

@@ -17,6 +17,10 @@ vb::Variant invoke(const vb::Variant& object, std::string_view member, CallKind 
 vb::Variant call(const vb::Variant& object, std::string_view member, Args& args);
 vb::Variant call(const vb::Variant& object, std::string_view member, Args&& args = {});
 
+// object.member args, its result dropped: object->postCall (object.h). Raises at once what call
+// raises at once; the posted call's own error comes with the next flush (channel.h).
+void post(const vb::Variant& object, std::string_view member, Args&& args);
+
 vb::Variant get(const vb::Variant& object, std::string_view member, Args&& args = {});
 void let(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args = {});
 void set(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args = {});

@@ -25,6 +25,10 @@ vb::Error automationError(std::string_view what) {
 
 std::atomic<uint64_t> roundTripCount{0};
 
+// Posted calls gather until this many bytes wait, then go in one write: the peer sees them in
+// time to work while this side goes on, and neither side makes a system call per call.
+constexpr size_t kPostedBytesAtOnce = 64 * 1024;
+
 std::string tooLong(std::string_view what, size_t size) {
   return std::string(what) + " of " + std::to_string(size) + " bytes is longer than the channel's limit of " +
          std::to_string(wire::maxFrameSize) + " bytes";
@@ -33,6 +37,8 @@ std::string tooLong(std::string_view what, size_t size) {
 // The calls waiting for their replies on this thread, on every channel: each holds a part
 // of the thread's stack.
 thread_local int nestedCalls = 0;
+// The channels this thread has posted calls on since it last flushed them all.
+thread_local std::vector<std::weak_ptr<Link>> postedOn;
 // What the calls being served on this thread hold once decoded (wire::maxDecodedSize).
 thread_local size_t servedSize = 0;
 
@@ -45,13 +51,15 @@ class Proxy;
 class Link final : public std::enable_shared_from_this<Link>, private wire::Handles {
  public:
   Link(int fd, std::string peerName, pid_t peerProcess)
-      : fd_(fd), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
+      : fd_(fd), reader_(fd), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
   ~Link() { close(); }
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
 
   vb::Variant introduce(const vb::Variant& offer);
   vb::Variant call(uint32_t handle, std::string_view member, CallKind kind, Args& args);
+  void post(uint32_t handle, std::string_view member, Args& args);
+  void flushPosted();
   void release(uint32_t handle) noexcept;
   bool serveNext();
   void serveArrived();
@@ -71,11 +79,17 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
 
   [[noreturn]] void raiseUnavailable() const;
   bool send(std::string_view payload);
+  bool sendPosted();
+  vb::Variant exchange(std::string_view message, uint32_t id, Args& args);
   void commitMarshalled();
   void discardMarshalled();
   bool awaitPeer();
   Next next(Frame& frame);
   void serveCall(const Frame& frame);
+  void servePost(const Frame& frame);
+  void serveFlush(const Frame& frame);
+  wire::Call decodeServed(const Frame& frame, bool posted);
+  vb::ObjectRef exported(uint32_t handle) const;
   void applyRelease(const Frame& frame);
   std::optional<vb::Variant> takeReply(const Frame& frame, uint32_t id, Args& args);
 
@@ -89,6 +103,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   };
 
   vb::UniqueFd fd_;
+  FrameReader reader_;
   std::string peerName_;
   pid_t peerProcess_;
   uint32_t nextHandle_ = 1;
@@ -99,6 +114,11 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   std::unordered_map<uint32_t, Import> imports_;
   // Handles written into the message being built; they count as sent once it has gone.
   std::vector<uint32_t> marshalled_;
+  // Posted calls: the frames not yet written, and how many went since the last flush.
+  std::string outbox_;
+  uint32_t posted_ = 0;
+  // Of the peer's posted calls since its last flush, the error of the one that failed.
+  std::optional<vb::Error> postedFailure_;
 };
 
 class Proxy : public Object {
@@ -109,6 +129,7 @@ class Proxy : public Object {
   vb::Variant invoke(std::string_view member, CallKind kind, Args& args) override {
     return link_->call(handle_, member, kind, args);
   }
+  void postCall(std::string_view member, Args& args) override { link_->post(handle_, member, args); }
 
   Link* link() const { return link_.get(); }
   uint32_t handle() const { return handle_; }
@@ -120,10 +141,24 @@ class Proxy : public Object {
 
 void Link::raiseUnavailable() const { vb::raise(vb::err::ServerUnavailable, peerName_.empty() ? "automation peer" : peerName_); }
 
+// The posted calls waiting in the outbox go first.
 bool Link::send(std::string_view payload) {
-  if (isOpen() && writeFrame(fd_.get(), payload)) return true;
+  if (isOpen() && outbox_.empty() && writeFrame(fd_.get(), payload)) return true;
+  if (isOpen() && !outbox_.empty()) {
+    appendFrame(outbox_, payload);
+    if (sendPosted()) return true;
+  }
   close();
   return false;
+}
+
+bool Link::sendPosted() {
+  if (!isOpen() || !writeFrames(fd_.get(), outbox_)) {
+    close();
+    return false;
+  }
+  outbox_.clear();
+  return true;
 }
 
 void Link::close() {
@@ -134,6 +169,7 @@ void Link::close() {
   exports_.clear();
   exportHandles_.clear();
   marshalled_.clear();
+  outbox_.clear();
 }
 
 Link::Ref Link::toHandle(const vb::ObjectRef& object) {
@@ -179,7 +215,7 @@ void Link::discardMarshalled() {
 vb::Variant Link::introduce(const vb::Variant& offer) {
   if (!send(wire::encodeHello({vb::projectName(), offer}, *this))) raiseUnavailable();
   commitMarshalled();
-  std::optional<Frame> frame = awaitPeer() ? readFrame(fd_.get()) : std::nullopt;
+  std::optional<Frame> frame = awaitPeer() ? reader_.next() : std::nullopt;
   if (!frame || frame->oversized() || wire::typeOf(frame->payload) != wire::MessageType::Hello) {
     close();
     raiseUnavailable();
@@ -196,16 +232,54 @@ vb::Variant Link::introduce(const vb::Variant& offer) {
 
 vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, Args& args) {
   const std::shared_ptr<Link> keep = shared_from_this();
+  flushPosted();
   if (!isOpen()) raiseUnavailable();
   if (nestedCalls >= maxNestedCalls) vb::raise(vb::err::OutOfStackSpace);
-  ++nestedCalls;
-  const vb::ScopeExit nested([] { --nestedCalls; });
   const uint32_t id = nextCallId_++;
   const std::string message = wire::encodeCall({id, handle, std::string(member), kind, args}, *this);
   if (message.size() > wire::maxFrameSize) {
     discardMarshalled();
     throw automationError(tooLong("a call", message.size()));
   }
+  return exchange(message, id, args);
+}
+
+// What call raises at once, post raises at once.
+void Link::post(uint32_t handle, std::string_view member, Args& args) {
+  const std::shared_ptr<Link> keep = shared_from_this();
+  if (!isOpen()) raiseUnavailable();
+  if (nestedCalls >= maxNestedCalls) vb::raise(vb::err::OutOfStackSpace);
+  const std::string message =
+      wire::encodePost({nextCallId_++, handle, std::string(member), CallKind::Method, args}, *this);
+  if (message.size() > wire::maxFrameSize) {
+    discardMarshalled();
+    throw automationError(tooLong("a call", message.size()));
+  }
+  appendFrame(outbox_, message);
+  commitMarshalled();
+  if (posted_++ == 0) postedOn.push_back(weak_from_this());
+  if (outbox_.size() >= kPostedBytesAtOnce) sendPosted();  // a peer gone shows at the flush
+}
+
+void Link::flushPosted() {
+  if (posted_ == 0) return;
+  const std::shared_ptr<Link> keep = shared_from_this();
+  // Calls served while the flush waits do not flush again.
+  posted_ = 0;
+  try {
+    Args none;
+    const uint32_t id = nextCallId_++;
+    exchange(wire::encodeFlush(id), id, none);
+  } catch (vb::Error& e) {
+    if (e.source().empty()) e.setSource(vb::projectName());
+    throw PostedCallFailed{std::move(e)};
+  }
+}
+
+// Sends the call or flush and serves what arrives until its reply has come.
+vb::Variant Link::exchange(std::string_view message, uint32_t id, Args& args) {
+  ++nestedCalls;
+  const vb::ScopeExit nested([] { --nestedCalls; });
   if (!send(message)) raiseUnavailable();
   ++roundTripCount;
   commitMarshalled();
@@ -257,7 +331,7 @@ void Link::serveArrived() {
   // A link with a call waiting reads for it; what arrives meanwhile is served there.
   while (isOpen() && waiting_ == 0) {
     pollfd p{fd_.get(), POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return;
+    if (!reader_.holdsBytes() && poll(&p, 1, 0) <= 0) return;
     next(frame);
   }
 }
@@ -275,7 +349,7 @@ bool Link::peerHasEnded() {
 bool Link::awaitPeer() {
   using namespace std::chrono;
   const PendingCallPolicy& policy = Apartment::current().pendingCallPolicy();
-  if (!policy.decide || !isOpen()) return true;
+  if (!policy.decide || !isOpen() || reader_.holdsBytes()) return true;
   const auto start = steady_clock::now();
   auto silent = [&] { return duration_cast<milliseconds>(steady_clock::now() - start); };
   milliseconds nextQuestion = policy.askEvery;
@@ -295,7 +369,7 @@ bool Link::awaitPeer() {
 // call waiting for it. Messages that name no call to answer are dropped.
 Link::Next Link::next(Frame& frame) {
   if (!isOpen()) return Next::Closed;
-  std::optional<Frame> received = readFrame(fd_.get());
+  std::optional<Frame> received = reader_.next();
   if (!received) {
     close();
     return Next::Closed;
@@ -304,6 +378,8 @@ Link::Next Link::next(Frame& frame) {
   const std::optional<wire::MessageType> type = wire::typeOf(frame.payload);
   if (type == wire::MessageType::Reply) return Next::Reply;
   if (type == wire::MessageType::Call) serveCall(frame);
+  if (type == wire::MessageType::Post) servePost(frame);
+  if (type == wire::MessageType::Flush) serveFlush(frame);
   if (type == wire::MessageType::Release) applyRelease(frame);
   return Next::Served;
 }
@@ -317,21 +393,10 @@ void Link::serveCall(const Frame& frame) {
   vb::Variant result;
   std::string reply;
   try {
-    if (frame.oversized()) throw automationError(tooLong("the call", frame.size));
-    try {
-      call = wire::decodeCall(frame.payload, *this, wire::maxDecodedSize - servedSize);
-    } catch (const wire::TooLarge& e) {
-      throw automationError(std::string("the call is too large: ") + e.what());
-    } catch (const wire::Malformed& e) {
-      throw automationError(std::string("unreadable call: ") + e.what());
-    }
+    call = decodeServed(frame, false);
     servedSize += call.decodedSize;
     const vb::ScopeExit held([size = call.decodedSize] { servedSize -= size; });
-    const auto target = exports_.find(call.handle);
-    if (target == exports_.end())
-      throw automationError("no object has the handle " + std::to_string(call.handle) + " (released, or never lent)");
-    const vb::ObjectRef object = target->second.object;
-    result = object->invoke(call.member, call.kind, call.args);
+    result = exported(call.handle)->invoke(call.member, call.kind, call.args);
     if (!isOpen()) return;  // the member closed the channel: nobody to answer
     reply = wire::encodeResult(heading->id, result, call.args, *this);
     if (reply.size() > wire::maxFrameSize) {
@@ -345,6 +410,55 @@ void Link::serveCall(const Frame& frame) {
     reply = wire::encodeError(heading->id, automationError(e.what()));
   }
   if (send(reply)) commitMarshalled();
+}
+
+// A posted call is served as a call is, without the reply: its error waits for the flush, and
+// the posted calls after it are dropped (decoded all the same, so that the objects they
+// carry are released).
+void Link::servePost(const Frame& frame) {
+  try {
+    wire::Call call = decodeServed(frame, true);
+    if (postedFailure_) return;
+    servedSize += call.decodedSize;
+    const vb::ScopeExit held([size = call.decodedSize] { servedSize -= size; });
+    exported(call.handle)->invoke(call.member, call.kind, call.args);
+  } catch (const vb::Error& e) {
+    if (!postedFailure_) postedFailure_ = e;
+  } catch (const std::exception& e) {
+    if (!postedFailure_) postedFailure_ = automationError(e.what());
+  }
+}
+
+void Link::serveFlush(const Frame& frame) {
+  const std::optional<wire::Heading> heading = wire::headingOf(frame.payload);
+  if (!heading) return;
+  ++roundTripCount;
+  std::optional<vb::Error> failure = std::exchange(postedFailure_, std::nullopt);
+  try {
+    wire::decodeFlush(frame.payload);
+  } catch (const wire::Malformed& e) {
+    failure = automationError(std::string("unreadable flush: ") + e.what());
+  }
+  send(failure ? wire::encodeError(heading->id, *failure) : wire::encodeResult(heading->id, {}, {}, *this));
+}
+
+wire::Call Link::decodeServed(const Frame& frame, bool posted) {
+  if (frame.oversized()) throw automationError(tooLong("the call", frame.size));
+  const size_t budget = wire::maxDecodedSize - servedSize;
+  try {
+    return posted ? wire::decodePost(frame.payload, *this, budget) : wire::decodeCall(frame.payload, *this, budget);
+  } catch (const wire::TooLarge& e) {
+    throw automationError(std::string("the call is too large: ") + e.what());
+  } catch (const wire::Malformed& e) {
+    throw automationError(std::string("unreadable call: ") + e.what());
+  }
+}
+
+vb::ObjectRef Link::exported(uint32_t handle) const {
+  const auto target = exports_.find(handle);
+  if (target == exports_.end())
+    throw automationError("no object has the handle " + std::to_string(handle) + " (released, or never lent)");
+  return target->second.object;
 }
 
 void Link::applyRelease(const Frame& frame) {
@@ -403,6 +517,14 @@ void Channel::serve() {
 void Channel::close() { link_->close(); }
 size_t Channel::exportedCount() const { return link_->exportedCount(); }
 size_t Channel::importedCount() const { return link_->importedCount(); }
+
+void flushPostedCalls() {
+  while (!postedOn.empty()) {
+    const std::shared_ptr<Link> link = postedOn.back().lock();
+    postedOn.pop_back();
+    if (link) link->flushPosted();
+  }
+}
 
 uint64_t roundTrips() { return roundTripCount; }
 

@@ -13,6 +13,23 @@
 // pending-call policy (pending_call.h) cuts off. A message that cannot be read, or that
 // holds more than the limits of wire.h, is an error for its call, never a crash.
 //
+// Calls are request and reply, with one exception: a posted call (Object::postCall) goes into
+// the stream and this side goes on without waiting. A caller that makes thousands of small
+// calls whose results it does not need (the add-in inserting a module's headers) would
+// otherwise wait a round trip for each, and the wait, not the work, would be most of its time.
+// Posted calls keep the meaning of calls made one by one:
+//   - they are done by the peer in the order they were made, before any later message of this
+//     side; several go across in one write;
+//   - a posted call that fails makes the peer drop the posted calls after it; its error comes
+//     back at the next flush, which every ordinary call on the channel does first, and which
+//     the caller does itself at the end of what it posted (flushPostedCalls);
+//   - the error then raised is PostedCallFailed, not a vb::Error, so that it passes through the
+//     error handlers of whatever procedure happened to flush and reaches the procedure that
+//     posted, which raises the error carried as its own, where the call made one by one would
+//     have raised it. So the caller must post only what fails alone for reasons it cannot
+//     check first (a peer that has gone: 462 for the posted call and every later one).
+// A posted call that calls back into this side is served once this side waits again.
+//
 // The descriptor is one end of a connected stream socket (socketpair); the channel listens on
 // nothing.
 
@@ -31,6 +48,12 @@ namespace automation {
 constexpr int maxNestedCalls = 200;
 
 class Link;
+
+// The error of a posted call, raised by the flush that found it. Deliberately no vb::Error (see
+// above): the procedure that posted catches it and raises error.
+struct PostedCallFailed {
+  vb::Error error;
+};
 
 class Channel {
  public:
@@ -76,8 +99,13 @@ bool isCutOff(const vb::Variant& object);
 // sees its channel close. Meant for the thread that uses the channels.
 void serveArrivedMessages();
 
+// Waits until the peers have done the calls posted on every channel of this thread. Raises
+// PostedCallFailed for the first that failed; the posted calls are then all answered.
+void flushPostedCalls();
+
 // The round trips of this process on all its channels so far: the calls it made and the calls
-// it answered, each one request and its reply.
+// it answered, each one request and its reply. A posted call is none; the flush that answers
+// for the posted calls is one.
 uint64_t roundTrips();
 
 }  // namespace automation

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -52,10 +53,17 @@ class Ball : public Dispatch<Ball> {
            b.channel->close();
            return vb::Variant();
          }},
+        // Note(x) writes x down; Notes is what was written, in order.
+        {"Note", CallKind::Method, [](Ball& b, Args& a) {
+           b.notes += arg(a, 0).toString();
+           return vb::Variant();
+         }},
+        {"Notes", CallKind::PropertyGet, [](Ball& b, Args&) { return vb::Variant(b.notes); }},
     };
     return table;
   }
   vb::Variant kept;
+  std::string notes;
   Channel* channel = nullptr;
 };
 
@@ -211,6 +219,75 @@ TEST_F(ChannelTest, APeerThatHangsUpFailsTheWaitingAndEveryLaterCall) {
   }
   EXPECT_FALSE(nearSide_->isOpen());
   EXPECT_EQ(nearSide_->exportedCount(), 0u);
+}
+
+// What the flush of posted calls raises: the error of the posted call that failed.
+std::optional<vb::Error> postedFailure(const std::function<void()>& flushing) {
+  try {
+    flushing();
+  } catch (const PostedCallFailed& failed) {
+    return failed.error;
+  }
+  return std::nullopt;
+}
+
+void note(const vb::Variant& ball, std::string_view text) { post(ball, "Note", {vb::Variant(text)}); }
+
+TEST_F(ChannelTest, PostedCallsAreDoneInOrderBeforeTheNextCallWithoutRoundTrips) {
+  const uint64_t before = roundTrips();
+  for (int i = 0; i < 2000; ++i) note(far, std::to_string(i % 10));
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) expected += std::to_string(i % 10);
+  EXPECT_EQ(get(far, "Notes").toString(), expected);
+  // The flush before the call, and the call: made here and answered there.
+  EXPECT_EQ(roundTrips() - before, 2u * 2);
+  EXPECT_FALSE(postedFailure(flushPostedCalls));
+}
+
+TEST_F(ChannelTest, APostedCallThatFailsDropsTheLaterOnesAndItsErrorComesAtTheFlush) {
+  note(far, "a");
+  post(far, "Raise", {vb::Variant(int32_t{7}), vb::Variant("refused")});
+  note(far, "b");
+  const std::optional<vb::Error> failure = postedFailure(flushPostedCalls);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 7);
+  EXPECT_EQ(failure->description(), "refused");
+  EXPECT_EQ(failure->source(), "Ball");
+  EXPECT_EQ(get(far, "Notes").toString(), "a");
+  // The failure is told once; posting goes on as before.
+  note(far, "c");
+  EXPECT_FALSE(postedFailure(flushPostedCalls));
+  EXPECT_EQ(get(far, "Notes").toString(), "ac");
+}
+
+// The call that flushes does not happen: the failed posted call comes first.
+TEST_F(ChannelTest, ACallAfterAFailedPostedCallRaisesItsErrorAndIsNotDone) {
+  post(far, "Raise", {vb::Variant(int32_t{7}), vb::Variant("refused")});
+  const std::optional<vb::Error> failure = postedFailure([&] { call(far, "Note", {vb::Variant("x")}); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 7);
+  EXPECT_EQ(get(far, "Notes").toString(), "");
+}
+
+TEST_F(ChannelTest, APeerThatHangsUpAmidPostedCallsFailsThemAtTheFlushAndEveryLaterCall) {
+  note(far, "a");
+  post(far, "Hang up", {});
+  for (int i = 0; i < 100000 && nearSide_->isOpen(); ++i) note(far, "b");  // until a write meets the closed end
+  const std::optional<vb::Error> failure = postedFailure(flushPostedCalls);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 462);
+  EXPECT_EQ(failure->source(), "far side");
+  EXPECT_EQ(raisedBy([&] { note(far, "c"); }).number, 462);
+  EXPECT_EQ(raisedBy([&] { get(far, "Notes"); }).number, 462);
+  EXPECT_EQ(farBall_->notes, "a");
+}
+
+TEST(PostedCalls, AnObjectOfThisProcessDoesThemAtOnce) {
+  const auto ball = std::make_shared<Ball>();
+  post(vb::Variant(ball), "Note", {vb::Variant("a")});
+  EXPECT_EQ(ball->notes, "a");
+  EXPECT_EQ(raisedBy([&] { post(vb::Variant(ball), "Raise", {vb::Variant(int32_t{7}), vb::Variant("no")}); }).number, 7);
+  EXPECT_EQ(raisedBy([&] { post(vb::Variant::nothing(), "Note", {}); }).number, 91);
 }
 
 // The far end speaks raw frames, to send what no channel would.

@@ -62,24 +62,90 @@ bool skip(int fd, size_t size) {
   return true;
 }
 
+// What one read takes in; a payload longer than this is read straight into its frame.
+constexpr size_t kReadAtOnce = 64 * 1024;
+
+uint32_t sizeOf(const unsigned char* header) {
+  uint32_t size = 0;
+  for (int i = 0; i < 4; ++i) size |= uint32_t{header[i]} << (8 * i);
+  return size;
+}
+
 }  // namespace
 
 bool Frame::oversized() const { return size > wire::maxFrameSize; }
 
+void appendFrame(std::string& frames, std::string_view payload) {
+  const auto size = static_cast<uint32_t>(payload.size());
+  for (int i = 0; i < 4; ++i) frames.push_back(static_cast<char>(size >> (8 * i)));
+  frames.append(payload);
+}
+
+bool writeFrames(int fd, std::string_view frames) { return sendAll(fd, frames); }
+
 bool writeFrame(int fd, std::string_view payload) {
   std::string frame;
   frame.reserve(4 + payload.size());
-  const auto size = static_cast<uint32_t>(payload.size());
-  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>(size >> (8 * i)));
-  frame.append(payload);
-  return sendAll(fd, frame);
+  appendFrame(frame, payload);
+  return writeFrames(fd, frame);
+}
+
+std::optional<Frame> FrameReader::next() {
+  unsigned char header[4];
+  if (!take(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  Frame frame;
+  frame.size = sizeOf(header);
+  const size_t kept = frame.oversized() ? wire::headingSize : frame.size;
+  frame.payload.resize(kept);
+  if (!take(frame.payload.data(), kept) || !skip(frame.size - kept)) return std::nullopt;
+  return frame;
+}
+
+// Reads what has arrived, at least one byte, behind the unread bytes.
+bool FrameReader::fill() {
+  buffer_.erase(0, begin_);
+  begin_ = 0;
+  const size_t held = buffer_.size();
+  buffer_.resize(held + kReadAtOnce);
+  for (;;) {
+    const ssize_t n = read(fd_, buffer_.data() + held, kReadAtOnce);
+    if (n > 0) {
+      buffer_.resize(held + static_cast<size_t>(n));
+      return true;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitFor(fd_, POLLIN);
+    } else if (n == 0 || errno != EINTR) {
+      buffer_.resize(held);
+      return false;
+    }
+  }
+}
+
+bool FrameReader::take(char* out, size_t size) {
+  for (;;) {
+    const size_t n = std::min(size, buffer_.size() - begin_);
+    std::copy_n(buffer_.data() + begin_, n, out);
+    begin_ += n;
+    out += n;
+    size -= n;
+    if (size == 0) return true;
+    if (size >= kReadAtOnce) return receiveAll(fd_, out, size);
+    if (!fill()) return false;
+  }
+}
+
+bool FrameReader::skip(size_t size) {
+  const size_t n = std::min(size, buffer_.size() - begin_);
+  begin_ += n;
+  return automation::skip(fd_, size - n);
 }
 
 std::optional<Frame> readFrame(int fd) {
   unsigned char header[4];
   if (!receiveAll(fd, reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
   Frame frame;
-  for (int i = 0; i < 4; ++i) frame.size |= uint32_t{header[i]} << (8 * i);
+  frame.size = sizeOf(header);
   const size_t kept = frame.oversized() ? wire::headingSize : frame.size;
   frame.payload.resize(kept);
   if (!receiveAll(fd, frame.payload.data(), kept)) return std::nullopt;

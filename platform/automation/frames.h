@@ -21,7 +21,31 @@ struct Frame {
 
 // False when the peer has gone.
 bool writeFrame(int fd, std::string_view payload);
+// Frames gathered to go in one write: the payload framed at the end of frames.
+void appendFrame(std::string& frames, std::string_view payload);
+bool writeFrames(int fd, std::string_view frames);
 // Nothing when the stream has ended or failed, also in the middle of a frame.
 std::optional<Frame> readFrame(int fd);
+
+// Reads the frames of one stream through a buffer: one system call takes in as many small
+// frames as have arrived (a peer that posts calls sends thousands at once). Large payloads
+// go from the stream straight into their frame.
+class FrameReader {
+ public:
+  explicit FrameReader(int fd) : fd_(fd) {}
+  // As readFrame.
+  std::optional<Frame> next();
+  // Whether bytes of the next frame have arrived already: next() needs no wait to begin.
+  bool holdsBytes() const { return begin_ < buffer_.size(); }
+
+ private:
+  bool fill();
+  bool take(char* out, size_t size);
+  bool skip(size_t size);
+
+  int fd_;
+  std::string buffer_;
+  size_t begin_ = 0;  // where the unread bytes begin
+};
 
 }  // namespace automation

@@ -23,6 +23,11 @@ class Object : public std::enable_shared_from_this<Object> {
 
   // Raises 438 for a member the object does not have, and whatever the member raises.
   virtual vb::Variant invoke(std::string_view member, CallKind kind, Args& args) = 0;
+
+  // A method call whose result and given-back arguments nobody wants, done in the order it
+  // was made. An object of this process does it at once; one behind a channel may send it on
+  // without waiting (channel.h), its error coming later.
+  virtual void postCall(std::string_view member, Args& args) { invoke(member, CallKind::Method, args); }
 };
 
 }  // namespace automation

@@ -160,13 +160,13 @@ class Reader {
 std::optional<MessageType> typeOf(std::string_view payload) {
   if (payload.empty()) return std::nullopt;
   const auto t = static_cast<uint8_t>(payload[0]);
-  if (t < static_cast<uint8_t>(MessageType::Hello) || t > static_cast<uint8_t>(MessageType::Release)) return std::nullopt;
+  if (t < static_cast<uint8_t>(MessageType::Hello) || t > static_cast<uint8_t>(MessageType::Flush)) return std::nullopt;
   return static_cast<MessageType>(t);
 }
 
 std::optional<Heading> headingOf(std::string_view payload) {
   const std::optional<MessageType> type = typeOf(payload);
-  if (!type || (*type != MessageType::Call && *type != MessageType::Reply) || payload.size() < headingSize)
+  if (!type || *type == MessageType::Hello || *type == MessageType::Release || payload.size() < headingSize)
     return std::nullopt;
   Reader r(payload, *type);
   return Heading{*type, r.u32()};
@@ -179,13 +179,40 @@ std::string encodeHello(const Hello& hello, Handles& handles) {
   return w.take();
 }
 
-std::string encodeCall(const Call& call, Handles& handles) {
-  Writer w(MessageType::Call);
+namespace {
+
+std::string encodeCallAs(MessageType type, const Call& call, Handles& handles) {
+  Writer w(type);
   w.u32(call.id);
   w.u32(call.handle);
   w.string(call.member);
   w.u8(static_cast<uint8_t>(call.kind));
   w.values(call.args, handles);
+  return w.take();
+}
+
+Call decodeCallAs(MessageType type, std::string_view payload, Handles& handles, size_t budget) {
+  Reader r(payload, type, budget);
+  Call call;
+  call.id = r.u32();
+  call.handle = r.u32();
+  call.member = r.string();
+  call.kind = r.kind();
+  call.args = r.values(handles);
+  r.end();
+  call.decodedSize = r.decoded();
+  return call;
+}
+
+}  // namespace
+
+std::string encodeCall(const Call& call, Handles& handles) { return encodeCallAs(MessageType::Call, call, handles); }
+
+std::string encodePost(const Call& call, Handles& handles) { return encodeCallAs(MessageType::Post, call, handles); }
+
+std::string encodeFlush(uint32_t id) {
+  Writer w(MessageType::Flush);
+  w.u32(id);
   return w.take();
 }
 
@@ -225,16 +252,11 @@ Hello decodeHello(std::string_view payload, Handles& handles) {
 }
 
 Call decodeCall(std::string_view payload, Handles& handles, size_t budget) {
-  Reader r(payload, MessageType::Call, budget);
-  Call call;
-  call.id = r.u32();
-  call.handle = r.u32();
-  call.member = r.string();
-  call.kind = r.kind();
-  call.args = r.values(handles);
-  r.end();
-  call.decodedSize = r.decoded();
-  return call;
+  return decodeCallAs(MessageType::Call, payload, handles, budget);
+}
+
+Call decodePost(std::string_view payload, Handles& handles, size_t budget) {
+  return decodeCallAs(MessageType::Post, payload, handles, budget);
 }
 
 Reply decodeReply(std::string_view payload, Handles& handles) {
@@ -265,6 +287,13 @@ Release decodeRelease(std::string_view payload) {
   release.count = r.u32();
   r.end();
   return release;
+}
+
+uint32_t decodeFlush(std::string_view payload) {
+  Reader r(payload, MessageType::Flush);
+  const uint32_t id = r.u32();
+  r.end();
+  return id;
 }
 
 }  // namespace automation::wire

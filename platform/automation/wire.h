@@ -6,6 +6,9 @@
 //   reply    type 3, id (u32), 0, result (value), count (u32), values    every argument back
 //            type 3, id (u32), 1, number (i32), description (string), source (string)
 //   release  type 4, handle (u32), count (u32)
+//   post     type 5, as a call: answered by no reply; its error waits for the next flush
+//   flush    type 6, id (u32): answered by a reply, the error of the first posted call since
+//            the last flush that failed, or Empty
 //
 // A string is a u32 length and its bytes. A value is a tag byte and its data; an object
 // travels as a handle in the table of the side that owns it: the sender's own objects as
@@ -32,7 +35,7 @@ constexpr uint32_t maxFrameSize = 16u << 20;
 constexpr uint32_t maxArguments = 256;
 constexpr size_t maxDecodedSize = 48u << 20;
 
-enum class MessageType : uint8_t { Hello = 1, Call = 2, Reply = 3, Release = 4 };
+enum class MessageType : uint8_t { Hello = 1, Call = 2, Reply = 3, Release = 4, Post = 5, Flush = 6 };
 
 enum class Tag : uint8_t { Empty, Boolean, Integer, Long, Double, String, Nothing, SendersObject, ReceiversObject };
 
@@ -90,7 +93,7 @@ struct Release {
   uint32_t count = 0;
 };
 
-// The type and id of a call or reply, read from the first bytes of its payload: enough to
+// The type and id of a call, post, flush or reply, read from the first bytes of its payload: enough to
 // answer a message whose remainder cannot be read.
 struct Heading {
   MessageType type;
@@ -103,6 +106,8 @@ std::optional<MessageType> typeOf(std::string_view payload);
 
 std::string encodeHello(const Hello& hello, Handles& handles);
 std::string encodeCall(const Call& call, Handles& handles);
+std::string encodePost(const Call& call, Handles& handles);
+std::string encodeFlush(uint32_t id);
 std::string encodeResult(uint32_t id, const vb::Variant& result, const Args& args, Handles& handles);
 std::string encodeError(uint32_t id, const vb::Error& error);
 std::string encodeRelease(const Release& release);
@@ -111,7 +116,9 @@ std::string encodeRelease(const Release& release);
 // one beyond the limits above.
 Hello decodeHello(std::string_view payload, Handles& handles);
 Call decodeCall(std::string_view payload, Handles& handles, size_t budget = maxDecodedSize);
+Call decodePost(std::string_view payload, Handles& handles, size_t budget = maxDecodedSize);
 Reply decodeReply(std::string_view payload, Handles& handles);
 Release decodeRelease(std::string_view payload);
+uint32_t decodeFlush(std::string_view payload);  // the flush's id
 
 }  // namespace automation::wire

@@ -84,6 +84,24 @@ TEST(Wire, RepliesCarryResultsOrErrors) {
   EXPECT_EQ(release.count, 2u);
 }
 
+// A post is a call that nobody waits for: the same fields, told apart by its type alone.
+TEST(Wire, PostsAndFlushesAreTheirOwnMessages) {
+  ListHandles handles;
+  const Args args{vb::Variant(int32_t{3}), vb::Variant("x")};
+  const std::string post = encodePost({7, 2, "InsertLines", CallKind::Method, args}, handles);
+  EXPECT_EQ(typeOf(post), MessageType::Post);
+  EXPECT_EQ(headingOf(post)->id, 7u);
+  const Call got = decodePost(post, handles);
+  EXPECT_EQ(got.member, "InsertLines");
+  EXPECT_EQ(got.args, args);
+  EXPECT_THROW(decodeCall(post, handles), Malformed);
+
+  const std::string flush = encodeFlush(8);
+  EXPECT_EQ(headingOf(flush)->type, MessageType::Flush);
+  EXPECT_EQ(decodeFlush(flush), 8u);
+  EXPECT_THROW(decodeFlush(flush + "x"), Malformed);
+}
+
 TEST(Wire, NaNSurvives) {
   ListHandles handles;
   const Call got = decodeCall(encodeCall({1, 1, "X", CallKind::Method, {vb::Variant(std::nan(""))}}, handles), handles);

@@ -7,7 +7,8 @@
 // (counted with the IDE in this process and the add-in in its own), and the peak memory of ide
 // and of the add-in above the same form without procedures.
 //
-//   programs_bench [--benchmark_filter=...]    (the programs are found beside this one)
+//   programs_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+// (the programs are found beside this one; with repetitions the figures are their medians)
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -252,12 +253,16 @@ Peaks peaksOfEndToEnd(size_t codeLines) {
   return peaks;
 }
 
-// Keeps every run's real time per iteration, in milliseconds, by benchmark name.
+// Keeps every benchmark's real time per iteration, in milliseconds, by benchmark name: with
+// --benchmark_repetitions the median of the repetitions, else the one run.
 class Collecting : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred) ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
+        ms[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> ms;

@@ -16,17 +16,12 @@
 #include "processing/module_processing.h"
 #include "testing/scratch.h"
 #include "tests/bench/generated_project.h"
+#include "tests/engine/differential.h"
 
 namespace quendrilax {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  std::map<std::string, std::string> files;
-  std::vector<std::string> messages;  // status lines and errors, in order
-  bool operator==(const Outcome&) const = default;
-};
 
 struct Case {
   const char* name;
@@ -36,11 +31,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-fs::path exampleProject(const fs::path& folder) {
-  fs::copy(fs::path(QX_SOURCE_DIR) / "examples", folder, fs::copy_options::recursive);
-  return folder / "Example.vbp";
-}
 
 // Appended to a module's file: a line with a lone CR in it, which the IDE keeps inside the
 // line, and a declaration on the last line, whose header step alone ("&Header") reads past
@@ -71,23 +61,15 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
     Outcome outcome;
     const MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
                                  [&](const std::string& text) { outcome.messages.push_back(text); }};
-    const auto record = [&](auto&& operation) {
-      try {
-        operation();
-      } catch (const vb::Error& e) {
-        outcome.messages.push_back("error " + std::to_string(e.number()) + " " + e.description() + " / " + e.source());
-      }
-    };
     for (const ide::Component& component : project->components)
-      record([&] { DoIt(window, component.name, vb::False, vb::False); });
+      outcome.record([&] { DoIt(window, component.name, vb::False, vb::False); });
     for (const ide::Component& component : project->components) {
       vbe->openCodePane(component.name);
-      record([&] { PasteErrorHandler(window); });
-      record([&] { DoIt(window, std::nullopt, vb::False, vb::True); });
+      outcome.record([&] { PasteErrorHandler(window); });
+      outcome.record([&] { DoIt(window, std::nullopt, vb::False, vb::True); });
     }
     EXPECT_TRUE(ide::saveProject(*project).empty());
-    for (const fs::directory_entry& file : fs::directory_iterator(folder.path()))
-      outcome.files[file.path().filename().string()] = testsupport::readFile(file.path());
+    outcome.readFiles(folder.path());
     return outcome;
   }
 
@@ -97,9 +79,7 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
 TEST_P(ReadCacheDifferential, GivesWhatReadingEveryLineFromTheIdeGives) {
   const Outcome uncached = process(false);
   const Outcome cached = process(true);
-  EXPECT_EQ(cached.messages, uncached.messages);
-  ASSERT_EQ(cached.files.size(), uncached.files.size());
-  for (const auto& [name, bytes] : uncached.files) EXPECT_TRUE(cached.files.at(name) == bytes) << name;
+  expectSameOutcome(cached, uncached);
 }
 
 const Case kCases[] = {

@@ -1,0 +1,50 @@
+#pragma once
+// What processing a project gives, for the tests that process it two ways and compare: the
+// saved files, the status messages and the errors.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/error.h"
+#include "testing/scratch.h"
+
+namespace quendrilax {
+
+struct Outcome {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> messages;  // status lines and errors, in order
+
+  // Runs the operation; the error it raises goes into the messages.
+  template <class Operation>
+  void record(Operation&& operation) {
+    try {
+      operation();
+    } catch (const vb::Error& e) {
+      messages.push_back("error " + std::to_string(e.number()) + " " + e.description() + " / " + e.source());
+    }
+  }
+
+  void readFiles(const std::filesystem::path& folder) {
+    for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(folder))
+      files[file.path().filename().string()] = testsupport::readFile(file.path());
+  }
+};
+
+inline void expectSameOutcome(const Outcome& got, const Outcome& expected) {
+  EXPECT_EQ(got.messages, expected.messages);
+  ASSERT_EQ(got.files.size(), expected.files.size());
+  for (const auto& [name, bytes] : expected.files) EXPECT_TRUE(got.files.at(name) == bytes) << name;
+}
+
+// The example project, copied into the folder; its .vbp.
+inline std::filesystem::path exampleProject(const std::filesystem::path& folder) {
+  std::filesystem::copy(std::filesystem::path(QX_SOURCE_DIR) / "examples", folder,
+                        std::filesystem::copy_options::recursive);
+  return folder / "Example.vbp";
+}
+
+}  // namespace quendrilax
