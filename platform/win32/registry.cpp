@@ -131,12 +131,23 @@ std::shared_ptr<const Key> currentHive(HKEY root) { return Machine::current().pa
 
 Key readHive(HKEY root) { return *currentHive(root); }
 
-void changeHive(HKEY root, const std::function<void(Key&)>& change) {
+namespace {
+
+// The hive is written only when the change changed it: an unchanged hive costs no rewrite.
+void changeHiveIf(HKEY root, const std::function<bool(Key&)>& change) {
   const std::filesystem::path file = hiveFile(root);
   FileLock lock(std::filesystem::path(file).replace_extension(".lock"), "the registry hive " + std::string(rootName(root)));
   Key hive = readHive(root);
-  change(hive);
-  replaceFile(file, formatHive(hive, rootName(root)));
+  if (change(hive)) replaceFile(file, formatHive(hive, rootName(root)));
+}
+
+}  // namespace
+
+void changeHive(HKEY root, const std::function<void(Key&)>& change) {
+  changeHiveIf(root, [&](Key& hive) {
+    change(hive);
+    return true;
+  });
 }
 
 bool keyExists(HKEY root, std::string_view path) { return currentHive(root)->find(path) != nullptr; }
@@ -155,8 +166,16 @@ std::string getText(HKEY root, std::string_view path, std::string_view name) {
   return text ? *text : std::string();
 }
 
+// Setting a value to what it holds already leaves the file alone, as the add-in saves its
+// settings at every disconnection whether they changed or not.
 void setValue(HKEY root, std::string_view path, std::string_view name, Data data) {
-  changeHive(root, [&](Key& hive) { hive.create(path).setValue(name, std::move(data)); });
+  changeHiveIf(root, [&](Key& hive) {
+    const Key* key = hive.find(path);
+    const Value* held = key ? key->value(name) : nullptr;
+    if (held && held->data == data) return false;
+    hive.create(path).setValue(name, std::move(data));
+    return true;
+  });
 }
 
 std::vector<std::string> subkeyNames(HKEY root, std::string_view path) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,23 @@ TEST_F(Registry, NamesIgnoreCaseAndKeepTheCaseTheyWereCreatedWith) {
   EXPECT_THAT(subkeyNames(HKEY_CLASSES_ROOT, "quendrilax.CONNECT"), ElementsAre("CLSID"));
   EXPECT_EQ(getValue(HKEY_CLASSES_ROOT, "Quendrilax.Connect\\CLSID", ""), Data("{2}"));
   EXPECT_THAT(values(HKEY_CLASSES_ROOT, "ÄRGER"), ElementsAre(Value{"Wert", "b"}));
+}
+
+// Settings saved again unchanged, as at every disconnection of the add-in, cost no rewrite;
+// a changed one is written.
+TEST_F(Registry, AValueSetToWhatItHoldsLeavesTheHiveFileAlone) {
+  setValue(HKEY_CURRENT_USER, "Software\\App", "Header", "text");
+  struct stat before {};
+  ASSERT_EQ(::stat(hiveFile(HKEY_CURRENT_USER).c_str(), &before), 0);
+  setValue(HKEY_CURRENT_USER, "SOFTWARE\\app", "header", "text");
+  struct stat unchanged {};
+  ASSERT_EQ(::stat(hiveFile(HKEY_CURRENT_USER).c_str(), &unchanged), 0);
+  EXPECT_EQ(unchanged.st_ino, before.st_ino);
+  setValue(HKEY_CURRENT_USER, "Software\\App", "Header", "other");
+  struct stat changed {};
+  ASSERT_EQ(::stat(hiveFile(HKEY_CURRENT_USER).c_str(), &changed), 0);
+  EXPECT_NE(changed.st_ino, before.st_ino);
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, "Software\\App", "Header"), "other");
 }
 
 TEST_F(Registry, DefaultAndNumberValuesEnumerateAndDelete) {
