@@ -10,8 +10,8 @@
 
 #include "host/read_cache.h"
 #include "host/vbide.h"
-#include "platform/ide/project_loader.h"
-#include "platform/ide/vbe.h"
+#include "platform/ide/files/project_loader.h"
+#include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
 #include "processing/module_processing.h"
 #include "testing/scratch.h"

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "host/fake/fake_ide.h"
-#include "platform/ide/project_loader.h"
-#include "platform/ide/vbe.h"
+#include "platform/ide/files/project_loader.h"
+#include "platform/ide/model/vbe.h"
 #include "testing/scratch.h"
 
 namespace objectmodels {

@@ -1,0 +1,53 @@
+#include "platform/ide/files/atomic_file.h"
+
+#include <fstream>
+
+#include "platform/ide/base/failure.h"
+#include "platform/runtime/error.h"
+#include "platform/win32/file_store.h"
+
+namespace ide {
+
+namespace {
+
+// The platform says what went wrong with a file as a run-time error; the IDE reports it.
+template <class FileWork>
+decltype(auto) reportedAsFailure(FileWork&& work) {
+  try {
+    return work();
+  } catch (const vb::Error& error) {
+    throw Failure(error.description());
+  }
+}
+
+void refuseAllButRegularFiles(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) throw Failure(file.string() + ": file not found");
+  // A directory, a pipe or a device is not a source file, and reading a pipe could wait for ever.
+  if (!std::filesystem::is_regular_file(status)) throw Failure(file.string() + ": not a regular file");
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::filesystem::path& file) {
+  refuseAllButRegularFiles(file);
+  std::optional<std::string> bytes = reportedAsFailure([&] { return win32::readWholeFile(file); });
+  if (!bytes) throw Failure(file.string() + ": file not found");
+  return std::move(*bytes);
+}
+
+void readInPieces(const std::filesystem::path& file, const std::function<void(std::string_view)>& take) {
+  refuseAllButRegularFiles(file);
+  std::ifstream in(file, std::ios::binary);
+  std::string piece(64 * 1024, '\0');
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+    take(std::string_view(piece).substr(0, static_cast<size_t>(in.gcount())));
+  if (in.bad() || !in.eof()) throw Failure(file.string() + ": cannot be read");
+}
+
+void replaceFile(const std::filesystem::path& file, const WriteBytes& write) {
+  reportedAsFailure([&] { win32::replaceFile(file, write); });
+}
+
+}  // namespace ide

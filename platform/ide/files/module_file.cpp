@@ -1,0 +1,162 @@
+#include "platform/ide/files/module_file.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <string_view>
+
+#include "platform/ide/files/atomic_file.h"
+#include "platform/ide/base/failure.h"
+#include "platform/runtime/utf8.h"
+
+namespace ide {
+
+void ModuleFile::Stamp::add(std::string_view bytes) {
+  size_ += bytes.size();
+  while (!bytes.empty()) {
+    if (piece_.empty() && bytes.size() >= kPiece) {  // a whole piece needs no copy
+      addPiece(bytes.substr(0, kPiece));
+      bytes.remove_prefix(kPiece);
+      continue;
+    }
+    const size_t taken = std::min(kPiece - piece_.size(), bytes.size());
+    piece_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (piece_.size() == kPiece) {
+      addPiece(piece_);
+      piece_.clear();
+    }
+  }
+}
+
+ModuleFile::Stamp& ModuleFile::Stamp::done() {
+  if (!piece_.empty()) addPiece(piece_);
+  piece_ = std::string();
+  return *this;
+}
+
+void ModuleFile::Stamp::addPiece(std::string_view piece) {
+  hash_ = (hash_ ^ std::hash<std::string_view>{}(piece)) * 0x100000001b3;
+}
+
+ModuleFile::Stamp ModuleFile::stampOf(std::string_view bytes) {
+  Stamp stamp;
+  stamp.add(bytes);
+  return stamp.done();
+}
+
+ModuleFile ModuleFile::read(const std::filesystem::path& file, const CodePage& codePage) {
+  std::string bytes = readWholeFile(file);
+  refuseNulBytes(file, bytes);
+
+  ModuleFile module(file, codePage);
+  module.onDisk_ = stampOf(bytes);
+  const LineBreaks breaks(bytes);
+  // The file's own line end is that of its first line; it ends a last line that has none
+  // while the text is held, and is taken off again when the text is written.
+  const LineEnd own = bytes.empty() ? LineEnd::CrLf : breaks.lineAt(bytes, 0).end.value_or(LineEnd::CrLf);
+  module.finalLineEnd_ = breaks.endsWithLineEnd(bytes);
+  if (!module.finalLineEnd_) bytes += lineEndBytes(own);
+
+  // Every line is decoded, for the header and to refuse a file that is no text; the text of a
+  // line that is ASCII is its bytes.
+  std::vector<std::string_view> decoded;
+  decoded.reserve(breaks.countLineEnds(bytes));
+  std::deque<std::string> wide;
+  for (size_t at = 0; at < bytes.size();) {
+    const LineBreaks::Line line = breaks.lineAt(bytes, at);
+    if (vb::isAscii(line.bytes)) {
+      decoded.push_back(line.bytes);
+    } else {
+      auto text = codePage.decode(line.bytes);
+      if (!text) failAt(file, decoded.size() + 1, "not text in code page " + std::to_string(codePage.number()));
+      decoded.push_back(wide.emplace_back(std::move(*text)));
+    }
+    at = line.next;
+  }
+  module.header_ = readModuleHeader(decoded, file);
+  module.text_ = ModuleText(std::move(bytes), module.header_.lineCount, decoded, own);
+  return module;
+}
+
+void ModuleFile::insertLines(size_t at, const std::vector<std::string>& lines) {
+  text_.insert(at, lines);
+  changed_ = true;
+}
+
+size_t ModuleFile::fileLineOf(size_t i) const {
+  const LineBreaks& breaks = text_.breaks();
+  size_t line = breaks.countLineEnds(text_.header()) + 1;
+  for (size_t j = 0; j < i; ++j) {
+    const auto kept = text_.fileBytesOf(j);
+    line += kept ? breaks.countLineEnds(*kept) : 1;
+  }
+  return line;
+}
+
+std::vector<std::string> ModuleFile::encodeInserted() const {
+  std::vector<std::string> encoded;
+  for (size_t i = 0; i < text_.size(); ++i) {
+    if (vb::isAscii(text_.text(i)) || text_.fileBytesOf(i)) continue;
+    auto bytes = codePage_.encode(text_.text(i));
+    if (!bytes) failAt(path_, fileLineOf(i), "the text cannot be written in code page " + std::to_string(codePage_.number()));
+    encoded.push_back(std::move(*bytes));
+  }
+  return encoded;
+}
+
+void ModuleFile::write(const std::vector<std::string>& encoded, const std::function<void(std::string_view)>& put) const {
+  // Each line end is held back until more follows: the file's last line may have none.
+  std::string_view lineEnd;
+  const auto putLine = [&](std::string_view bytes, std::string_view end) {
+    put(lineEnd);
+    put(bytes);
+    lineEnd = end;
+  };
+  const LineBreaks& breaks = text_.breaks();
+  const auto putKept = [&](std::string_view kept) {
+    if (kept.empty()) return;
+    const std::string_view end = lineEndBytes(breaks.lastLineEnd(kept));
+    putLine(kept.substr(0, kept.size() - end.size()), end);
+  };
+  putKept(text_.header());
+  for (size_t i = 0, next = 0; i < text_.size(); ++i) {
+    if (const auto kept = text_.fileBytesOf(i))
+      putKept(*kept);
+    else
+      putLine(vb::isAscii(text_.text(i)) ? text_.text(i) : std::string_view(encoded[next++]), lineEndBytes(text_.newLines()));
+  }
+  if (finalLineEnd_) put(lineEnd);
+}
+
+std::string ModuleFile::bytes() const {
+  std::string out;
+  // At most the bytes held and a line end a line: written at once, with no copy as it grows.
+  out.reserve(text_.bytesHeld() + 2 * text_.size());
+  write(encodeInserted(), [&](std::string_view bytes) { out.append(bytes); });
+  return out;
+}
+
+void ModuleFile::save() {
+  if (!changed_) return;
+  const std::vector<std::string> encoded = encodeInserted();  // refused before all else
+  Stamp onDisk;
+  try {
+    readInPieces(path_, [&](std::string_view piece) { onDisk.add(piece); });
+  } catch (const Failure&) {
+    throw Failure(path_.string() + ": is gone or unreadable since it was read; not written");
+  }
+  if (onDisk.done() != onDisk_) throw Failure(path_.string() + ": changed on disk since it was read; not written");
+  Stamp written;
+  replaceFile(path_, [&](const std::function<void(std::string_view)>& put) {
+    write(encoded, [&](std::string_view bytes) {
+      written.add(bytes);
+      put(bytes);
+    });
+  });
+  onDisk_ = std::move(written.done());
+  changed_ = false;
+  text_.saved();
+}
+
+}  // namespace ide

@@ -1,0 +1,80 @@
+#pragma once
+// One module file of a project (.bas, .cls, .frm, .ctl, .pag, .dsr) as the IDE holds it
+// while it is open: the hidden header kept as its bytes, the code module's text, and what
+// saving needs to give the file back exactly as it was apart from the inserted lines.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ide/files/code_page.h"
+#include "platform/ide/files/module_header.h"
+#include "platform/ide/files/module_text.h"
+
+namespace ide {
+
+class ModuleFile {
+ public:
+  // Reads the file. Raises Failure naming the file, and the line where there is one, for a
+  // file that is missing, unreadable or not text, and for a Begin block without its End.
+  static ModuleFile read(const std::filesystem::path& file, const CodePage& codePage);
+
+  const std::filesystem::path& path() const { return path_; }
+  const ModuleHeader& header() const { return header_; }
+  const ModuleText& text() const { return text_; }
+
+  void insertLines(size_t at, const std::vector<std::string>& lines);
+  bool changed() const { return changed_; }
+  // The visible lines as they are in the file: as read, or as last saved.
+  std::vector<std::string> savedLines() const { return text_.savedLines(); }
+
+  // The file's bytes for the current text. Raises Failure naming file and line when the code
+  // page cannot hold a line.
+  std::string bytes() const;
+
+  // Writes the file when the text changed. Raises Failure, leaving the file as it is, when
+  // the file changed on disk since it was read or saved, or the text cannot be written.
+  void save();
+
+ private:
+  // What tells the file's bytes from others: their size and the hashes of their pieces of
+  // 64 KiB, taken as the bytes come, so that the file need not be held whole to be compared.
+  class Stamp {
+   public:
+    void add(std::string_view bytes);
+    // After the last bytes.
+    Stamp& done();
+    bool operator==(const Stamp& other) const { return size_ == other.size_ && hash_ == other.hash_; }
+
+   private:
+    static constexpr size_t kPiece = 64 * 1024;
+    void addPiece(std::string_view piece);
+
+    uint64_t size_ = 0;
+    uint64_t hash_ = 0;
+    std::string piece_;  // the bytes of a piece not yet complete
+  };
+  static Stamp stampOf(std::string_view bytes);
+
+  // The bytes of the inserted lines that are more than ASCII, in order. Raises Failure naming
+  // file and line when the code page cannot hold one.
+  std::vector<std::string> encodeInserted() const;
+  // Hands the file's bytes for the current text to put, in order; encoded: encodeInserted().
+  void write(const std::vector<std::string>& encoded, const std::function<void(std::string_view)>& put) const;
+  // The number in the file that line i of the text would have.
+  size_t fileLineOf(size_t i) const;
+
+  ModuleFile(std::filesystem::path path, CodePage codePage) : path_(std::move(path)), codePage_(std::move(codePage)) {}
+
+  std::filesystem::path path_;
+  CodePage codePage_;
+  ModuleHeader header_;
+  ModuleText text_;
+  bool finalLineEnd_ = true;
+  bool changed_ = false;
+  Stamp onDisk_;
+};
+
+}  // namespace ide

@@ -1,0 +1,90 @@
+#include "platform/ide/files/module_text.h"
+
+#include <algorithm>
+
+#include "platform/ide/files/module_header.h"
+#include "platform/runtime/utf8.h"
+
+namespace ide {
+
+LineBreaks::Line LineBreaks::lineAt(std::string_view file, size_t at) const {
+  const size_t stop = file.find(crOnly_ ? '\r' : '\n', at);
+  if (stop == std::string_view::npos) return {file.substr(at), std::nullopt, file.size()};
+  std::string_view bytes = file.substr(at, stop - at);
+  LineEnd end = crOnly_ ? LineEnd::Cr : LineEnd::Lf;
+  if (!crOnly_ && bytes.ends_with('\r')) {
+    bytes.remove_suffix(1);
+    end = LineEnd::CrLf;
+  }
+  return {bytes, end, stop + 1};
+}
+
+LineEnd LineBreaks::lastLineEnd(std::string_view bytes) const {
+  if (crOnly_) return LineEnd::Cr;
+  return bytes.ends_with("\r\n") ? LineEnd::CrLf : LineEnd::Lf;
+}
+
+size_t LineBreaks::countLineEnds(std::string_view bytes) const {
+  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), crOnly_ ? '\r' : '\n'));
+}
+
+ModuleText::ModuleText(std::string file, size_t body, const std::vector<std::string_view>& decoded, LineEnd newLines)
+    : fileSize_(file.size()), breaks_(file), newLines_(newLines) {
+  arena_.adopt(std::move(file));
+  const std::string_view bytes = arena_.at(0, static_cast<uint32_t>(fileSize_));
+  for (size_t n = 0; n < body && body_ < bytes.size(); ++n) body_ = breaks_.lineAt(bytes, body_).next;
+  std::vector<Line> lines;
+  lines.reserve(decoded.size() - std::min(body, decoded.size()));
+  for (size_t at = body_, n = body; at < bytes.size(); ++n) {
+    const LineBreaks::Line line = breaks_.lineAt(bytes, at);
+    // The header takes the leading Attribute lines, so a hidden line always has one above it.
+    if (!isAttributeLine(line.bytes) || lines.empty()) {
+      if (vb::isAscii(line.bytes)) {
+        lines.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(line.bytes.size())});
+      } else {
+        lines.push_back({arena_.add(decoded[n]), static_cast<uint32_t>(decoded[n].size())});
+        decoded_.push_back({lines.back().at, static_cast<uint32_t>(at)});
+      }
+    }
+    at = line.next;
+  }
+  lines_ = vb::GapBuffer<Line>(std::move(lines));
+  saved();
+}
+
+void ModuleText::insert(size_t at, const std::vector<std::string>& texts) {
+  std::vector<Line> inserted;
+  inserted.reserve(texts.size());
+  for (const std::string& text : texts) inserted.push_back({arena_.add(text), static_cast<uint32_t>(text.size())});
+  lines_.insert(at, inserted.begin(), inserted.end());
+}
+
+std::optional<std::string_view> ModuleText::fileBytesOf(size_t i) const {
+  size_t at = lines_[i].at;
+  if (at >= fileSize_) {
+    const auto found = std::lower_bound(decoded_.begin(), decoded_.end(), lines_[i].at,
+                                        [](const Decoded& d, uint32_t text) { return d.text < text; });
+    if (found == decoded_.end() || found->text != lines_[i].at) return std::nullopt;
+    at = found->bytes;
+  }
+  const std::string_view file = arena_.at(0, static_cast<uint32_t>(fileSize_));
+  size_t end = breaks_.lineAt(file, at).next;
+  while (end < file.size() && isAttributeLine(file.substr(end))) end = breaks_.lineAt(file, end).next;
+  return file.substr(at, end - at);
+}
+
+std::vector<std::string> ModuleText::visibleLines() const {
+  std::vector<std::string> out;
+  out.reserve(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i) out.emplace_back(text(i));
+  return out;
+}
+
+std::vector<std::string> ModuleText::savedLines() const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].at < savedEnd_) out.emplace_back(text(i));
+  return out;
+}
+
+}  // namespace ide

@@ -1,0 +1,23 @@
+#pragma once
+// Opening a project from its .vbp and the module files it names, and saving it back.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ide/files/code_page.h"
+#include "platform/ide/files/project.h"
+
+namespace ide {
+
+// Raises Failure naming the file, and the line where there is one, for a .vbp that cannot be
+// read or is no project file, or a module that cannot be read; nothing is opened then. As VB
+// does, an entry whose file is missing (or no regular file), or whose component's name is
+// taken already, is left out, and Project::leftOut says why.
+Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage);
+
+// Writes every changed module. A module that cannot be written is left as it is on disk and
+// stays changed; the others are written. Gives one message for each module not written.
+std::vector<std::string> saveProject(Project& project);
+
+}  // namespace ide

@@ -1,0 +1,41 @@
+#include "platform/ide/files/text_arena.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace ide {
+
+uint32_t TextArena::startOfNextBlock(size_t size) const {
+  const uint64_t start =
+      blocks_.empty() ? 0 : uint64_t{blocks_.back().start} + (blocks_.back().filling ? kBlockSize : blocks_.back().bytes.size());
+  if (start + size > std::numeric_limits<uint32_t>::max()) throw std::length_error("a module's text exceeds 4 GiB");
+  return static_cast<uint32_t>(start);
+}
+
+uint32_t TextArena::add(std::string_view text) {
+  if (text.size() > kBlockSize) return adopt(std::string(text));
+  if (blocks_.empty() || !blocks_.back().filling || blocks_.back().bytes.size() + std::max<size_t>(text.size(), 1) > kBlockSize) {
+    Block& block = blocks_.emplace_back(Block{startOfNextBlock(kBlockSize), {}, true});
+    block.bytes.reserve(kBlockSize);
+  }
+  Block& block = blocks_.back();
+  const auto place = block.start + static_cast<uint32_t>(block.bytes.size());
+  // A place of its own for an empty text too, so that end() tells earlier texts from later ones.
+  block.bytes.append(text.empty() ? std::string_view("", 1) : text);
+  return place;
+}
+
+uint32_t TextArena::adopt(std::string text) {
+  const uint32_t start = startOfNextBlock(text.size());
+  blocks_.push_back({start, std::move(text), false});
+  return start;
+}
+
+std::string_view TextArena::at(uint32_t place, uint32_t size) const {
+  const auto block = std::upper_bound(blocks_.begin(), blocks_.end(), place,
+                                      [](uint32_t p, const Block& b) { return p < b.start; }) - 1;
+  return std::string_view(block->bytes).substr(place - block->start, size);
+}
+
+}  // namespace ide

@@ -1,0 +1,47 @@
+#include "platform/ide/model/code_module.h"
+
+#include "platform/ide/model/host_errors.h"
+#include "platform/runtime/strings.h"
+
+namespace ide {
+
+using automation::Args;
+using automation::CallKind;
+
+const automation::MemberTable<CodeModule>& CodeModule::members() {
+  static const automation::MemberTable<CodeModule> table{
+      {"Name", CallKind::PropertyGet, [](CodeModule& m, Args&) { return vb::Variant(m.Name()); }},
+      {"CountOfLines", CallKind::PropertyGet, [](CodeModule& m, Args&) { return vb::Variant(m.CountOfLines()); }},
+      {"Lines", CallKind::PropertyGet,
+       [](CodeModule& m, Args& a) {
+         return vb::Variant(m.Lines(automation::arg(a, 0).toLong(), automation::arg(a, 1).toLong()));
+       }},
+      {"InsertLines", CallKind::Method,
+       [](CodeModule& m, Args& a) {
+         m.InsertLines(automation::arg(a, 0).toLong(), automation::arg(a, 1).toString());
+         return vb::Variant();
+       }},
+  };
+  return table;
+}
+
+vb::Long CodeModule::CountOfLines() const { return static_cast<vb::Long>(file_->text().size()); }
+
+std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
+  if (count < 0) raiseHostError(vb::err::InvalidProcedureCall);
+  const vb::Long lines = CountOfLines();
+  if (start < 1 || start > lines || count > lines - start + 1) raiseHostError(vb::err::SubscriptOutOfRange);
+  std::string out;
+  for (vb::Long n = start; n < start + count; ++n) {
+    if (n > start) out += "\r\n";
+    out += file_->text().text(static_cast<size_t>(n - 1));
+  }
+  return out;
+}
+
+void CodeModule::InsertLines(vb::Long line, std::string_view text) {
+  if (line < 1 || line > CountOfLines() + 1) raiseHostError(vb::err::SubscriptOutOfRange);
+  file_->insertLines(static_cast<size_t>(line - 1), vb::splitCodeLines(text));
+}
+
+}  // namespace ide

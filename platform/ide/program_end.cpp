@@ -1,9 +1,0 @@
-#include "platform/ide/program_end.h"
-
-#include "platform/automation/channel.h"
-
-namespace ide {
-
-bool hasEnded(const vb::Variant& object) { return automation::isCutOff(object); }
-
-}  // namespace ide

@@ -1,0 +1,210 @@
+// ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]
+// The IDE stand-in: opens the project, connects the add-ins of the add-in list, runs the
+// commands given, or those on standard input, and disconnects the add-ins at the end.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "platform/automation/apartment.h"
+#include "platform/forms/desktop.h"
+#include "platform/ide/addins/add_ins_busy.h"
+#include "platform/ide/shell/commands.h"
+#include "platform/ide/base/failure.h"
+#include "platform/ide/shell/interpreter.h"
+#include "platform/ide/shell/session.h"
+#include "platform/ide/shell/terminal/line_editor.h"
+#include "platform/runtime/error.h"
+#include "platform/win32/machine.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]";
+
+constexpr const char* kAbout =
+    "Opens the project, connects the add-ins of the add-in list, and runs the commands given with\n"
+    "-c and --script in their order, or those on standard input (with a prompt at a terminal).\n"
+    "Files are read and written in the Windows code page N (1252 unless --codepage names\n"
+    "another); only save writes. A command that cannot be done says why on standard error and\n"
+    "ends a script with exit status 1.\n"
+    "\n"
+    "Commands:\n";
+
+struct Options {
+  bool help = false;
+  int codePage = 1252;
+  // How long a script waits on an add-in that does not answer.
+  std::chrono::seconds addInTimeLimit = ide::defaultAddInTimeLimit;
+  std::optional<std::string> project;
+  // In the order given: a command (-c) or a script file (--script).
+  struct Source {
+    bool isScript;
+    std::string text;
+  };
+  std::vector<Source> sources;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--codepage" && hasValue) {
+      const std::string value = argv[++i];
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.codePage);
+      if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+    } else if (arg == "--addin-timeout" && hasValue) {
+      const std::string value = argv[++i];
+      int seconds = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (ec != std::errc() || end != value.data() + value.size() || seconds < 1) return std::nullopt;
+      options.addInTimeLimit = std::chrono::seconds(seconds);
+    } else if (arg == "-c" && hasValue) {
+      options.sources.push_back({false, argv[++i]});
+    } else if (arg == "--script" && hasValue) {
+      options.sources.push_back({true, argv[++i]});
+    } else if (!arg.starts_with('-') && !options.project) {
+      options.project = arg;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// The terminal's input for the Enter that answers a message box, read as the terminal gives
+// it: Ctrl-D ends one wait, where the C library's stdin would stay at its end for good.
+class TerminalInput : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    ssize_t n = 0;
+    do n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  char buffer_[256];
+};
+
+// Runs the lines of a script; false at the first that fails.
+bool runScript(ide::Interpreter& interpreter, const ide::Session& session, std::istream& in) {
+  std::string line;
+  while (!session.quitting() && std::getline(in, line)) {
+    if (line.ends_with('\r')) line.pop_back();
+    if (!interpreter.runLine(line)) return false;
+  }
+  return true;
+}
+
+// Commands typed at a terminal: a failing one does not end the session. Leaving (quit,
+// Ctrl-D) with unsaved changes asks whether to save them, and Cancel stays.
+void runTerminal(ide::Interpreter& interpreter, ide::Session& session) {
+  ide::LineEditor editor("ide> ", win32::platformDir() / "ide_history");
+  std::cout << "Type help for the commands, quit or Ctrl-D to end.\n";
+  for (;;) {
+    const std::optional<std::string> line = session.quitting() ? std::nullopt : editor.readLine();
+    if (line) {
+      interpreter.runLine(*line);
+      continue;
+    }
+    if (session.settleChanges()) return;
+    session.stayOn();
+  }
+}
+
+// At the end without a terminal nobody can be asked: what is lost is named.
+void warnOfUnsavedChanges(const ide::Session& session) {
+  if (const std::string notice = session.unsavedChanges(); !notice.empty()) std::cerr << "ide: " << notice << '\n';
+}
+
+// The commands of the command line, or of standard input; false when one failed.
+bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Session& session) {
+  if (options.sources.empty()) {
+    if (!session.atTerminal()) return runScript(interpreter, session, std::cin);
+    runTerminal(interpreter, session);
+    return true;
+  }
+  for (const Options::Source& source : options.sources) {
+    if (session.quitting()) break;
+    if (!source.isScript) {
+      if (!interpreter.runLine(source.text)) return false;
+      continue;
+    }
+    // A folder opens as a file would and then reads as empty: it would pass for a script
+    // without commands.
+    std::ifstream script(source.text);
+    if (!script || std::filesystem::is_directory(source.text))
+      throw ide::Failure(source.text + ": the script cannot be read");
+    if (!runScript(interpreter, session, script)) return false;
+  }
+  // At a terminal, Cancel at the question whether to save goes on at the prompt.
+  if (session.atTerminal() && !session.settleChanges()) {
+    session.stayOn();
+    runTerminal(interpreter, session);
+  }
+  return true;
+}
+
+int run(const Options& options, automation::Apartment& apartment) {
+  vb::setProjectName("VBIDE");
+  TerminalInput terminal;
+  std::istream enter(&terminal);
+  const bool atTerminal = isatty(STDIN_FILENO);
+  ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr, atTerminal ? &enter : nullptr);
+  ide::Interpreter interpreter(session, ide::allCommands());
+  ide::waitOnAddInsAsVbDoes(apartment, std::cerr, atTerminal ? &enter : nullptr, options.addInTimeLimit);
+  if (options.project) session.openProject(*options.project);
+  session.addIns().connectListed();
+  session.display().dropUnreachable();
+  session.display().focusShown();
+  bool done = false;
+  try {
+    done = runCommands(options, interpreter, session);
+  } catch (...) {
+    warnOfUnsavedChanges(session);
+    session.shutDown();
+    throw;
+  }
+  warnOfUnsavedChanges(session);
+  session.shutDown();
+  return done ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const win32::Machine machine;
+  const forms::Desktop desktop;
+  automation::Apartment apartment;
+  const auto options = parseOptions(argc, argv);
+  if (!options) {
+    std::cerr << kUsage << '\n';
+    return 2;
+  }
+  if (options->help) {
+    std::cout << kUsage << "\n\n" << kAbout;
+    ide::listCommands(ide::allCommands(), std::cout);
+    return 0;
+  }
+  try {
+    return run(*options, apartment);
+  } catch (const std::exception& failure) {
+    std::cerr << "ide: " << failure.what() << '\n';
+    return 1;
+  }
+}
