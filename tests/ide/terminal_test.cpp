@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,22 +53,43 @@ class Terminal {
   }
 
   void type(std::string_view line) { write(std::string(line) + "\r"); }
-  // Keys as they are, such as Ctrl-D ("\x04").
+  // Keys as they are, such as Ctrl-D ("\x04"). At the prompt they wait for the line editor to
+  // hold the terminal: a key that reaches the terminal's own line discipline first is read
+  // otherwise (Ctrl-C, Ctrl-D echoed and lost) on a loaded machine.
   void write(std::string_view keys) {
+    if (std::string_view(shown_).ends_with("ide> ")) awaitLineEditor();
     EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
-  // Everything until the program has ended; its exit status.
+  // Everything until the program has ended; its exit status. A program that does not end
+  // fails the test instead of holding up the whole run.
   int finish() {
     while (readMore()) {
     }
     int status = 0;
-    waitpid(pid_, &status, 0);
+    for (int waited = 0; waitpid(pid_, &status, WNOHANG) == 0; ++waited) {
+      if (waited == 100) {
+        ADD_FAILURE() << "the program did not end; shown: " << shown_.substr(read_);
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      usleep(100'000);
+    }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
+  // The line editor turns the terminal's line editing off while it reads a line.
+  void awaitLineEditor() const {
+    for (int waited = 0; waited < 200; ++waited) {
+      termios mode{};
+      if (tcgetattr(master_, &mode) != 0 || !(mode.c_lflag & ICANON)) return;
+      usleep(10'000);
+    }
+  }
+
   bool readMore() {
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, 60'000) <= 0) return false;
@@ -253,9 +275,6 @@ TEST_F(AtATerminal, CtrlCCutsOffACallAndLeavesTheIdeRunning) {
   const testsupport::ScopedEnv silent("QXTEST_ADDIN", "hang");
   Terminal ide(project());
   ide.readUntil("ide> ");
-  // The prompt is out before the line editor has taken the terminal over: a Ctrl-C in that
-  // moment reaches a terminal that is still the shell's, on a loaded machine.
-  usleep(200'000);
   ide.write("comp\x03");
   ide.readUntil("ide> ");
   ide.type("connect QxTest.Server");
