@@ -106,11 +106,25 @@ std::vector<std::string> ModuleFile::encodeInserted() const {
 }
 
 void ModuleFile::write(const std::vector<std::string>& encoded, const std::function<void(std::string_view)>& put) const {
+  // The bytes go out in pieces as long as the stamp's and a shorter last one: a line is not a
+  // call of its own, and neither the stamp nor the file's writer copies a piece again.
+  std::string piece;
+  piece.reserve(kPiece);
+  const auto gather = [&](std::string_view bytes) {
+    while (piece.size() + bytes.size() >= kPiece) {
+      const size_t taken = kPiece - piece.size();
+      piece.append(bytes.substr(0, taken));
+      bytes.remove_prefix(taken);
+      put(piece);
+      piece.clear();
+    }
+    piece.append(bytes);
+  };
   // Each line end is held back until more follows: the file's last line may have none.
   std::string_view lineEnd;
   const auto putLine = [&](std::string_view bytes, std::string_view end) {
-    put(lineEnd);
-    put(bytes);
+    gather(lineEnd);
+    gather(bytes);
     lineEnd = end;
   };
   const LineBreaks& breaks = text_.breaks();
@@ -126,7 +140,8 @@ void ModuleFile::write(const std::vector<std::string>& encoded, const std::funct
     else
       putLine(vb::isAscii(text_.text(i)) ? text_.text(i) : std::string_view(encoded[next++]), lineEndBytes(text_.newLines()));
   }
-  if (finalLineEnd_) put(lineEnd);
+  if (finalLineEnd_) gather(lineEnd);
+  if (!piece.empty()) put(piece);
 }
 
 std::string ModuleFile::bytes() const {

@@ -39,6 +39,9 @@ class ModuleFile {
   void save();
 
  private:
+  // The length of the pieces a file's bytes are stamped and written in.
+  static constexpr size_t kPiece = 64 * 1024;
+
   // What tells the file's bytes from others: their size and the hashes of their pieces of
   // 64 KiB, taken as the bytes come, so that the file need not be held whole to be compared.
   class Stamp {
@@ -49,7 +52,6 @@ class ModuleFile {
     bool operator==(const Stamp& other) const { return size_ == other.size_ && hash_ == other.hash_; }
 
    private:
-    static constexpr size_t kPiece = 64 * 1024;
     void addPiece(std::string_view piece);
 
     uint64_t size_ = 0;
@@ -61,7 +63,8 @@ class ModuleFile {
   // The bytes of the inserted lines that are more than ASCII, in order. Raises Failure naming
   // file and line when the code page cannot hold one.
   std::vector<std::string> encodeInserted() const;
-  // Hands the file's bytes for the current text to put, in order; encoded: encodeInserted().
+  // Hands the file's bytes for the current text to put, in order, in pieces of kPiece and a
+  // shorter last one; encoded: encodeInserted().
   void write(const std::vector<std::string>& encoded, const std::function<void(std::string_view)>& put) const;
   // The number in the file that line i of the text would have.
   size_t fileLineOf(size_t i) const;

@@ -33,6 +33,9 @@ uint32_t TextArena::adopt(std::string text) {
 }
 
 std::string_view TextArena::at(uint32_t place, uint32_t size) const {
+  // The first block holds a module file's bytes, where most of its lines lie.
+  if (!blocks_.empty() && place < blocks_.front().bytes.size())
+    return std::string_view(blocks_.front().bytes).substr(place, size);
   const auto block = std::upper_bound(blocks_.begin(), blocks_.end(), place,
                                       [](uint32_t p, const Block& b) { return p < b.start; }) - 1;
   return std::string_view(block->bytes).substr(place - block->start, size);
