@@ -26,11 +26,7 @@ class ByObject {
   std::unordered_map<const void*, std::pair<vb::ObjectRef, T>> entries_;
 };
 
-bool& enabled() {
-  thread_local bool on = true;
-  return on;
-}
-
+thread_local bool enabled = true;
 thread_local bool posting = false;
 
 // The insertions posted so far, done; one the IDE refused is raised as the error it was.
@@ -62,7 +58,7 @@ ReadCache::Held* ReadCache::heldFor(const vb::Variant& object) {
 }
 
 ReadCache::ReadCache() {
-  if (!enabled() || held()) return;
+  if (!enabled || held()) return;
   held() = std::make_unique<Held>();
   opened_ = true;
 }
@@ -71,7 +67,7 @@ ReadCache::~ReadCache() {
   if (opened_) held().reset();
 }
 
-void ReadCache::setEnabled(bool on) { enabled() = on; }
+void ReadCache::setEnabled(bool on) { enabled = on; }
 
 void ReadCache::postingInsertions(const std::function<void()>& body) {
   const bool outer = std::exchange(posting, held() != nullptr);

@@ -62,8 +62,7 @@ bool beginsWithAnyPrefix(std::string_view sLine) {
 constexpr std::array<std::string_view, 7> kFirstWords{"Friend", "Public", "Private", "Static",
                                                        "Function", "Sub", "Property"};
 
-bool beginsWithDeclarationWord(std::string_view sLine) {
-  const std::string_view word = sLine.substr(0, sLine.find(' '));
+bool isDeclarationWord(std::string_view word) {
   if (vb::isAscii(word)) {
     if (word.size() > 8 || word.size() < 3) return false;  // the first words' lengths
     return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return vb::sameText(word, w); });
@@ -116,8 +115,9 @@ enum class LineKind { Declaration, Other, NoDeclarationBelow };
 LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lCount, const std::string& sLine,
                     std::string& sKind, std::string& sName, DeclarationText& declaration) {
   const std::string_view text = withoutIndentation(sLine);
+  const std::string_view word = text.substr(0, text.find(' '));
   sKind = kPrefixes.back().kind;
-  if (!beginsWithDeclarationWord(text)) return LineKind::Other;
+  if (!isDeclarationWord(word)) return LineKind::Other;
 
   vb::Long lLastLine = lLine;
   std::string joined(text);
@@ -127,7 +127,6 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
     joined = std::move(*continued);
   }
   // A prefix that begins with another word cannot match: only the others are tested, in order.
-  const std::string_view word = text.substr(0, text.find(' '));
   const bool plainWord = vb::isAscii(word);
   vb::Boolean bFound = vb::False;
   for (const Prefix& prefix : kPrefixes) {
