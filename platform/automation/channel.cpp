@@ -81,6 +81,8 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   bool send(std::string_view payload);
   bool sendPosted();
   vb::Variant exchange(std::string_view message, uint32_t id, Args& args);
+  void checkCanCall() const;
+  std::string checkedSize(std::string message);
   void commitMarshalled();
   void discardMarshalled();
   bool awaitPeer();
@@ -89,6 +91,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   void servePost(const Frame& frame);
   void serveFlush(const Frame& frame);
   wire::Call decodeServed(const Frame& frame, bool posted);
+  vb::Variant invokeServed(wire::Call& call);
   vb::ObjectRef exported(uint32_t handle) const;
   void applyRelease(const Frame& frame);
   std::optional<vb::Variant> takeReply(const Frame& frame, uint32_t id, Args& args);
@@ -230,31 +233,34 @@ vb::Variant Link::introduce(const vb::Variant& offer) {
   }
 }
 
-vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, Args& args) {
-  const std::shared_ptr<Link> keep = shared_from_this();
-  flushPosted();
+void Link::checkCanCall() const {
   if (!isOpen()) raiseUnavailable();
   if (nestedCalls >= maxNestedCalls) vb::raise(vb::err::OutOfStackSpace);
-  const uint32_t id = nextCallId_++;
-  const std::string message = wire::encodeCall({id, handle, std::string(member), kind, args}, *this);
+}
+
+std::string Link::checkedSize(std::string message) {
   if (message.size() > wire::maxFrameSize) {
     discardMarshalled();
     throw automationError(tooLong("a call", message.size()));
   }
+  return message;
+}
+
+vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, Args& args) {
+  const std::shared_ptr<Link> keep = shared_from_this();
+  flushPosted();
+  checkCanCall();
+  const uint32_t id = nextCallId_++;
+  const std::string message = checkedSize(wire::encodeCall({id, handle, std::string(member), kind, args}, *this));
   return exchange(message, id, args);
 }
 
 // What call raises at once, post raises at once.
 void Link::post(uint32_t handle, std::string_view member, Args& args) {
   const std::shared_ptr<Link> keep = shared_from_this();
-  if (!isOpen()) raiseUnavailable();
-  if (nestedCalls >= maxNestedCalls) vb::raise(vb::err::OutOfStackSpace);
+  checkCanCall();
   const std::string message =
-      wire::encodePost({nextCallId_++, handle, std::string(member), CallKind::Method, args}, *this);
-  if (message.size() > wire::maxFrameSize) {
-    discardMarshalled();
-    throw automationError(tooLong("a call", message.size()));
-  }
+      checkedSize(wire::encodePost({nextCallId_++, handle, std::string(member), CallKind::Method, args}, *this));
   appendFrame(outbox_, message);
   commitMarshalled();
   if (posted_++ == 0) postedOn.push_back(weak_from_this());
@@ -394,9 +400,7 @@ void Link::serveCall(const Frame& frame) {
   std::string reply;
   try {
     call = decodeServed(frame, false);
-    servedSize += call.decodedSize;
-    const vb::ScopeExit held([size = call.decodedSize] { servedSize -= size; });
-    result = exported(call.handle)->invoke(call.member, call.kind, call.args);
+    result = invokeServed(call);
     if (!isOpen()) return;  // the member closed the channel: nobody to answer
     reply = wire::encodeResult(heading->id, result, call.args, *this);
     if (reply.size() > wire::maxFrameSize) {
@@ -419,9 +423,7 @@ void Link::servePost(const Frame& frame) {
   try {
     wire::Call call = decodeServed(frame, true);
     if (postedFailure_) return;
-    servedSize += call.decodedSize;
-    const vb::ScopeExit held([size = call.decodedSize] { servedSize -= size; });
-    exported(call.handle)->invoke(call.member, call.kind, call.args);
+    invokeServed(call);
   } catch (const vb::Error& e) {
     if (!postedFailure_) postedFailure_ = e;
   } catch (const std::exception& e) {
@@ -452,6 +454,13 @@ wire::Call Link::decodeServed(const Frame& frame, bool posted) {
   } catch (const wire::Malformed& e) {
     throw automationError(std::string("unreadable call: ") + e.what());
   }
+}
+
+// The call's decoded size counts against the budget of the calls served until it returns.
+vb::Variant Link::invokeServed(wire::Call& call) {
+  servedSize += call.decodedSize;
+  const vb::ScopeExit held([size = call.decodedSize] { servedSize -= size; });
+  return exported(call.handle)->invoke(call.member, call.kind, call.args);
 }
 
 vb::ObjectRef Link::exported(uint32_t handle) const {

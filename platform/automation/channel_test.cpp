@@ -321,6 +321,7 @@ class RawPeerTest : public testing::Test {
     vb::setProjectName("Tester");
     auto [ours, raw] = socketPair();
     raw_ = raw;
+    rawReader_ = FrameReader(raw);
     send(wire::encodeHello({"raw", handles_.stand(wire::Tag::SendersObject, 1)}, handles_));
     channel_.emplace(ours, vb::Variant(ball_));
     wire::decodeHello(receive(), handles_);
@@ -330,7 +331,7 @@ class RawPeerTest : public testing::Test {
 
   void send(std::string_view payload) { ASSERT_TRUE(writeFrame(raw_, payload)); }
   std::string receive() {
-    std::optional<Frame> frame = readFrame(raw_);
+    std::optional<Frame> frame = rawReader_.next();
     if (!frame) throw std::runtime_error("the channel closed");
     return frame->payload;
   }
@@ -349,6 +350,7 @@ class RawPeerTest : public testing::Test {
   RawHandles handles_;
   std::optional<Channel> channel_;
   int raw_ = -1;
+  FrameReader rawReader_{-1};
   uint32_t offer_ = 0;
 };
 

@@ -141,16 +141,4 @@ bool FrameReader::skip(size_t size) {
   return automation::skip(fd_, size - n);
 }
 
-std::optional<Frame> readFrame(int fd) {
-  unsigned char header[4];
-  if (!receiveAll(fd, reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-  Frame frame;
-  frame.size = sizeOf(header);
-  const size_t kept = frame.oversized() ? wire::headingSize : frame.size;
-  frame.payload.resize(kept);
-  if (!receiveAll(fd, frame.payload.data(), kept)) return std::nullopt;
-  if (!skip(fd, frame.size - kept)) return std::nullopt;
-  return frame;
-}
-
 }  // namespace automation

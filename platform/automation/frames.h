@@ -24,8 +24,6 @@ bool writeFrame(int fd, std::string_view payload);
 // Frames gathered to go in one write: the payload framed at the end of frames.
 void appendFrame(std::string& frames, std::string_view payload);
 bool writeFrames(int fd, std::string_view frames);
-// Nothing when the stream has ended or failed, also in the middle of a frame.
-std::optional<Frame> readFrame(int fd);
 
 // Reads the frames of one stream through a buffer: one system call takes in as many small
 // frames as have arrived (a peer that posts calls sends thousands at once). Large payloads
@@ -33,7 +31,7 @@ std::optional<Frame> readFrame(int fd);
 class FrameReader {
  public:
   explicit FrameReader(int fd) : fd_(fd) {}
-  // As readFrame.
+  // Nothing when the stream has ended or failed, also in the middle of a frame.
   std::optional<Frame> next();
   // Whether bytes of the next frame have arrived already: next() needs no wait to begin.
   bool holdsBytes() const { return begin_ < buffer_.size(); }
