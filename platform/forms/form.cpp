@@ -98,12 +98,8 @@ bool Form::Unload() {
   runEvent([&] { Form_Unload(cancel); });
   if (cancel != 0) return false;
   const bool known = shownSinceLoad_;
-  visible_ = false;
-  loaded_ = false;
   desktop_->close(hWnd_);
-  desktop_ = nullptr;
-  hWnd_ = 0;
-  controls_.clear();
+  desktopEnded();
   if (known) notify(protocol::WindowUnloaded);
   return true;
 }

@@ -1,9 +1,7 @@
 #include "platform/win32/registry.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"

@@ -56,7 +56,6 @@ class NameIndex {
     positions_.clear();
     for (size_t i = 0; i < items.size(); ++i) add(nameOf(items[i]), i);
   }
-  bool operator==(const NameIndex&) const = default;
 
  private:
   std::unordered_map<std::string, size_t> positions_;
@@ -86,7 +85,8 @@ class Key {
   void setValue(std::string_view name, Data data);
   bool removeValue(std::string_view name);
 
-  bool operator==(const Key&) const = default;
+  // The indexes follow from the names, so they take no part.
+  bool operator==(const Key& o) const { return name_ == o.name_ && values_ == o.values_ && subkeys_ == o.subkeys_; }
 
  private:
   Key* child(std::string_view name);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32/file_store.h"
+
 namespace ide {
 
 // The whole file; raises Failure naming it when it is missing, no regular file or unreadable.
@@ -16,7 +18,7 @@ std::string readWholeFile(const std::filesystem::path& file);
 void readInPieces(const std::filesystem::path& file, const std::function<void(std::string_view)>& take);
 
 // Hands bytes to put, in pieces.
-using WriteBytes = std::function<void(const std::function<void(std::string_view)>& put)>;
+using WriteBytes = win32::WriteContents;
 
 // Writes the bytes that write hands over to a temporary file beside file (beside the target of a symbolic link), then
 // renames it over it, keeping its permissions and owner; refuses a read-only file and one with
