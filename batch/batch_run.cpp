@@ -61,9 +61,7 @@ class BatchRun {
 
   int run() {
     session_.openProject(options_.project);
-    session_.addIns().connectListed();
-    session_.display().dropUnreachable();
-    session_.display().focusShown();
+    session_.connectAddIns();
     passOnConsole();
     openTheWindow();
     if (options_.templates) typeTemplates(readTemplates(*options_.templates));

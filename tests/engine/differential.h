@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ide/files/project_loader.h"
+#include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
 #include "testing/scratch.h"
 
@@ -45,6 +48,19 @@ inline std::filesystem::path exampleProject(const std::filesystem::path& folder)
   std::filesystem::copy(std::filesystem::path(QX_SOURCE_DIR) / "examples", folder,
                         std::filesystem::copy_options::recursive);
   return folder / "Example.vbp";
+}
+
+// A project loaded from its .vbp and open in an IDE of its own.
+struct OpenProject {
+  std::shared_ptr<ide::Project> project;
+  std::shared_ptr<ide::Vbe> vbe;
+};
+
+inline OpenProject openInIde(const std::filesystem::path& vbp) {
+  OpenProject open{std::make_shared<ide::Project>(ide::loadProject(vbp, ide::CodePage(1252))),
+                   std::make_shared<ide::Vbe>()};
+  open.vbe->open(open.project);
+  return open;
 }
 
 }  // namespace quendrilax

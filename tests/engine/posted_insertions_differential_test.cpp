@@ -15,8 +15,6 @@
 #include "host/vbide.h"
 #include "platform/automation/apartment.h"
 #include "platform/automation/channel.h"
-#include "platform/ide/files/project_loader.h"
-#include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
 #include "testing/scratch.h"
@@ -85,9 +83,7 @@ class PostedInsertionsDifferential : public ::testing::TestWithParam<Case> {
     host::ReadCache::setEnabled(cached);
     const testsupport::TempDir folder;
     const fs::path vbp = GetParam().project(folder.path());
-    auto project = std::make_shared<ide::Project>(ide::loadProject(vbp, ide::CodePage(1252)));
-    auto vbe = std::make_shared<ide::Vbe>();
-    vbe->open(project);
+    const auto [project, vbe] = openInIde(vbp);
     Trouble trouble{GetParam().fault, GetParam().at};
 
     int fds[2];

@@ -10,8 +10,6 @@
 
 #include "host/read_cache.h"
 #include "host/vbide.h"
-#include "platform/ide/files/project_loader.h"
-#include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
 #include "processing/module_processing.h"
 #include "testing/scratch.h"
@@ -53,9 +51,7 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
     host::ReadCache::setEnabled(cached);
     const testsupport::TempDir folder;
     const fs::path vbp = GetParam().project(folder.path());
-    auto project = std::make_shared<ide::Project>(ide::loadProject(vbp, ide::CodePage(1252)));
-    auto vbe = std::make_shared<ide::Vbe>();
-    vbe->open(project);
+    const auto [project, vbe] = openInIde(vbp);
     Templates templates;
     GetParam().templates(templates);
     Outcome outcome;
@@ -99,10 +95,7 @@ TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   vb::setProjectName("Quendrilax");
   const testsupport::FreshPlatformDir platform;
   const testsupport::TempDir folder;
-  auto project =
-      std::make_shared<ide::Project>(ide::loadProject(exampleEndingInADeclaration(folder.path()), ide::CodePage(1252)));
-  auto vbe = std::make_shared<ide::Vbe>();
-  vbe->open(project);
+  const auto [project, vbe] = openInIde(exampleEndingInADeclaration(folder.path()));
   Templates templates;
   std::vector<std::string> messages;
   const MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,

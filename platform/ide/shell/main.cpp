@@ -169,9 +169,7 @@ int run(const Options& options, automation::Apartment& apartment) {
   ide::Interpreter interpreter(session, ide::allCommands());
   ide::waitOnAddInsAsVbDoes(apartment, std::cerr, atTerminal ? &enter : nullptr, options.addInTimeLimit);
   if (options.project) session.openProject(*options.project);
-  session.addIns().connectListed();
-  session.display().dropUnreachable();
-  session.display().focusShown();
+  session.connectAddIns();
   bool done = false;
   try {
     done = runCommands(options, interpreter, session);

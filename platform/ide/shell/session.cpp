@@ -24,6 +24,12 @@ void Session::openProject(const std::filesystem::path& vbp) {
   vbe_->open(std::move(project));
 }
 
+void Session::connectAddIns() {
+  addIns_.connectListed();
+  display_->dropUnreachable();
+  display_->focusShown();
+}
+
 std::vector<std::string> Session::changedModules() const {
   std::vector<std::string> names;
   if (!vbe_->project()) return names;

@@ -28,6 +28,9 @@ class Session {
   void openProject(const std::filesystem::path& vbp);
   // Raises Failure while no project is open.
   Project& project() const;
+  // Connects the add-ins of the add-in list, as the IDE does once it has started: the windows
+  // of one that ended meanwhile are forgotten, and the last window shown gets the focus.
+  void connectAddIns();
 
   Vbe& vbe() const { return *vbe_; }
   // The root object as an add-in is given it.
