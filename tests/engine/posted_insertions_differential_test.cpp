@@ -83,7 +83,10 @@ class PostedInsertionsDifferential : public ::testing::TestWithParam<Case> {
     host::ReadCache::setEnabled(cached);
     const testsupport::TempDir folder;
     const fs::path vbp = GetParam().project(folder.path());
-    const auto [project, vbe] = openInIde(vbp);
+    // Named, not a structured binding: the IDE's thread below captures vbe.
+    const OpenProject opened = openInIde(vbp);
+    const auto& project = opened.project;
+    const auto& vbe = opened.vbe;
     Trouble trouble{GetParam().fault, GetParam().at};
 
     int fds[2];
