@@ -8,7 +8,10 @@
 // and of the add-in above the same form without procedures.
 //
 //   programs_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
-// (the programs are found beside this one; with repetitions the figures are their medians)
+// (the programs are found beside this one). The figures are medians of 5 repetitions unless
+// told otherwise, and the repetitions of all the benchmarks run in a random order among each
+// other: a ratio compares figures taken over the same stretch of time, whatever the machine's
+// speed does meanwhile.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -306,8 +309,16 @@ int main(int argc, char** argv) {
   add("B_ProcessingEndToEnd", B_ProcessingEndToEnd);
   add("C_DoItInProcess", C_DoItInProcess);
   add("D_ReadAndWriteOnce", D_ReadAndWriteOnce);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The defaults go first: the command line's own flags come after them and win.
+  std::vector<char*> args{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true",
+              mediansOnly = "--benchmark_report_aggregates_only=true";
+  args.insert(args.end(), {repetitions.data(), interleaving.data(), mediansOnly.data()});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   try {
     Collecting results;
     benchmark::RunSpecifiedBenchmarks(&results);

@@ -42,14 +42,38 @@ void DiffOfAProcessedLargeModule(benchmark::State& state) {
 }
 BENCHMARK(DiffOfAProcessedLargeModule)->Unit(benchmark::kMillisecond);
 
-void InsertingHeadersThroughALargeModule(benchmark::State& state) {
-  const auto file = std::filesystem::temp_directory_path() / "qx-ide-bench.bas";
-  {
-    std::ofstream out(file, std::ios::binary);
+// The large module in a file of its own, removed with it.
+class LargeModuleFile {
+ public:
+  LargeModuleFile() {
+    std::ofstream out(path_, std::ios::binary);
     for (const std::string& line : largeModule()) out << line << "\r\n";
   }
-  const ModuleFile original = ModuleFile::read(file, CodePage());
-  std::filesystem::remove(file);
+  ~LargeModuleFile() { std::filesystem::remove(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_ = std::filesystem::temp_directory_path() / "qx-ide-bench.bas";
+};
+
+// A header after every declaration and a footer before every closing line, as processing
+// inserts them.
+void insertHeadersAndFooters(ModuleFile& module) {
+  for (size_t line = 1; line + 12 < module.text().size(); line += 18) {
+    module.insertLines(line, {"\t'", "\t' header", "\t'", "On Error GoTo ErrorHandler"});
+    module.insertLines(line + 12, {"Exit Sub", "ErrorHandler:", "    Err.Raise Err.Number", "\t'"});
+  }
+}
+
+void ReadingALargeModule(benchmark::State& state) {
+  const LargeModuleFile file;
+  for (auto _ : state) benchmark::DoNotOptimize(ModuleFile::read(file.path(), CodePage()).text().size());
+}
+BENCHMARK(ReadingALargeModule)->Unit(benchmark::kMillisecond);
+
+void InsertingHeadersThroughALargeModule(benchmark::State& state) {
+  const LargeModuleFile file;
+  const ModuleFile original = ModuleFile::read(file.path(), CodePage());
   for (auto _ : state) {
     state.PauseTiming();
     ModuleFile module = original;
@@ -59,6 +83,21 @@ void InsertingHeadersThroughALargeModule(benchmark::State& state) {
   }
 }
 BENCHMARK(InsertingHeadersThroughALargeModule)->Unit(benchmark::kMillisecond);
+
+// Saving writes the whole file again: its lines as they were and the inserted ones.
+void SavingAProcessedLargeModule(benchmark::State& state) {
+  const LargeModuleFile file;
+  const std::string original = ModuleFile::read(file.path(), CodePage()).bytes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::ofstream(file.path(), std::ios::binary) << original;
+    ModuleFile module = ModuleFile::read(file.path(), CodePage());
+    insertHeadersAndFooters(module);
+    state.ResumeTiming();
+    module.save();
+  }
+}
+BENCHMARK(SavingAProcessedLargeModule)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ide

@@ -96,12 +96,13 @@ size_t ModuleFile::fileLineOf(size_t i) const {
 
 std::vector<std::string> ModuleFile::encodeInserted() const {
   std::vector<std::string> encoded;
-  for (size_t i = 0; i < text_.size(); ++i) {
-    if (vb::isAscii(text_.text(i)) || text_.fileBytesOf(i)) continue;
+  if (text_.insertedAscii()) return encoded;
+  text_.forEachRun([](std::string_view) {}, [&](size_t i) {
+    if (vb::isAscii(text_.text(i))) return;
     auto bytes = codePage_.encode(text_.text(i));
     if (!bytes) failAt(path_, fileLineOf(i), "the text cannot be written in code page " + std::to_string(codePage_.number()));
     encoded.push_back(std::move(*bytes));
-  }
+  });
   return encoded;
 }
 
@@ -134,12 +135,10 @@ void ModuleFile::write(const std::vector<std::string>& encoded, const std::funct
     putLine(kept.substr(0, kept.size() - end.size()), end);
   };
   putKept(text_.header());
-  for (size_t i = 0, next = 0; i < text_.size(); ++i) {
-    if (const auto kept = text_.fileBytesOf(i))
-      putKept(*kept);
-    else
-      putLine(vb::isAscii(text_.text(i)) ? text_.text(i) : std::string_view(encoded[next++]), lineEndBytes(text_.newLines()));
-  }
+  size_t next = 0;
+  text_.forEachRun(putKept, [&](size_t i) {
+    putLine(vb::isAscii(text_.text(i)) ? text_.text(i) : std::string_view(encoded[next++]), lineEndBytes(text_.newLines()));
+  });
   if (finalLineEnd_) gather(lineEnd);
   if (!piece.empty()) put(piece);
 }

@@ -86,6 +86,22 @@ TEST_F(ModuleFileTest, InsertedLinesTakeTheFilesLineEndAndKeepHiddenLinesInPlace
   }
 }
 
+TEST_F(ModuleFileTest, LinesOfTheFileDecodedOrNotAndInsertedOnesWriteBackInTheirOrder) {
+  // Lines of the file are written as runs of its bytes, the inserted ones between them: every
+  // mix of ASCII lines, decoded ones and insertions, ASCII or not, before, between and after.
+  // ED 40 would be encoded again as FA 5C: a line of the file taken for an inserted one shows.
+  const std::string file932 = "A\r\n' \xED\x40\r\n' \x83\x65\r\nB\r\n' \xED\x40\r\n";
+  ModuleFile file = ModuleFile::read(folder.write("m.bas", file932), CodePage(932));
+  const struct {
+    size_t at;
+    std::string text;
+  } insertions[] = {{5, "end"}, {2, "x"}, {2, "' \u30b9"}, {0, "first"}, {5, "y"}, {4, "' \u30c6"}, {9, "z"}};
+  for (const auto& insertion : insertions) file.insertLines(insertion.at, {insertion.text});
+  EXPECT_EQ(file.bytes(),
+            "first\r\nA\r\n' \xED\x40\r\n' \x83\x58\r\n' \x83\x65\r\nx\r\ny\r\n' \x83\x65\r\nB\r\nz\r\n"
+            "' \xED\x40\r\nend\r\n");
+}
+
 TEST_F(ModuleFileTest, SaveWritesTheChangedFileAndNothingElse) {
   ModuleFile file = read("m.bas", "A\r\nB\r\n");
   const auto written = std::filesystem::last_write_time(file.path());

@@ -55,22 +55,29 @@ ModuleText::ModuleText(std::string file, size_t body, const std::vector<std::str
 void ModuleText::insert(size_t at, const std::vector<std::string>& texts) {
   std::vector<Line> inserted;
   inserted.reserve(texts.size());
-  for (const std::string& text : texts) inserted.push_back({arena_.add(text), static_cast<uint32_t>(text.size())});
+  for (const std::string& text : texts) {
+    inserted.push_back({arena_.add(text), static_cast<uint32_t>(text.size())});
+    insertedAscii_ = insertedAscii_ && vb::isAscii(text);
+  }
   lines_.insert(at, inserted.begin(), inserted.end());
 }
 
+std::optional<size_t> ModuleText::fileOffsetOf(size_t i) const {
+  const uint32_t at = lines_[i].at;
+  if (at < fileSize_) return at;
+  const auto found = std::lower_bound(decoded_.begin(), decoded_.end(), at,
+                                      [](const Decoded& d, uint32_t text) { return d.text < text; });
+  if (found == decoded_.end() || found->text != at) return std::nullopt;
+  return found->bytes;
+}
+
 std::optional<std::string_view> ModuleText::fileBytesOf(size_t i) const {
-  size_t at = lines_[i].at;
-  if (at >= fileSize_) {
-    const auto found = std::lower_bound(decoded_.begin(), decoded_.end(), lines_[i].at,
-                                        [](const Decoded& d, uint32_t text) { return d.text < text; });
-    if (found == decoded_.end() || found->text != lines_[i].at) return std::nullopt;
-    at = found->bytes;
-  }
-  const std::string_view file = arena_.at(0, static_cast<uint32_t>(fileSize_));
-  size_t end = breaks_.lineAt(file, at).next;
+  const std::optional<size_t> at = fileOffsetOf(i);
+  if (!at) return std::nullopt;
+  const std::string_view file = fileBytes();
+  size_t end = breaks_.lineAt(file, *at).next;
   while (end < file.size() && isAttributeLine(file.substr(end))) end = breaks_.lineAt(file, end).next;
-  return file.substr(at, end - at);
+  return file.substr(*at, end - *at);
 }
 
 std::vector<std::string> ModuleText::visibleLines() const {

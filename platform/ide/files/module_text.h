@@ -75,6 +75,14 @@ class ModuleText {
   // Line i as the file holds it: its bytes, its line end, and its hidden lines, each with its
   // line end; nothing for a line inserted since the file was read.
   std::optional<std::string_view> fileBytesOf(size_t i) const;
+  // Whether every line inserted since the file was read is ASCII, its text its bytes in any
+  // code page.
+  bool insertedAscii() const { return insertedAscii_; }
+  // The text in order, for writing it: kept(bytes) for each run of lines kept from the file,
+  // as the file holds them (lines of a file keep their order, so a run is one piece of it),
+  // and inserted(i) for each line inserted since the file was read.
+  template <class Kept, class Inserted>
+  void forEachRun(Kept&& kept, Inserted&& inserted) const;
   const LineBreaks& breaks() const { return breaks_; }
   // The bytes of the file and of the texts kept beside it.
   size_t bytesHeld() const { return arena_.end(); }
@@ -93,6 +101,10 @@ class ModuleText {
     uint32_t at = 0;
     uint32_t size = 0;
   };
+  // Where line i begins in the file; nothing for a line inserted since the file was read.
+  std::optional<size_t> fileOffsetOf(size_t i) const;
+  std::string_view fileBytes() const { return arena_.at(0, static_cast<uint32_t>(fileSize_)); }
+
   // A line of the file whose text had to be decoded: where its text went, where its bytes are.
   struct Decoded {
     uint32_t text = 0;
@@ -106,6 +118,32 @@ class ModuleText {
   vb::GapBuffer<Line> lines_;
   std::vector<Decoded> decoded_;  // by text, which rises with the line
   uint32_t savedEnd_ = 0;
+  bool insertedAscii_ = true;
 };
+
+template <class Kept, class Inserted>
+void ModuleText::forEachRun(Kept&& kept, Inserted&& inserted) const {
+  constexpr size_t kNoRun = std::string_view::npos;
+  size_t start = kNoRun;  // of the run being gathered
+  // The decoded lines of the file come in the order of decoded_: the next one met is this one.
+  auto nextDecoded = decoded_.begin();
+  for (size_t i = 0; i < size(); ++i) {
+    // A line of the file that is ASCII is its own text at the front of the arena.
+    const uint32_t at = lines_[i].at;
+    const bool decoded = at >= fileSize_ && nextDecoded != decoded_.end() && nextDecoded->text == at;
+    if (at < fileSize_ || decoded) {
+      if (start == kNoRun) start = decoded ? nextDecoded->bytes : at;
+      if (decoded) ++nextDecoded;
+      continue;
+    }
+    if (start != kNoRun) {
+      const std::string_view last = *fileBytesOf(i - 1);
+      kept(fileBytes().substr(start, static_cast<size_t>(last.data() + last.size() - fileBytes().data()) - start));
+      start = kNoRun;
+    }
+    inserted(i);
+  }
+  if (start != kNoRun) kept(fileBytes().substr(start));
+}
 
 }  // namespace ide

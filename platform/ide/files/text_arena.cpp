@@ -17,6 +17,7 @@ uint32_t TextArena::add(std::string_view text) {
   if (text.size() > kBlockSize) return adopt(std::string(text));
   if (blocks_.empty() || !blocks_.back().filling || blocks_.back().bytes.size() + std::max<size_t>(text.size(), 1) > kBlockSize) {
     Block& block = blocks_.emplace_back(Block{startOfNextBlock(kBlockSize), {}, true});
+    starts_.push_back(block.start);
     block.bytes.reserve(kBlockSize);
   }
   Block& block = blocks_.back();
@@ -29,6 +30,7 @@ uint32_t TextArena::add(std::string_view text) {
 uint32_t TextArena::adopt(std::string text) {
   const uint32_t start = startOfNextBlock(text.size());
   blocks_.push_back({start, std::move(text), false});
+  starts_.push_back(start);
   return start;
 }
 
@@ -36,9 +38,9 @@ std::string_view TextArena::at(uint32_t place, uint32_t size) const {
   // The first block holds a module file's bytes, where most of its lines lie.
   if (!blocks_.empty() && place < blocks_.front().bytes.size())
     return std::string_view(blocks_.front().bytes).substr(place, size);
-  const auto block = std::upper_bound(blocks_.begin(), blocks_.end(), place,
-                                      [](uint32_t p, const Block& b) { return p < b.start; }) - 1;
-  return std::string_view(block->bytes).substr(place - block->start, size);
+  const auto index = std::upper_bound(starts_.begin(), starts_.end(), place) - starts_.begin() - 1;
+  const Block& block = blocks_[static_cast<size_t>(index)];
+  return std::string_view(block.bytes).substr(place - block.start, size);
 }
 
 }  // namespace ide

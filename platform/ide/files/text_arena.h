@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ide {
 
@@ -34,7 +35,10 @@ class TextArena {
   };
   uint32_t startOfNextBlock(size_t size) const;
 
+  // Blocks stay where they are, as their texts must; their starts lie side by side, for the
+  // search of a place.
   std::deque<Block> blocks_;
+  std::vector<uint32_t> starts_;
 };
 
 }  // namespace ide
