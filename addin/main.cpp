@@ -12,6 +12,7 @@
 #include "platform/automation/apartment.h"
 #include "platform/automation/local_server.h"
 #include "platform/forms/desktop.h"
+#include "platform/runtime/freed_memory.h"
 #include "platform/win32/app.h"
 #include "platform/win32/machine.h"
 #include "ui/version.h"
@@ -39,6 +40,7 @@ auto useCreatorsDisplay(forms::Desktop& desktop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vb::keepFreedMemory();
   const win32::Machine machine;
   forms::Desktop desktop;
   automation::Apartment apartment;

@@ -11,6 +11,7 @@
 #include "batch/batch_run.h"
 #include "platform/automation/apartment.h"
 #include "platform/forms/desktop.h"
+#include "platform/runtime/freed_memory.h"
 #include "platform/win32/machine.h"
 
 namespace {
@@ -68,6 +69,7 @@ std::optional<batch::Options> parseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vb::keepFreedMemory();
   const win32::Machine machine;
   const forms::Desktop desktop;
   const automation::Apartment apartment;

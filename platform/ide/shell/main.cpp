@@ -24,6 +24,7 @@
 #include "platform/ide/shell/session.h"
 #include "platform/ide/shell/terminal/line_editor.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/freed_memory.h"
 #include "platform/win32/machine.h"
 
 namespace {
@@ -186,6 +187,7 @@ int run(const Options& options, automation::Apartment& apartment) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vb::keepFreedMemory();
   const win32::Machine machine;
   const forms::Desktop desktop;
   automation::Apartment apartment;

@@ -1,0 +1,14 @@
+#pragma once
+// What a program of this platform does with the memory it frees.
+
+namespace vb {
+
+// Keeps freed memory for the program's next allocations, up to tens of MiB, rather than
+// handing it back to the system at once. The programs move texts of megabytes through
+// strings that live for one call: a module read in pieces, a message on a channel, a file
+// written again. By default each of those large strings gets pages of its own from the
+// system and gives them back when it dies, and every page is zeroed and faulted in again for
+// the next one, which costs more than copying the text. Call it first thing in main.
+void keepFreedMemory();
+
+}  // namespace vb
