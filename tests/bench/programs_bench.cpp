@@ -8,10 +8,11 @@
 // and of the add-in above the same form without procedures.
 //
 //   programs_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
-// (the programs are found beside this one). The figures are medians of 5 repetitions unless
-// told otherwise, and the repetitions of all the benchmarks run in a random order among each
-// other: a ratio compares figures taken over the same stretch of time, whatever the machine's
-// speed does meanwhile.
+// (the programs are found beside this one). The figures are medians of 15 short repetitions
+// unless told otherwise, and the repetitions of all the benchmarks run in a random order
+// among each other: a ratio compares figures taken over the same stretch of time, whatever
+// the machine's speed does meanwhile (on a shared machine it drifts by a quarter within
+// seconds).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -311,9 +312,10 @@ int main(int argc, char** argv) {
   add("D_ReadAndWriteOnce", D_ReadAndWriteOnce);
   // The defaults go first: the command line's own flags come after them and win.
   std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true",
+  std::string repetitions = "--benchmark_repetitions=15", shortOnes = "--benchmark_min_time=0.15",
+              interleaving = "--benchmark_enable_random_interleaving=true",
               mediansOnly = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions.data(), interleaving.data(), mediansOnly.data()});
+  args.insert(args.end(), {repetitions.data(), shortOnes.data(), interleaving.data(), mediansOnly.data()});
   args.insert(args.end(), argv + 1, argv + argc);
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
