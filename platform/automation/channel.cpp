@@ -11,6 +11,7 @@
 #include "platform/automation/apartment.h"
 #include "platform/automation/frames.h"
 #include "platform/automation/process_state.h"
+#include "platform/automation/readiness.h"
 #include "platform/automation/wire.h"
 #include "platform/runtime/scope_exit.h"
 #include "platform/runtime/unique_fd.h"
@@ -355,7 +356,7 @@ bool Link::peerHasEnded() {
 bool Link::awaitPeer() {
   using namespace std::chrono;
   const PendingCallPolicy& policy = Apartment::current().pendingCallPolicy();
-  if (!policy.decide || !isOpen() || reader_.holdsBytes()) return true;
+  if (!policy.decide || !isOpen() || reader_.holdsBytes() || readySoon(fd_.get(), POLLIN)) return true;
   const auto start = steady_clock::now();
   auto silent = [&] { return duration_cast<milliseconds>(steady_clock::now() - start); };
   milliseconds nextQuestion = policy.askEvery;

@@ -8,17 +8,12 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/automation/readiness.h"
 #include "platform/automation/wire.h"
 
 namespace automation {
 
 namespace {
-
-void waitFor(int fd, short events) {
-  pollfd p{fd, events, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
 
 bool sendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -26,7 +21,7 @@ bool sendAll(int fd, std::string_view bytes) {
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitFor(fd, POLLOUT);
+      waitUntilReady(fd, POLLOUT);
     } else if (n == 0 || errno != EINTR) {
       return false;
     }
@@ -42,7 +37,7 @@ bool receiveAll(int fd, char* data, size_t size) {
       data += n;
       size -= static_cast<size_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitFor(fd, POLLIN);
+      waitUntilReady(fd, POLLIN);
     } else if (n == 0 || errno != EINTR) {
       return false;
     }
@@ -107,6 +102,7 @@ bool FrameReader::fill() {
   begin_ = 0;
   const size_t held = buffer_.size();
   buffer_.resize(held + kReadAtOnce);
+  readySoon(fd_, POLLIN);  // the read below blocks only when nothing came meanwhile
   for (;;) {
     const ssize_t n = read(fd_, buffer_.data() + held, kReadAtOnce);
     if (n > 0) {
@@ -114,7 +110,7 @@ bool FrameReader::fill() {
       return true;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitFor(fd_, POLLIN);
+      waitUntilReady(fd_, POLLIN);
     } else if (n == 0 || errno != EINTR) {
       buffer_.resize(held);
       return false;

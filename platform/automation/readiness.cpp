@@ -1,0 +1,43 @@
+#include "platform/automation/readiness.h"
+
+#include <poll.h>
+#include <sched.h>
+
+#include <cerrno>
+
+namespace automation {
+
+namespace {
+
+bool mayRunOnSeveralProcessors() {
+  static const bool several = [] {
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1;
+  }();
+  return several;
+}
+
+bool readyNow(int fd, short events) {
+  pollfd p{fd, events, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+}  // namespace
+
+bool readySoon(int fd, short events) {
+  if (!mayRunOnSeveralProcessors()) return false;
+  const auto until = std::chrono::steady_clock::now() + kLookBeforeBlocking;
+  do {
+    if (readyNow(fd, events)) return true;
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+void waitUntilReady(int fd, short events) {
+  if (readySoon(fd, events)) return;
+  pollfd p{fd, events, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace automation
