@@ -1,6 +1,7 @@
 #include "platform/automation/activation.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,10 +10,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/automation/call.h"
 #include "platform/automation/channel.h"
+#include "platform/runtime/scope_exit.h"
 #include "platform/runtime/unique_fd.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
@@ -47,67 +50,43 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   return pointers;
 }
 
-// What the children of startServer report: the server's process id, or the errno of a start
-// that failed. Each is one write, smaller than a pipe's atomic size.
-struct StartReport {
-  enum Kind : int32_t { Started, Failed } kind;
-  int32_t value;
-};
+// Waits for the server's end on a thread of its own, so that the server leaves no zombie and
+// nobody else has to wait for it.
+void reapWhenItEnds(pid_t server) {
+  std::thread([server] {
+    int status = 0;
+    while (waitpid(server, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
 
-// Starts the server with the channel's end as its descriptor 3. The server is started from a
-// child that ends at once, so that it belongs to no one here and nobody has to wait for it.
-// Its process id, or nothing when it could not be executed.
+// Starts the server with the channel's end as its descriptor 3, in a session of its own: a
+// Ctrl-C at its creator's terminal is not for the server. posix_spawn neither copies this
+// process's memory nor leaves it to be copied on its next writes, and reports a failed exec
+// as its result. Its process id, or nothing when it could not be executed.
 std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
   std::vector<std::string> args{program, std::string(embeddingArgument)};
   std::vector<std::string> env = serverEnvironment();
   std::vector<char*> argv = pointersTo(args);
   std::vector<char*> envp = pointersTo(env);
 
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
-  const vb::UniqueFd reportRead(report[0]);
-  vb::UniqueFd reportWrite(report[1]);  // the server's copy is closed by its exec when it succeeds
-  const pid_t middle = fork();
-  if (middle == 0) {
-    // Only async-signal-safe calls from here on.
-    const pid_t server = fork();
-    if (server != 0) {
-      const StartReport started{StartReport::Started, server};
-      [[maybe_unused]] const ssize_t n = write(reportWrite.get(), &started, sizeof started);
-      _exit(server > 0 ? 0 : 1);
-    }
-    setsid();  // out of the creator's session: a Ctrl-C at its terminal is not for the server
-    int reportEnd = reportWrite.get();
-    if (reportEnd == channelDescriptor) reportEnd = fcntl(reportEnd, F_DUPFD_CLOEXEC, channelDescriptor + 1);
-    if (channelEnd == channelDescriptor)
-      fcntl(channelEnd, F_SETFD, 0);
-    else
-      dup2(channelEnd, channelDescriptor);  // the copy is inherited, unlike the original
-    execve(program.c_str(), argv.data(), envp.data());
-    const StartReport failed{StartReport::Failed, errno};
-    [[maybe_unused]] const ssize_t n = write(reportEnd, &failed, sizeof failed);
-    _exit(127);
-  }
-  reportWrite.reset();  // else the read below would wait for this side's own end
-  std::optional<pid_t> server;
-  bool failed = middle <= 0;
-  if (!failed) {
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
-    failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    StartReport got{};
-    ssize_t n;
-    while ((n = read(reportRead.get(), &got, sizeof got)) != 0) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n != static_cast<ssize_t>(sizeof got) || got.kind == StartReport::Failed) {
-        failed = true;
-        break;
-      }
-      server = got.value;
-    }
-  }
-  if (failed || !server) return std::nullopt;
+  // A copy above the descriptor it goes to: dup2 onto itself would leave close-on-exec set.
+  const vb::UniqueFd end(fcntl(channelEnd, F_DUPFD_CLOEXEC, channelDescriptor + 1));
+  if (!end.isOpen()) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  const vb::ScopeExit destroy([&] {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  });
+  pid_t server = 0;
+  const bool started = posix_spawn_file_actions_adddup2(&actions, end.get(), channelDescriptor) == 0 &&
+                       posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID) == 0 &&
+                       posix_spawn(&server, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
+  if (!started) return std::nullopt;
+  reapWhenItEnds(server);
   return server;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string>
 
@@ -15,11 +16,24 @@ namespace automation {
 
 namespace {
 
-bool sendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+// The four bytes ahead of a payload: its length, little-endian.
+std::array<char, 4> lengthOf(std::string_view payload) {
+  const auto size = static_cast<uint32_t>(payload.size());
+  return {static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
+}
+
+// Sends first and then second, as one stream of bytes.
+bool sendAll(int fd, std::string_view first, std::string_view second = {}) {
+  while (!first.empty() || !second.empty()) {
+    iovec parts[] = {{const_cast<char*>(first.data()), first.size()}, {const_cast<char*>(second.data()), second.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    const ssize_t n = sendmsg(fd, &message, MSG_NOSIGNAL);
     if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
+      const size_t fromFirst = std::min(first.size(), static_cast<size_t>(n));
+      first.remove_prefix(fromFirst);
+      second.remove_prefix(static_cast<size_t>(n) - fromFirst);
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       waitUntilReady(fd, POLLOUT);
     } else if (n == 0 || errno != EINTR) {
@@ -71,18 +85,16 @@ uint32_t sizeOf(const unsigned char* header) {
 bool Frame::oversized() const { return size > wire::maxFrameSize; }
 
 void appendFrame(std::string& frames, std::string_view payload) {
-  const auto size = static_cast<uint32_t>(payload.size());
-  for (int i = 0; i < 4; ++i) frames.push_back(static_cast<char>(size >> (8 * i)));
-  frames.append(payload);
+  const auto length = lengthOf(payload);
+  frames.append(length.data(), length.size()).append(payload);
 }
 
 bool writeFrames(int fd, std::string_view frames) { return sendAll(fd, frames); }
 
 bool writeFrame(int fd, std::string_view payload) {
-  std::string frame;
-  frame.reserve(4 + payload.size());
-  appendFrame(frame, payload);
-  return writeFrames(fd, frame);
+  // The length goes ahead of the payload in the same write; the payload is not copied.
+  const auto length = lengthOf(payload);
+  return sendAll(fd, {length.data(), length.size()}, payload);
 }
 
 std::optional<Frame> FrameReader::next() {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
@@ -26,7 +27,12 @@ double parseNumber(const std::string& s) {
 
 }  // namespace
 
-std::string Variant::toString() const {
+std::string Variant::toString() && {
+  if (type() == Type::String) return std::move(std::get<std::string>(value_));
+  return std::as_const(*this).toString();
+}
+
+std::string Variant::toString() const& {
   switch (type()) {
     case Type::Empty: return {};
     case Type::Boolean: return std::get<BooleanValue>(value_).v ? "True" : "False";

@@ -44,7 +44,9 @@ class Variant {
 
   // Conversions as VB's CStr, CBool, CInt, CLng and CDbl do them; a value that has no such
   // conversion raises 13, a number outside the target's range 6.
-  std::string toString() const;
+  std::string toString() const&;
+  // The same; a string value is moved out, not copied.
+  std::string toString() &&;
   bool toBool() const;
   Boolean toBoolean() const { return vb::toBoolean(toBool()); }
   Integer toInteger() const;
