@@ -1,6 +1,7 @@
 #include "platform/automation/activation.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -51,13 +52,18 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 
 // Waits for the server's end on a thread of its own, so that the server leaves no zombie and
-// nobody else has to wait for it.
+// nobody else has to wait for it. The thread takes no signals: a Ctrl-C or a resized terminal
+// is for the thread that reads the terminal.
 void reapWhenItEnds(pid_t server) {
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);  // the new thread starts with this mask
   std::thread([server] {
     int status = 0;
     while (waitpid(server, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // Starts the server with the channel's end as its descriptor 3, in a session of its own: a
