@@ -114,6 +114,18 @@ TEST_F(ActivationTest, AServerKilledInTheMiddleOfACallFailsItAndEveryLaterCall) 
   }
 }
 
+// A Ctrl-C at the creator's terminal is not for the server; and once it has ended, nothing of
+// it is left behind for anybody to wait for.
+TEST_F(ActivationTest, AServerRunsInASessionOfItsOwnAndLeavesNoZombie) {
+  const vb::Variant server = CreateObject("QxTest.Server");
+  const pid_t process = get(server, "ProcessId").toLong();
+  EXPECT_EQ(getsid(process), process);
+  kill(process, SIGKILL);
+  const fs::path entry = "/proc/" + std::to_string(process);
+  for (int i = 0; i < 1000 && fs::exists(entry); ++i) usleep(5000);
+  EXPECT_FALSE(fs::exists(entry));
+}
+
 TEST_F(ActivationTest, ClassesThatAreUnknownOrCannotStartAreNotCreated) {
   using win32::registry::setValue;
   setValue(HKEY_CLASSES_ROOT, "Lost.Class\\CLSID", "", std::string("{00000000-0000-0000-0000-000000000001}"));
