@@ -8,9 +8,10 @@
 
 namespace automation {
 
-// How long a wait looks before it blocks: longer than a small call's round trip when neither
-// side halts, far shorter than one that does.
-constexpr std::chrono::microseconds kLookBeforeBlocking{60};
+// How long a wait looks before it blocks: longer than most answers take, a piece of a module
+// read across included, also on a busy machine (60 us caught too few of them there); short
+// next to a wait for a person or a long operation, which blocks after it.
+constexpr std::chrono::microseconds kLookBeforeBlocking{250};
 
 // Whether fd is ready for events within kLookBeforeBlocking; false at once when this process
 // may run on one processor only, where looking would keep the peer from answering.
