@@ -29,6 +29,9 @@ std::atomic<uint64_t> roundTripCount{0};
 // Posted calls gather until this many bytes wait, then go in one write: the peer sees them in
 // time to work while this side goes on, and neither side makes a system call per call.
 constexpr size_t kPostedBytesAtOnce = 64 * 1024;
+// A write of posted calls takes what the socket takes at once and keeps the rest, so that a
+// peer slow to read does not hold this side up; only this many bytes not taken make it wait.
+constexpr size_t kPostedBytesKept = 512 * 1024;
 
 std::string tooLong(std::string_view what, size_t size) {
   return std::string(what) + " of " + std::to_string(size) + " bytes is longer than the channel's limit of " +
@@ -81,6 +84,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   [[noreturn]] void raiseUnavailable() const;
   bool send(std::string_view payload);
   bool sendPosted();
+  void sendPostedSoFar();
   vb::Variant exchange(std::string_view message, uint32_t id, Args& args);
   void checkCanCall() const;
   std::string checkedSize(std::string message);
@@ -163,6 +167,16 @@ bool Link::sendPosted() {
   }
   outbox_.clear();
   return true;
+}
+
+void Link::sendPostedSoFar() {
+  if (outbox_.size() >= kPostedBytesKept) {
+    sendPosted();
+    return;
+  }
+  const std::optional<size_t> taken = isOpen() ? writeWithoutWaiting(fd_.get(), outbox_) : std::nullopt;
+  if (!taken) return close();
+  outbox_.erase(0, *taken);
 }
 
 void Link::close() {
@@ -265,7 +279,7 @@ void Link::post(uint32_t handle, std::string_view member, Args& args) {
   appendFrame(outbox_, message);
   commitMarshalled();
   if (posted_++ == 0) postedOn.push_back(weak_from_this());
-  if (outbox_.size() >= kPostedBytesAtOnce) sendPosted();  // a peer gone shows at the flush
+  if (outbox_.size() >= kPostedBytesAtOnce) sendPostedSoFar();  // a peer gone shows at the flush
 }
 
 void Link::flushPosted() {

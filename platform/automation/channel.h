@@ -19,7 +19,9 @@
 // otherwise wait a round trip for each, and the wait, not the work, would be most of its time.
 // Posted calls keep the meaning of calls made one by one:
 //   - they are done by the peer in the order they were made, before any later message of this
-//     side; several go across in one write;
+//     side; several go across in one write, which takes what the socket takes at once and
+//     keeps the rest for the next (it waits only once half a megabyte is kept), so that a peer
+//     slow to read does not hold this side up;
 //   - a posted call that fails makes the peer drop the posted calls after it; its error comes
 //     back at the next flush, which every ordinary call on the channel does first, and which
 //     the caller does itself at the end of what it posted (flushPostedCalls);

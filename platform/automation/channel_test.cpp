@@ -244,6 +244,19 @@ TEST_F(ChannelTest, PostedCallsAreDoneInOrderBeforeTheNextCallWithoutRoundTrips)
   EXPECT_FALSE(postedFailure(flushPostedCalls));
 }
 
+// Megabytes of posted calls, more than the socket takes at once: the writes that take part of
+// them, and the one that waits once too much is kept, still give the peer every call in order.
+TEST_F(ChannelTest, PostedCallsFarMoreThanTheSocketTakesArriveWholeAndInOrder) {
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = std::to_string(i) + std::string(100, 'x') + ";";
+    note(far, text);
+    expected += text;
+  }
+  EXPECT_FALSE(postedFailure(flushPostedCalls));
+  EXPECT_EQ(get(far, "Notes").toString(), expected);
+}
+
 TEST_F(ChannelTest, APostedCallThatFailsDropsTheLaterOnesAndItsErrorComesAtTheFlush) {
   note(far, "a");
   post(far, "Raise", {vb::Variant(int32_t{7}), vb::Variant("refused")});

@@ -91,6 +91,15 @@ void appendFrame(std::string& frames, std::string_view payload) {
 
 bool writeFrames(int fd, std::string_view frames) { return sendAll(fd, frames); }
 
+std::optional<size_t> writeWithoutWaiting(int fd, std::string_view bytes) {
+  for (;;) {
+    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (errno != EINTR) return std::nullopt;
+  }
+}
+
 bool writeFrame(int fd, std::string_view payload) {
   // The length goes ahead of the payload in the same write; the payload is not copied.
   const auto length = lengthOf(payload);

@@ -24,6 +24,9 @@ bool writeFrame(int fd, std::string_view payload);
 // Frames gathered to go in one write: the payload framed at the end of frames.
 void appendFrame(std::string& frames, std::string_view payload);
 bool writeFrames(int fd, std::string_view frames);
+// Writes what the stream takes of bytes at once, without waiting: how many it took, nothing
+// when the peer has gone.
+std::optional<size_t> writeWithoutWaiting(int fd, std::string_view bytes);
 
 // Reads the frames of one stream through a buffer: one system call takes in as many small
 // frames as have arrived (a peer that posts calls sends thousands at once). Large payloads
