@@ -8,7 +8,7 @@ namespace ide {
 
 uint32_t TextArena::startOfNextBlock(size_t size) const {
   const uint64_t start =
-      blocks_.empty() ? 0 : uint64_t{blocks_.back().start} + (blocks_.back().filling ? kBlockSize : blocks_.back().bytes.size());
+      blocks_.empty() ? 0 : uint64_t{starts_.back()} + (blocks_.back().filling ? kBlockSize : blocks_.back().bytes.size());
   if (start + size > std::numeric_limits<uint32_t>::max()) throw std::length_error("a module's text exceeds 4 GiB");
   return static_cast<uint32_t>(start);
 }
@@ -16,12 +16,12 @@ uint32_t TextArena::startOfNextBlock(size_t size) const {
 uint32_t TextArena::add(std::string_view text) {
   if (text.size() > kBlockSize) return adopt(std::string(text));
   if (blocks_.empty() || !blocks_.back().filling || blocks_.back().bytes.size() + std::max<size_t>(text.size(), 1) > kBlockSize) {
-    Block& block = blocks_.emplace_back(Block{startOfNextBlock(kBlockSize), {}, true});
-    starts_.push_back(block.start);
-    block.bytes.reserve(kBlockSize);
+    const uint32_t start = startOfNextBlock(kBlockSize);
+    blocks_.emplace_back(Block{{}, true}).bytes.reserve(kBlockSize);
+    starts_.push_back(start);
   }
   Block& block = blocks_.back();
-  const auto place = block.start + static_cast<uint32_t>(block.bytes.size());
+  const auto place = starts_.back() + static_cast<uint32_t>(block.bytes.size());
   // A place of its own for an empty text too, so that end() tells earlier texts from later ones.
   block.bytes.append(text.empty() ? std::string_view("", 1) : text);
   return place;
@@ -29,7 +29,7 @@ uint32_t TextArena::add(std::string_view text) {
 
 uint32_t TextArena::adopt(std::string text) {
   const uint32_t start = startOfNextBlock(text.size());
-  blocks_.push_back({start, std::move(text), false});
+  blocks_.push_back({std::move(text), false});
   starts_.push_back(start);
   return start;
 }
@@ -38,9 +38,8 @@ std::string_view TextArena::at(uint32_t place, uint32_t size) const {
   // The first block holds a module file's bytes, where most of its lines lie.
   if (!blocks_.empty() && place < blocks_.front().bytes.size())
     return std::string_view(blocks_.front().bytes).substr(place, size);
-  const auto index = std::upper_bound(starts_.begin(), starts_.end(), place) - starts_.begin() - 1;
-  const Block& block = blocks_[static_cast<size_t>(index)];
-  return std::string_view(block.bytes).substr(place - block.start, size);
+  const auto index = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), place) - starts_.begin() - 1);
+  return std::string_view(blocks_[index].bytes).substr(place - starts_[index], size);
 }
 
 }  // namespace ide

@@ -23,22 +23,21 @@ class TextArena {
 
   std::string_view at(uint32_t place, uint32_t size) const;
   // Every text added so far lies below this place, every later one at or above it.
-  uint32_t end() const { return blocks_.empty() ? 0 : blocks_.back().start + static_cast<uint32_t>(blocks_.back().bytes.size()); }
+  uint32_t end() const { return blocks_.empty() ? 0 : starts_.back() + static_cast<uint32_t>(blocks_.back().bytes.size()); }
 
  private:
   static constexpr size_t kBlockSize = 64 * 1024;
 
   struct Block {
-    uint32_t start = 0;
     std::string bytes;
     bool filling = false;  // it reserved kBlockSize and takes texts until they no longer fit
   };
   uint32_t startOfNextBlock(size_t size) const;
 
-  // Blocks stay where they are, as their texts must; their starts lie side by side, for the
-  // search of a place.
+  // Blocks stay where they are, as their texts must; the place where each starts lies beside
+  // the others', for the search of a place.
   std::deque<Block> blocks_;
-  std::vector<uint32_t> starts_;
+  std::vector<uint32_t> starts_;  // of blocks_[i]
 };
 
 }  // namespace ide
