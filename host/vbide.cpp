@@ -30,14 +30,18 @@ std::string askLines(const vb::Variant& module, vb::Long startLine, vb::Long cou
 // cost both processes several copies of it at once, for next to no round trips saved.
 constexpr vb::Long kLinesAtOnce = 4096;
 
-// Fills the copy from the IDE. When that fails the copy leaves every read to the IDE, so that
+// Fills the copy from the IDE, the pieces asked for together: the IDE makes the next while
+// this side takes in the last. When that fails the copy leaves every read to the IDE, so that
 // an error comes from the read that meets it.
 void readWholeText(ModuleCopy& copy, const CodeModule& module) {
   try {
     const vb::Long count = module.CountOfLines();
-    std::vector<std::string> pieces;
+    std::vector<automation::Args> requests;
     for (vb::Long start = 1; start <= count; start += kLinesAtOnce)
-      pieces.push_back(askLines(module.object(), start, std::min(kLinesAtOnce, count - start + 1)));
+      requests.push_back({vb::Variant(start), vb::Variant(std::min(kLinesAtOnce, count - start + 1))});
+    std::vector<std::string> pieces;
+    for (vb::Variant& piece : automation::getEach(module.object(), "Lines", std::move(requests)))
+      pieces.push_back(std::move(piece).toString());
     copy.take(std::move(pieces));
   } catch (const vb::Error&) {
     copy.giveUp();

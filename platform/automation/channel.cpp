@@ -62,6 +62,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
 
   vb::Variant introduce(const vb::Variant& offer);
   vb::Variant call(uint32_t handle, std::string_view member, CallKind kind, Args& args);
+  std::vector<vb::Variant> getEach(uint32_t handle, std::string_view member, std::vector<Args>& argsOfEach);
   void post(uint32_t handle, std::string_view member, Args& args);
   void flushPosted();
   void release(uint32_t handle) noexcept;
@@ -86,6 +87,8 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   bool sendPosted();
   void sendPostedSoFar();
   vb::Variant exchange(std::string_view message, uint32_t id, Args& args);
+  void request(std::string_view message, uint32_t id);
+  vb::Variant awaitReply(uint32_t id, Args& args);
   void checkCanCall() const;
   std::string checkedSize(std::string message);
   void commitMarshalled();
@@ -99,7 +102,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   vb::Variant invokeServed(wire::Call& call);
   vb::ObjectRef exported(uint32_t handle) const;
   void applyRelease(const Frame& frame);
-  std::optional<vb::Variant> takeReply(const Frame& frame, uint32_t id, Args& args);
+  vb::Variant takeReply(const Frame& frame, Args& args);
 
   struct Export {
     vb::ObjectRef object;
@@ -125,6 +128,9 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   // Posted calls: the frames not yet written, and how many went since the last flush.
   std::string outbox_;
   uint32_t posted_ = 0;
+  // The calls of this side whose replies have not been taken, each with its reply when it came
+  // while another call waited.
+  std::unordered_map<uint32_t, std::optional<Frame>> awaited_;
   // Of the peer's posted calls since its last flush, the error of the one that failed.
   std::optional<vb::Error> postedFailure_;
 };
@@ -136,6 +142,9 @@ class Proxy : public Object {
 
   vb::Variant invoke(std::string_view member, CallKind kind, Args& args) override {
     return link_->call(handle_, member, kind, args);
+  }
+  std::vector<vb::Variant> getEach(std::string_view member, std::vector<Args>& argsOfEach) override {
+    return link_->getEach(handle_, member, argsOfEach);
   }
   void postCall(std::string_view member, Args& args) override { link_->post(handle_, member, args); }
 
@@ -297,32 +306,65 @@ void Link::flushPosted() {
   }
 }
 
+// Every request goes before the first wait.
+std::vector<vb::Variant> Link::getEach(uint32_t handle, std::string_view member, std::vector<Args>& argsOfEach) {
+  const std::shared_ptr<Link> keep = shared_from_this();
+  flushPosted();
+  checkCanCall();
+  ++nestedCalls;
+  const vb::ScopeExit nested([] { --nestedCalls; });
+  const uint32_t first = nextCallId_;
+  // After an error the replies still to come answer no call that waits, and are dropped.
+  const vb::ScopeExit forgotten([&] {
+    for (uint32_t id = first; id != nextCallId_; ++id) awaited_.erase(id);
+  });
+  for (Args& args : argsOfEach) {
+    const uint32_t id = nextCallId_++;
+    request(checkedSize(wire::encodeCall({id, handle, std::string(member), CallKind::PropertyGet, args}, *this)), id);
+  }
+  std::vector<vb::Variant> results;
+  results.reserve(argsOfEach.size());
+  for (uint32_t i = 0; i < argsOfEach.size(); ++i) results.push_back(awaitReply(first + i, argsOfEach[i]));
+  return results;
+}
+
 // Sends the call or flush and serves what arrives until its reply has come.
 vb::Variant Link::exchange(std::string_view message, uint32_t id, Args& args) {
   ++nestedCalls;
   const vb::ScopeExit nested([] { --nestedCalls; });
+  request(message, id);
+  return awaitReply(id, args);
+}
+
+void Link::request(std::string_view message, uint32_t id) {
   if (!send(message)) raiseUnavailable();
   ++roundTripCount;
   commitMarshalled();
+  awaited_.emplace(id, std::nullopt);
+}
+
+// Serves what arrives until the reply to call id has come. Replies come in the order of the
+// calls they answer, except when the peer, while it serves one, serves another that arrived
+// meanwhile (a call it served for this side, or the next request of getEach): the reply to
+// a call that waits behind this one is kept for it. A reply to no call that waits is dropped.
+vb::Variant Link::awaitReply(uint32_t id, Args& args) {
+  const vb::ScopeExit taken([this, id] { awaited_.erase(id); });
   ++waiting_;
   const vb::ScopeExit done([this] { --waiting_; });
   for (;;) {
+    if (std::optional<Frame>& reply = awaited_.at(id)) return takeReply(*reply, args);
     Frame frame;
     if (!awaitPeer()) close();
-    switch (next(frame)) {
-      case Next::Closed: raiseUnavailable();
-      case Next::Served: break;
-      case Next::Reply:
-        if (std::optional<vb::Variant> result = takeReply(frame, id, args)) return std::move(*result);
-        break;
-    }
+    const Next got = next(frame);
+    if (got == Next::Closed) raiseUnavailable();
+    if (got != Next::Reply) continue;
+    const std::optional<wire::Heading> heading = wire::headingOf(frame.payload);
+    const auto waiting = heading ? awaited_.find(heading->id) : awaited_.end();
+    if (waiting != awaited_.end()) waiting->second = std::move(frame);
   }
 }
 
-// The reply to call id, or nothing for a reply to no call that waits (which is dropped).
-std::optional<vb::Variant> Link::takeReply(const Frame& frame, uint32_t id, Args& args) {
-  const std::optional<wire::Heading> heading = wire::headingOf(frame.payload);
-  if (!heading || heading->id != id) return std::nullopt;
+vb::Variant Link::takeReply(const Frame& frame, Args& args) {
   if (frame.oversized()) throw automationError(tooLong("the reply", frame.size));
   wire::Reply reply;
   try {

@@ -32,6 +32,11 @@
 //     check first (a peer that has gone: 462 for the posted call and every later one).
 // A posted call that calls back into this side is served once this side waits again.
 //
+// Reads can go together as well (Object::getEach): every request goes before the first wait,
+// so that the peer works on the next while this side takes in the last reply. A reply that
+// comes before its turn waits for it: the peer that serves a read may serve the next request
+// while it waits itself (for a call back into this side), and then answers them last first.
+//
 // The descriptor is one end of a connected stream socket (socketpair); the channel listens on
 // nothing.
 

@@ -59,6 +59,13 @@ class Ball : public Dispatch<Ball> {
            return vb::Variant();
          }},
         {"Notes", CallKind::PropertyGet, [](Ball& b, Args&) { return vb::Variant(b.notes); }},
+        // Via(x, other): other.Echo(x), a read that calls back.
+        {"Via", CallKind::PropertyGet, [](Ball&, Args& a) { return call(arg(a, 1), "Echo", {arg(a, 0)}); }},
+        // Checked(n): n, or error 9 for a negative n.
+        {"Checked", CallKind::PropertyGet, [](Ball&, Args& a) {
+           if (arg(a, 0).toLong() < 0) vb::raise(vb::err::SubscriptOutOfRange, "Ball");
+           return arg(a, 0);
+         }},
     };
     return table;
   }
@@ -295,6 +302,32 @@ TEST_F(ChannelTest, APeerThatHangsUpAmidPostedCallsFailsThemAtTheFlushAndEveryLa
   EXPECT_EQ(farBall_->notes, "a");
 }
 
+std::vector<vb::Variant> longs(std::initializer_list<int32_t> values) {
+  std::vector<vb::Variant> out;
+  for (int32_t v : values) out.emplace_back(v);
+  return out;
+}
+
+// Each read calls back here. While the far side waits for the answer to the first, it serves
+// the next request, which arrived before that answer: the far side gets the answers to its
+// calls back in the order opposite to its waits, and this side gets its replies last first.
+TEST_F(ChannelTest, ReadsSentTogetherGiveTheirResultsInOrderAlsoWhenEachCallsBack) {
+  std::vector<Args> reads;
+  for (int32_t i = 1; i <= 3; ++i) reads.push_back({vb::Variant(i), vb::Variant(nearBall_)});
+  EXPECT_EQ(getEach(far, "Via", reads), longs({1, 2, 3}));
+  EXPECT_EQ(call(far, "Echo", {vb::Variant("after")}), vb::Variant("after"));
+}
+
+TEST_F(ChannelTest, TheFirstFailingReadRaisesItsErrorAndTheRepliesAfterItAreDropped) {
+  std::vector<Args> reads;
+  for (int32_t n : {1, -1, 3, -4}) reads.push_back({vb::Variant(n)});
+  const testsupport::Raised raised = raisedBy([&] { getEach(far, "Checked", reads); });
+  EXPECT_EQ(raised.number, 9);
+  EXPECT_EQ(raised.source, "Ball");
+  EXPECT_EQ(call(far, "Echo", {vb::Variant("after")}), vb::Variant("after"));
+  EXPECT_EQ(getEach(far, "Checked", {{vb::Variant(int32_t{5})}}), longs({5}));
+}
+
 TEST(PostedCalls, AnObjectOfThisProcessDoesThemAtOnce) {
   const auto ball = std::make_shared<Ball>();
   post(vb::Variant(ball), "Note", {vb::Variant("a")});
@@ -496,6 +529,19 @@ TEST_F(RawPeerTest, AWaitingCallServesTheCallsThatArriveFirstAndSkipsStrayReplie
   const wire::Reply meanwhile = wire::decodeReply(receive(), handles_);
   EXPECT_EQ(meanwhile.id, 41u);
   EXPECT_EQ(meanwhile.result, vb::Variant("served meanwhile"));
+}
+
+TEST_F(RawPeerTest, ReadsSentTogetherGoBeforeTheFirstWaitAndTakeRepliesInAnyOrder) {
+  const vb::Variant peer = channel_->peerOffer();
+  std::thread rawPeer([&] {
+    std::vector<wire::Call> reads;
+    for (int i = 0; i < 3; ++i) reads.push_back(wire::decodeCall(receive(), handles_));
+    for (size_t i : {2, 0, 1})
+      send(wire::encodeResult(reads[i].id, vb::Variant(reads[i].member + reads[i].args[0].toString()), reads[i].args, handles_));
+  });
+  std::vector<Args> reads{{vb::Variant("a")}, {vb::Variant("b")}, {vb::Variant("c")}};
+  EXPECT_EQ(getEach(peer, "Lines", reads), (std::vector<vb::Variant>{vb::Variant("Linesa"), vb::Variant("Linesb"), vb::Variant("Linesc")}));
+  rawPeer.join();
 }
 
 TEST_F(RawPeerTest, ArrivedMessagesAreServedWithoutWaitingForMore) {
