@@ -99,5 +99,14 @@ void SavingAProcessedLargeModule(benchmark::State& state) {
 }
 BENCHMARK(SavingAProcessedLargeModule)->Unit(benchmark::kMillisecond);
 
+// The same bytes made in memory: what the save costs apart from the disk.
+void BytesOfAProcessedLargeModule(benchmark::State& state) {
+  const LargeModuleFile file;
+  ModuleFile module = ModuleFile::read(file.path(), CodePage());
+  insertHeadersAndFooters(module);
+  for (auto _ : state) benchmark::DoNotOptimize(module.bytes().size());
+}
+BENCHMARK(BytesOfAProcessedLargeModule)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace ide

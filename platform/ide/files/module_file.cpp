@@ -136,8 +136,10 @@ void ModuleFile::write(const std::vector<std::string>& encoded, const std::funct
   };
   putKept(text_.header());
   size_t next = 0;
+  const std::string_view newLine = lineEndBytes(text_.newLines());
   text_.forEachRun(putKept, [&](size_t i) {
-    putLine(vb::isAscii(text_.text(i)) ? text_.text(i) : std::string_view(encoded[next++]), lineEndBytes(text_.newLines()));
+    const std::string_view text = text_.text(i);
+    putLine(encoded.empty() || vb::isAscii(text) ? text : std::string_view(encoded[next++]), newLine);
   });
   if (finalLineEnd_) gather(lineEnd);
   if (!piece.empty()) put(piece);
