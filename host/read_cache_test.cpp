@@ -164,14 +164,14 @@ TEST_F(ReadCacheTest, AWrapperOverNothingRaisesNinetyOne) {
   EXPECT_EQ(outcomeOf([&] { return std::to_string(VBComponent(vb::Variant::nothing()).Type()); }).number, 91);
 }
 
-// The names are read in the collection's order only as far as a question needs, each once.
+// The names are all read at the first question, each once.
 TEST_F(ReadCacheTest, ControlNamesAreReadOncePerOperation) {
   open({}, fake::Form, {"cmd", "cmd", "txt"});
   const ReadCache cache;
   const VBComponent oComponent = counted();
   EXPECT_EQ(oComponent.Type(), fake::Form);
   EXPECT_TRUE(oComponent.Designer().HasControlNamed("cmd"));
-  EXPECT_EQ(calls["Value"], 1);
+  EXPECT_EQ(calls["Value"], 3);
   EXPECT_TRUE(oComponent.Designer().HasControlNamed("cmd"));
   EXPECT_FALSE(oComponent.Designer().HasControlNamed("Cmd"));
   EXPECT_TRUE(oComponent.Designer().HasControlNamed("txt"));
@@ -184,6 +184,22 @@ TEST_F(ReadCacheTest, ControlNamesAreReadOncePerOperation) {
                                                {"Type", 1},
                                                {"VBControls", 1},
                                                {"Value", 3}}));
+}
+
+// A name that cannot be read fails no question that a name before it answers, with the
+// cache as without it.
+TEST_F(ReadCacheTest, AControlNameThatCannotBeReadRaisesOnlyWhereTheNamesAreReadUpToIt) {
+  open({}, fake::Form, {"cmd", "txt", "lbl"});
+  const auto designer = std::dynamic_pointer_cast<fake::Designer>(component->designer.toObject());
+  designer->controls->items[1]->properties->items.clear();
+  for (const bool enabled : {true, false}) {
+    ReadCache::setEnabled(enabled);
+    const ReadCache cache;
+    const host::Designer oDesigner = counted().Designer();
+    EXPECT_EQ(outcomeOf([&] { return std::to_string(oDesigner.HasControlNamed("cmd")); }), Outcome{"1"}) << enabled;
+    EXPECT_EQ(outcomeOf([&] { return std::to_string(oDesigner.HasControlNamed("lbl")); }).number, 9) << enabled;
+  }
+  ReadCache::setEnabled(true);
 }
 
 TEST_F(ReadCacheTest, ADesignerWithoutControlsRaisesAtEveryQuestion) {

@@ -5,6 +5,7 @@
 
 #include "host/read_cache.h"
 #include "platform/automation/call.h"
+#include "platform/automation/channel.h"
 
 namespace host {
 
@@ -45,6 +46,24 @@ void readWholeText(ModuleCopy& copy, const CodeModule& module) {
     copy.take(std::move(pieces));
   } catch (const vb::Error&) {
     copy.giveUp();
+  }
+}
+
+// The names of the controls 1 .. count, each step for all controls in one wait (Item,
+// Properties, Item("Name"), Value) rather than four waits a control. Nothing when a read
+// fails: read one by one, the names then meet the error where it belongs.
+std::vector<std::string> namesReadTogether(const VBControls& controls, vb::Long count) {
+  try {
+    std::vector<automation::Args> indexes;
+    for (vb::Long i = 1; i <= count; ++i) indexes.push_back({vb::Variant(i)});
+    const std::vector<vb::Variant> items = automation::getEach(controls.object(), "Item", std::move(indexes));
+    const std::vector<vb::Variant> properties = automation::getOfEach(items, "Properties");
+    const std::vector<vb::Variant> nameProperties = automation::getOfEach(properties, "Item", {vb::Variant("Name")});
+    std::vector<std::string> names;
+    for (vb::Variant& value : automation::getOfEach(nameProperties, "Value")) names.push_back(std::move(value).toString());
+    return names;
+  } catch (const vb::Error&) {
+    return {};
   }
 }
 
@@ -94,9 +113,16 @@ bool Designer::HasControlNamed(std::string_view name) const {
   ControlNames unheld;
   ControlNames* held = ReadCache::controlNamesOf(object_);
   ControlNames& known = held ? *held : unheld;
-  if (std::ranges::find(known.names, name) != known.names.end()) return true;
+  const auto isKnown = [&] { return std::ranges::find(known.names, name) != known.names.end(); };
+  if (isKnown()) return true;
   const host::VBControls controls(remembered(&known.controls, [&] { return VBControls().object(); }));
   const vb::Long count = remembered(&known.count, [&] { return controls.Count(); });
+  // Names that are held are all read at once: the test for one name comes before the tests
+  // for the others, which mostly name no control.
+  if (held && known.names.empty()) {
+    known.names = namesReadTogether(controls, count);
+    if (isKnown()) return true;
+  }
   while (static_cast<vb::Long>(known.names.size()) < count) {
     const auto index = static_cast<vb::Long>(known.names.size()) + 1;
     known.names.push_back(controls.Item(index).Properties().Item("Name").Value().toString());

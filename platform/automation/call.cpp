@@ -41,10 +41,6 @@ vb::Variant get(const vb::Variant& object, std::string_view member, Args&& args)
   return invoke(object, member, CallKind::PropertyGet, args);
 }
 
-std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach) {
-  return onObject(object, [&](Object& target) { return target.getEach(member, argsOfEach); });
-}
-
 void let(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args) {
   args.push_back(std::move(value));
   invoke(object, member, CallKind::PropertyLet, args);

@@ -22,8 +22,6 @@ vb::Variant call(const vb::Variant& object, std::string_view member, Args&& args
 void post(const vb::Variant& object, std::string_view member, Args&& args);
 
 vb::Variant get(const vb::Variant& object, std::string_view member, Args&& args = {});
-// object.member(args) for each element of argsOfEach, the results in order: Object::getEach.
-std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach);
 void let(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args = {});
 void set(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args = {});
 

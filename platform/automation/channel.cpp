@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/automation/apartment.h"
+#include "platform/automation/call.h"
 #include "platform/automation/frames.h"
 #include "platform/automation/process_state.h"
 #include "platform/automation/readiness.h"
@@ -62,7 +63,8 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
 
   vb::Variant introduce(const vb::Variant& offer);
   vb::Variant call(uint32_t handle, std::string_view member, CallKind kind, Args& args);
-  std::vector<vb::Variant> getEach(uint32_t handle, std::string_view member, std::vector<Args>& argsOfEach);
+  std::vector<vb::Variant> getEach(const std::vector<uint32_t>& handles, std::string_view member,
+                                   std::vector<Args>& argsOfEach);
   void post(uint32_t handle, std::string_view member, Args& args);
   void flushPosted();
   void release(uint32_t handle) noexcept;
@@ -142,9 +144,6 @@ class Proxy : public Object {
 
   vb::Variant invoke(std::string_view member, CallKind kind, Args& args) override {
     return link_->call(handle_, member, kind, args);
-  }
-  std::vector<vb::Variant> getEach(std::string_view member, std::vector<Args>& argsOfEach) override {
-    return link_->getEach(handle_, member, argsOfEach);
   }
   void postCall(std::string_view member, Args& args) override { link_->post(handle_, member, args); }
 
@@ -306,8 +305,9 @@ void Link::flushPosted() {
   }
 }
 
-// Every request goes before the first wait.
-std::vector<vb::Variant> Link::getEach(uint32_t handle, std::string_view member, std::vector<Args>& argsOfEach) {
+// Every request goes before the first wait: handles[i].member(argsOfEach[i]).
+std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std::string_view member,
+                                       std::vector<Args>& argsOfEach) {
   const std::shared_ptr<Link> keep = shared_from_this();
   flushPosted();
   checkCanCall();
@@ -318,9 +318,10 @@ std::vector<vb::Variant> Link::getEach(uint32_t handle, std::string_view member,
   const vb::ScopeExit forgotten([&] {
     for (uint32_t id = first; id != nextCallId_; ++id) awaited_.erase(id);
   });
-  for (Args& args : argsOfEach) {
+  for (size_t i = 0; i < handles.size(); ++i) {
     const uint32_t id = nextCallId_++;
-    request(checkedSize(wire::encodeCall({id, handle, std::string(member), CallKind::PropertyGet, args}, *this)), id);
+    request(checkedSize(wire::encodeCall({id, handles[i], std::string(member), CallKind::PropertyGet, argsOfEach[i]}, *this)),
+            id);
   }
   std::vector<vb::Variant> results;
   results.reserve(argsOfEach.size());
@@ -563,6 +564,49 @@ Channel::Channel(int fd, vb::Variant offer, std::string peerName, pid_t peerProc
 
 void serveArrivedMessages() {
   for (const std::shared_ptr<Link>& link : Apartment::current().links()) link->serveArrived();
+}
+
+namespace {
+
+// The proxies' handles when every object is a proxy of one channel's peer.
+std::optional<std::pair<Link*, std::vector<uint32_t>>> proxiesOfOnePeer(const std::vector<vb::Variant>& objects) {
+  std::pair<Link*, std::vector<uint32_t>> found{nullptr, {}};
+  for (const vb::Variant& object : objects) {
+    const auto* proxy = object.isObject() ? dynamic_cast<const Proxy*>(object.toObject().get()) : nullptr;
+    if (!proxy || (found.first && proxy->link() != found.first)) return std::nullopt;
+    found.first = proxy->link();
+    found.second.push_back(proxy->handle());
+  }
+  if (!found.first) return std::nullopt;
+  return found;
+}
+
+std::vector<vb::Variant> readEach(const std::vector<vb::Variant>& objects, std::string_view member,
+                                  std::vector<Args> argsOfEach) {
+  if (const auto proxies = proxiesOfOnePeer(objects)) {
+    try {
+      return proxies->first->getEach(proxies->second, member, argsOfEach);
+    } catch (vb::Error& e) {
+      // As a call through automation::get gives it.
+      if (e.source().empty()) e.setSource(vb::projectName());
+      throw;
+    }
+  }
+  std::vector<vb::Variant> results;
+  results.reserve(objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) results.push_back(get(objects[i], member, std::move(argsOfEach[i])));
+  return results;
+}
+
+}  // namespace
+
+std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach) {
+  const std::vector<vb::Variant> objects(argsOfEach.size(), object);
+  return readEach(objects, member, std::move(argsOfEach));
+}
+
+std::vector<vb::Variant> getOfEach(const std::vector<vb::Variant>& objects, std::string_view member, const Args& args) {
+  return readEach(objects, member, std::vector<Args>(objects.size(), args));
 }
 
 bool isCutOff(const vb::Variant& object) {

@@ -32,7 +32,7 @@
 //     check first (a peer that has gone: 462 for the posted call and every later one).
 // A posted call that calls back into this side is served once this side waits again.
 //
-// Reads can go together as well (Object::getEach): every request goes before the first wait,
+// Reads can go together as well (getEach below): every request goes before the first wait,
 // so that the peer works on the next while this side takes in the last reply. A reply that
 // comes before its turn waits for it: the peer that serves a read may serve the next request
 // while it waits itself (for a call back into this side), and then answers them last first.
@@ -45,7 +45,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/automation/object.h"
 #include "platform/runtime/variant.h"
 
 namespace automation {
@@ -105,6 +108,15 @@ bool isCutOff(const vb::Variant& object);
 // that objects the peers let go of are freed and a server whose objects are all released
 // sees its channel close. Meant for the thread that uses the channels.
 void serveArrivedMessages();
+
+// Reads of one property whose results the caller wants in order: object.member(args) for
+// each element of argsOfEach (getEach), or of each object with the same arguments
+// (getOfEach). Objects of one peer get every request before this side waits, and the first
+// error raises once the results before it have come; other objects are read one after the
+// other, up to the first error. The peer may have read what follows a failing read: meant
+// for reads that change nothing.
+std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach);
+std::vector<vb::Variant> getOfEach(const std::vector<vb::Variant>& objects, std::string_view member, const Args& args = {});
 
 // Waits until the peers have done the calls posted on every channel of this thread. Raises
 // PostedCallFailed for the first that failed; the posted calls are then all answered.

@@ -328,6 +328,18 @@ TEST_F(ChannelTest, TheFirstFailingReadRaisesItsErrorAndTheRepliesAfterItAreDrop
   EXPECT_EQ(getEach(far, "Checked", {{vb::Variant(int32_t{5})}}), longs({5}));
 }
 
+TEST_F(ChannelTest, AReadOfEachObjectGivesTheResultsInOrderWhereverTheObjectsLive) {
+  std::vector<vb::Variant> balls;
+  for (int32_t i = 0; i < 3; ++i) {
+    balls.push_back(call(far, "Make"));
+    set(balls.back(), "Kept", vb::Variant(i));
+  }
+  EXPECT_EQ(getOfEach(balls, "Kept"), longs({0, 1, 2}));
+  nearBall_->kept = vb::Variant(int32_t{7});
+  balls.push_back(vb::Variant(nearBall_));  // not of the peer: the reads go one by one
+  EXPECT_EQ(getOfEach(balls, "Kept"), longs({0, 1, 2, 7}));
+}
+
 TEST(PostedCalls, AnObjectOfThisProcessDoesThemAtOnce) {
   const auto ball = std::make_shared<Ball>();
   post(vb::Variant(ball), "Note", {vb::Variant("a")});

@@ -28,18 +28,6 @@ class Object : public std::enable_shared_from_this<Object> {
   // was made. An object of this process does it at once; one behind a channel may send it on
   // without waiting (channel.h), its error coming later.
   virtual void postCall(std::string_view member, Args& args) { invoke(member, CallKind::Method, args); }
-
-  // Reads of one property, each with its own arguments, whose results the caller wants in
-  // order. An object of this process reads them one after the other; one behind a channel
-  // sends every request before it waits, so that the peer answers the next while this side
-  // takes in the last, and the first error raises once the ones before it have been taken.
-  // The peer may have read what follows a failing read: meant for reads that change nothing.
-  virtual std::vector<vb::Variant> getEach(std::string_view member, std::vector<Args>& argsOfEach) {
-    std::vector<vb::Variant> results;
-    results.reserve(argsOfEach.size());
-    for (Args& args : argsOfEach) results.push_back(invoke(member, CallKind::PropertyGet, args));
-    return results;
-  }
 };
 
 }  // namespace automation
