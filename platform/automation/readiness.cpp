@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace automation {
@@ -22,16 +23,24 @@ bool readyNow(int fd, short events) {
   return poll(&p, 1, 0) > 0;
 }
 
+thread_local std::chrono::microseconds look = kLookBeforeBlocking;
+
 }  // namespace
 
 bool readySoon(int fd, short events) {
   if (!mayRunOnSeveralProcessors()) return false;
-  const auto until = std::chrono::steady_clock::now() + kLookBeforeBlocking;
+  const auto until = std::chrono::steady_clock::now() + look;
   do {
-    if (readyNow(fd, events)) return true;
+    if (readyNow(fd, events)) {
+      look = std::min(look * 2, kLookBeforeBlocking);
+      return true;
+    }
   } while (std::chrono::steady_clock::now() < until);
+  look = std::max(look / 2, kShortestLook);
   return false;
 }
+
+std::chrono::microseconds nextLook() { return look; }
 
 void waitUntilReady(int fd, short events) {
   if (readySoon(fd, events)) return;

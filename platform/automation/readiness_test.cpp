@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +43,27 @@ TEST_F(ReadinessTest, LooksOnlyBrieflyAndWaitsForWhatComesLater) {
   EXPECT_EQ(read(near.get(), &got, 1), 1);
   waitUntilReady(near.get(), POLLIN);
   EXPECT_EQ(read(near.get(), &got, 1), 0);
+}
+
+// Where a look finds nothing the peer may be waiting for this processor: the looks shorten,
+// and lengthen again as they find what they looked for.
+TEST_F(ReadinessTest, TheLookShortensWhereItFindsNothingAndLengthensWhereItFinds) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "on one processor a wait does not look";
+  EXPECT_EQ(write(far.get(), "x", 1), 1);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(readySoon(near.get(), POLLIN));
+  EXPECT_EQ(nextLook(), kLookBeforeBlocking);
+  char got = 0;
+  EXPECT_EQ(read(near.get(), &got, 1), 1);
+
+  EXPECT_FALSE(readySoon(near.get(), POLLIN));
+  EXPECT_EQ(nextLook(), kLookBeforeBlocking / 2);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(readySoon(near.get(), POLLIN));
+  EXPECT_EQ(nextLook(), kShortestLook);
+  EXPECT_EQ(write(far.get(), "y", 1), 1);
+  EXPECT_TRUE(readySoon(near.get(), POLLIN));
+  EXPECT_EQ(nextLook(), kShortestLook * 2);
 }
 
 }  // namespace
