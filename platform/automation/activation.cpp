@@ -98,30 +98,37 @@ std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
 
 }  // namespace
 
-vb::Variant CreateObject(std::string_view progId, const vb::Variant& offer) {
-  if (!isKeyName(progId)) cantCreate();
-  const std::string classId = registeredText(std::string(progId) + "\\CLSID");
-  if (!isKeyName(classId)) cantCreate();
+std::optional<StartedServer> startServerOf(std::string_view progId) {
+  if (!isKeyName(progId)) return std::nullopt;
+  std::string classId = registeredText(std::string(progId) + "\\CLSID");
+  if (!isKeyName(classId)) return std::nullopt;
   const std::string server = registeredText("CLSID\\" + classId + "\\LocalServer32");
-  if (server.empty()) cantCreate();
+  if (server.empty()) return std::nullopt;
 
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) cantCreate();
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return std::nullopt;
   vb::UniqueFd ours(ends[0]);
-  std::optional<pid_t> started;
-  {
-    const vb::UniqueFd servers(ends[1]);  // the server has its own copy once started
-    started = startServer(win32::resolveWindowsPath(server).string(), servers.get());
-  }
-  if (!started) cantCreate();
+  const vb::UniqueFd servers(ends[1]);  // the server has its own copy once started
+  const std::optional<pid_t> started = startServer(win32::resolveWindowsPath(server).string(), servers.get());
+  if (!started) return std::nullopt;
+  return StartedServer(std::string(progId), std::move(classId), std::move(ours), *started);
+}
+
+vb::Variant CreateObject(StartedServer server, const vb::Variant& offer) {
   try {
-    const Channel channel(ours.release(), offer, std::string(progId), *started);
-    vb::Variant instance = call(channel.peerOffer(), "CreateInstance", {vb::Variant(classId)});
+    const Channel channel(server.channel_.release(), offer, server.progId_, server.process_);
+    vb::Variant instance = call(channel.peerOffer(), "CreateInstance", {vb::Variant(server.classId_)});
     if (!instance.isObject() || instance.isNothing()) cantCreate();
     return instance;
   } catch (const vb::Error&) {
     cantCreate();
   }
+}
+
+vb::Variant CreateObject(std::string_view progId, const vb::Variant& offer) {
+  std::optional<StartedServer> server = startServerOf(progId);
+  if (!server) cantCreate();
+  return CreateObject(std::move(*server), offer);
 }
 
 }  // namespace automation

@@ -5,11 +5,17 @@
 // The server is started with the argument "-Embedding" and one end of a private channel as
 // its descriptor 3, which the environment variable QX_AUTOMATION_CHANNEL names; the first
 // object the server offers on it is its class factory, asked for an instance of the class.
-// The server process is nobody's child: it ends when its channel closes. Its creator knows its
-// process id, so that it tells an ended server at once (channel.h, isCutOff).
+// Nobody waits for the server process (a thread of its creator reaps it): it ends when its
+// channel closes. Its creator knows its process id, so that it tells an ended server at once
+// (channel.h, isCutOff).
 
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/runtime/unique_fd.h"
 #include "platform/runtime/variant.h"
 
 namespace automation {
@@ -22,5 +28,29 @@ constexpr int channelDescriptor = 3;
 // cannot be started or does not hand out the object. The server is offered offer at its start
 // (its creator's display, through which it shows its windows).
 vb::Variant CreateObject(std::string_view progId, const vb::Variant& offer = vb::Variant::nothing());
+
+// A server started before its object is asked for, so that the server's start overlaps its
+// creator's own work: the IDE starts its listed add-ins' servers, then loads the project. The
+// server waits for its creator on the channel; one never asked for ends once this is dropped.
+class StartedServer {
+ public:
+  const std::string& progId() const { return progId_; }
+
+ private:
+  friend std::optional<StartedServer> startServerOf(std::string_view progId);
+  friend vb::Variant CreateObject(StartedServer server, const vb::Variant& offer);
+  StartedServer(std::string progId, std::string classId, vb::UniqueFd channel, pid_t process)
+      : progId_(std::move(progId)), classId_(std::move(classId)), channel_(std::move(channel)), process_(process) {}
+
+  std::string progId_;
+  std::string classId_;
+  vb::UniqueFd channel_;
+  pid_t process_;
+};
+
+// The server of progId, started; nothing when it cannot be, and CreateObject then tells.
+std::optional<StartedServer> startServerOf(std::string_view progId);
+// CreateObject(server.progId(), offer) with its server started already.
+vb::Variant CreateObject(StartedServer server, const vb::Variant& offer = vb::Variant::nothing());
 
 }  // namespace automation

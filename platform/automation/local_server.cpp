@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/automation/activation.h"
 #include "platform/automation/channel.h"
@@ -83,11 +84,16 @@ void registerServer(const ServerClass& cls, const std::filesystem::path& server)
   });
 }
 
-
 void serveEmbedding(const ServerClass& cls, const std::function<void(const vb::Variant&)>& useCreatorsObject) {
-  Channel channel(inheritedChannel(), vb::Variant(std::make_shared<ClassFactory>(cls)));
-  if (useCreatorsObject) useCreatorsObject(channel.peerOffer());
-  channel.serve();
+  std::optional<Channel> channel;
+  try {
+    channel.emplace(inheritedChannel(), vb::Variant(std::make_shared<ClassFactory>(cls)));
+  } catch (const vb::Error& e) {
+    if (e.number() == vb::err::ServerUnavailable) return;  // a creator that went asked for nothing
+    throw;
+  }
+  if (useCreatorsObject) useCreatorsObject(channel->peerOffer());
+  channel->serve();
 }
 
 }  // namespace automation

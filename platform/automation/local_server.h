@@ -39,7 +39,8 @@ void registerServer(const ServerClass& cls, const std::filesystem::path& server)
 
 // Serves cls's class factory on the inherited channel until the channel closes. What the
 // creator offers (its display) goes to useCreatorsObject first. Raises 440 when this
-// program was given no channel.
+// program was given no channel. A creator that goes before it has introduced itself (it
+// started this server ahead and then needed none) asked for nothing: this returns at once.
 void serveEmbedding(const ServerClass& cls, const std::function<void(const vb::Variant&)>& useCreatorsObject = {});
 
 }  // namespace automation

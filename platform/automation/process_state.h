@@ -1,6 +1,6 @@
 #pragma once
 // Whether another process of this machine has ended, looked up without waiting and without
-// being its parent (a server that activation started is nobody's child).
+// waiting for it (the thread that reaps a server that activation started does that).
 
 #include <sys/types.h>
 

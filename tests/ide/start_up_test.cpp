@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/win32/registry.h"
 #include "tests/ide/programs.h"
@@ -82,6 +84,18 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
     else
       EXPECT_NE(started.err.find(c.said), std::string::npos) << started.err;
   }
+}
+
+// The add-in's program starts while the project loads; a project that cannot be opened ends
+// it unasked, and it says nothing.
+TEST_F(StartUp, TheAddInStartedWhileAProjectThatCannotBeOpenedLoadsEndsSilently) {
+  ASSERT_EQ(registerAddIn().status, 0);
+  const Outcome started = run(program("ide"), {"Missing.vbp"});
+  EXPECT_EQ(started.status, 1);
+  EXPECT_EQ(started.err, "ide: Missing.vbp: file not found\n");
+  for (int i = 0; i < 400 && processOf(program("Quendrilax"), platformDir()) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(processOf(program("Quendrilax"), platformDir()), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/automation/call.h"
 #include "platform/ide/base/failure.h"
 #include "platform/ide/base/program_end.h"
+#include "platform/runtime/scope_exit.h"
 #include "platform/runtime/strings.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
@@ -53,11 +54,21 @@ std::vector<AddIns::Connection>::iterator AddIns::find(std::string_view progId) 
                       [&](const Connection& c) { return vb::sameText(c.progId, progId); });
 }
 
+// With the server that startListed started for it, if there is one.
+vb::Variant AddIns::createObject(std::string_view progId) {
+  const auto server = std::find_if(started_.begin(), started_.end(),
+                                   [&](const automation::StartedServer& s) { return vb::sameText(s.progId(), progId); });
+  if (server == started_.end()) return automation::CreateObject(progId, display_);
+  automation::StartedServer taken = std::move(*server);
+  started_.erase(server);
+  return automation::CreateObject(std::move(taken), display_);
+}
+
 AddIns::Connection AddIns::create(std::string_view progId, ConnectMode mode) {
   if (find(progId) != connections_.end()) throw Failure(std::string(progId) + " is connected already");
   Connection connection{std::string(progId), {}, std::make_shared<AddIn>(std::string(progId))};
   try {
-    connection.object = automation::CreateObject(progId, display_);
+    connection.object = createObject(progId);
   } catch (const vb::Error& error) {
     if (error.number() != vb::err::CantCreateObject) throw;
     throw Failure(std::string(progId) + " cannot be created: " + whyNotCreated(progId));
@@ -75,7 +86,20 @@ AddIns::Connection AddIns::create(std::string_view progId, ConnectMode mode) {
 
 void AddIns::connect(std::string_view progId, ConnectMode mode) { connections_.push_back(create(progId, mode)); }
 
+void AddIns::startListed() {
+  try {
+    for (const win32::ProfileEntry& entry : win32::readProfileSection(addInList, addInSection))
+      if (entry.value == "1" && find(entry.key) == connections_.end())
+        if (std::optional<automation::StartedServer> server = automation::startServerOf(entry.key))
+          started_.push_back(std::move(*server));
+  } catch (const std::exception&) {
+    // connectListed reads the list again and reports it.
+  }
+}
+
 void AddIns::connectListed() {
+  // A server started for an add-in that is no longer listed, or that fails, ends with its channel.
+  const vb::ScopeExit dropStarted([this] { started_.clear(); });
   std::vector<win32::ProfileEntry> listed;
   try {
     listed = win32::readProfileSection(addInList, addInSection);

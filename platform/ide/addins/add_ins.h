@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/automation/activation.h"
 #include "platform/automation/member_table.h"
 
 namespace ide {
@@ -47,6 +48,10 @@ class AddIns {
   // then calls OnStartupComplete on each. One that cannot be created or fails while
   // connecting is reported and left out; a damaged add-in list is reported and connects none.
   void connectListed();
+  // Starts the servers of the add-ins that connectListed will connect, so that they start
+  // while the IDE does its own work (the project's load); nothing is connected yet, and a
+  // server that cannot be started is left to connectListed to report.
+  void startListed();
 
   // Raises Failure when the add-in is connected already or cannot be created (saying why),
   // and what its OnConnection raises; the add-in is not connected then.
@@ -70,12 +75,14 @@ class AddIns {
   };
 
   std::vector<Connection>::iterator find(std::string_view progId);
+  vb::Variant createObject(std::string_view progId);
   Connection create(std::string_view progId, ConnectMode mode);
 
   vb::Variant vbe_;
   vb::Variant display_;
   std::ostream& err_;
   std::vector<Connection> connections_;
+  std::vector<automation::StartedServer> started_;  // by startListed, not yet connected
 };
 
 }  // namespace ide

@@ -169,6 +169,8 @@ int run(const Options& options, automation::Apartment& apartment) {
   ide::Session session(ide::CodePage(options.codePage), std::cout, std::cerr, atTerminal ? &enter : nullptr);
   ide::Interpreter interpreter(session, ide::allCommands());
   ide::waitOnAddInsAsVbDoes(apartment, std::cerr, atTerminal ? &enter : nullptr, options.addInTimeLimit);
+  // The add-ins' programs start while the project loads.
+  session.startAddIns();
   if (options.project) session.openProject(*options.project);
   session.connectAddIns();
   bool done = false;

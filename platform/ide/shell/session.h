@@ -30,6 +30,8 @@ class Session {
   Project& project() const;
   // Connects the add-ins of the add-in list, as the IDE does once it has started: the windows
   // of one that ended meanwhile are forgotten, and the last window shown gets the focus.
+  // Starts the listed add-ins' servers ahead of connectAddIns, which connects them.
+  void startAddIns() { addIns_.startListed(); }
   void connectAddIns();
 
   Vbe& vbe() const { return *vbe_; }
