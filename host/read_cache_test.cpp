@@ -196,7 +196,7 @@ TEST_F(ReadCacheTest, AControlNameThatCannotBeReadRaisesOnlyWhereTheNamesAreRead
     ReadCache::setEnabled(enabled);
     const ReadCache cache;
     const host::Designer oDesigner = counted().Designer();
-    EXPECT_EQ(outcomeOf([&] { return std::to_string(oDesigner.HasControlNamed("cmd")); }), Outcome{"1"}) << enabled;
+    EXPECT_EQ(outcomeOf([&] { return std::to_string(oDesigner.HasControlNamed("cmd")); }), (Outcome{"1", 0, "", ""})) << enabled;
     EXPECT_EQ(outcomeOf([&] { return std::to_string(oDesigner.HasControlNamed("lbl")); }).number, 9) << enabled;
   }
   ReadCache::setEnabled(true);
