@@ -196,8 +196,11 @@ TEST_F(ReadCacheTest, AControlNameThatCannotBeReadRaisesOnlyWhereTheNamesAreRead
     ReadCache::setEnabled(enabled);
     const ReadCache cache;
     const host::Designer oDesigner = counted().Designer();
-    EXPECT_EQ(outcomeOf([&] { return std::to_string(oDesigner.HasControlNamed("cmd")); }), (Outcome{"1", 0, "", ""})) << enabled;
-    EXPECT_EQ(outcomeOf([&] { return std::to_string(oDesigner.HasControlNamed("lbl")); }).number, 9) << enabled;
+    const auto asked = [&](std::string_view name) {
+      return outcomeOf([&] { return std::to_string(oDesigner.HasControlNamed(name)); });
+    };
+    EXPECT_EQ(asked("cmd"), (Outcome{"1", 0, "", ""})) << enabled;
+    EXPECT_EQ(asked("lbl").number, 9) << enabled;
   }
   ReadCache::setEnabled(true);
 }

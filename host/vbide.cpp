@@ -60,7 +60,8 @@ std::vector<std::string> namesReadTogether(const VBControls& controls, vb::Long 
     const std::vector<vb::Variant> properties = automation::getOfEach(items, "Properties");
     const std::vector<vb::Variant> nameProperties = automation::getOfEach(properties, "Item", {vb::Variant("Name")});
     std::vector<std::string> names;
-    for (vb::Variant& value : automation::getOfEach(nameProperties, "Value")) names.push_back(std::move(value).toString());
+    for (vb::Variant& value : automation::getOfEach(nameProperties, "Value"))
+      names.push_back(std::move(value).toString());
     return names;
   } catch (const vb::Error&) {
     return {};

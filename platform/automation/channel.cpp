@@ -320,8 +320,8 @@ std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std
   });
   for (size_t i = 0; i < handles.size(); ++i) {
     const uint32_t id = nextCallId_++;
-    request(checkedSize(wire::encodeCall({id, handles[i], std::string(member), CallKind::PropertyGet, argsOfEach[i]}, *this)),
-            id);
+    const wire::Call read{id, handles[i], std::string(member), CallKind::PropertyGet, argsOfEach[i]};
+    request(checkedSize(wire::encodeCall(read, *this)), id);
   }
   std::vector<vb::Variant> results;
   results.reserve(argsOfEach.size());

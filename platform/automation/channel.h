@@ -116,7 +116,8 @@ void serveArrivedMessages();
 // other, up to the first error. The peer may have read what follows a failing read: meant
 // for reads that change nothing.
 std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach);
-std::vector<vb::Variant> getOfEach(const std::vector<vb::Variant>& objects, std::string_view member, const Args& args = {});
+std::vector<vb::Variant> getOfEach(const std::vector<vb::Variant>& objects, std::string_view member,
+                                   const Args& args = {});
 
 // Waits until the peers have done the calls posted on every channel of this thread. Raises
 // PostedCallFailed for the first that failed; the posted calls are then all answered.
