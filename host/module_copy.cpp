@@ -1,5 +1,6 @@
 #include "host/module_copy.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/runtime/error.h"
@@ -64,13 +65,19 @@ void ModuleCopy::inserted(vb::Long line, std::string_view text) {
   const std::vector<std::string> pieces = vb::splitCodeLines(text);
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()));
   if (!holdsText()) return;
-  std::string& kept = texts_.emplace_back();
-  kept.reserve(text.size() + pieces.size() + 2);  // at most one more byte a line end, or "\r\n" after ""
+  std::string& kept = roomFor(text.size() + pieces.size() + 2);  // at most one more byte a line end, or "\r\n" after ""
+  const size_t from = kept.size();
   for (const std::string& piece : pieces) kept.append(piece).append("\r\n");
   std::vector<const char*> lines;
   lines.reserve(pieces.size());
-  splitAtCrLf(kept, lines);
+  splitAtCrLf(std::string_view(kept).substr(from), lines);
   lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
+}
+
+std::string& ModuleCopy::roomFor(size_t size) {
+  if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < size)
+    texts_.emplace_back().reserve(std::max(size, kTextAtLeast));
+  return texts_.back();
 }
 
 }  // namespace host

@@ -41,10 +41,17 @@ class ModuleCopy {
  private:
   enum class State { Unread, Held, Unreadable };
 
+  // Room for size more bytes at the end of the last text, which a new text of kTextAtLeast or
+  // more bytes gives when it has not.
+  std::string& roomFor(size_t size);
+
   std::optional<vb::Long> count_;
   State state_ = State::Unread;
-  // The texts as read and as inserted since, which stay put; each of their lines is followed
-  // by CR LF, and none holds one, so a line is where it begins: eight bytes a line.
+  // The texts as read and as inserted since, which stay put: an insertion goes at the end of
+  // the last one, which never grows past what it reserved, so that thousands of insertions
+  // are a few texts to free. Each of their lines is followed by CR LF, and none holds one, so
+  // a line is where it begins: eight bytes a line.
+  static constexpr size_t kTextAtLeast = 64 * 1024;
   std::deque<std::string> texts_;
   vb::GapBuffer<const char*> lines_;
 };
