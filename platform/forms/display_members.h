@@ -30,11 +30,19 @@ automation::MemberTable<D> windowDisplayMembers() {
                                                          return vb::Variant();
                                                        }};
   };
+  // A notice with the window's description, when the window sent one.
+  auto described = [](std::string_view member, void (D::*handler)(const vb::Variant&, const Description&)) {
+    return typename automation::MemberTable<D>::Member{
+        std::string(member), CallKind::Method, [handler](D& d, Args& a) {
+          (d.*handler)(automation::arg(a, 0), a.size() > 1 ? Description(automation::arg(a, 1).toString()) : Description());
+          return vb::Variant();
+        }};
+  };
   return {
       msgBoxMember<D>(),
-      notice(protocol::WindowShown, &D::WindowShown),
-      notice(protocol::WindowChanged, &D::WindowChanged),
-      notice(protocol::WindowHidden, &D::WindowHidden),
+      described(protocol::WindowShown, &D::WindowShown),
+      described(protocol::WindowChanged, &D::WindowChanged),
+      described(protocol::WindowHidden, &D::WindowHidden),
       notice(protocol::WindowUnloaded, &D::WindowUnloaded),
       {std::string(protocol::DoEvents), CallKind::Method,
        [](D& d, Args&) {

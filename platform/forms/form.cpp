@@ -190,7 +190,13 @@ void Form::Refresh() {
 
 vb::Variant Form::self() { return vb::Variant(shared_from_this()); }
 
-void Form::notify(std::string_view member) { automation::call(Desktop::current().display(), member, {self()}); }
+// With the window's description, so that the display need not call back for it; a window
+// that is gone has none.
+void Form::notify(std::string_view member) {
+  Args args{self()};
+  if (member != protocol::WindowUnloaded) args.emplace_back(describe(state()));
+  automation::call(Desktop::current().display(), member, std::move(args));
+}
 
 void Form::changed() {
   dirty_ = true;

@@ -31,23 +31,24 @@ HeadlessDisplay::Window* HeadlessDisplay::entry(const vb::Variant& object) {
   return it == windows_.end() ? nullptr : &*it;
 }
 
-void HeadlessDisplay::describe(Window& window) {
-  window.state = parseDescription(automation::call(window.object, protocol::Describe).toString());
+void HeadlessDisplay::describe(Window& window, const Description& description) {
+  window.state =
+      parseDescription(description ? *description : automation::call(window.object, protocol::Describe).toString());
   window.history.push_back(window.state);
 }
 
-void HeadlessDisplay::WindowShown(const vb::Variant& object) {
+void HeadlessDisplay::WindowShown(const vb::Variant& object, const Description& description) {
   Window* w = entry(object);
   if (!w) w = &windows_.emplace_back(Window{object, {}, {}});
-  describe(*w);
+  describe(*w, description);
 }
 
-void HeadlessDisplay::WindowChanged(const vb::Variant& object) {
-  if (Window* w = entry(object)) describe(*w);
+void HeadlessDisplay::WindowChanged(const vb::Variant& object, const Description& description) {
+  if (Window* w = entry(object)) describe(*w, description);
 }
 
-void HeadlessDisplay::WindowHidden(const vb::Variant& object) {
-  if (Window* w = entry(object)) describe(*w);
+void HeadlessDisplay::WindowHidden(const vb::Variant& object, const Description& description) {
+  if (Window* w = entry(object)) describe(*w, description);
 }
 
 void HeadlessDisplay::WindowUnloaded(const vb::Variant& object) {

@@ -28,9 +28,9 @@ class HeadlessDisplay : public automation::Dispatch<HeadlessDisplay> {
 
   // What the windows call.
   int16_t MsgBox(std::string prompt, int32_t style, std::string title);
-  void WindowShown(const vb::Variant& window);
-  void WindowChanged(const vb::Variant& window);
-  void WindowHidden(const vb::Variant& window);
+  void WindowShown(const vb::Variant& window, const Description& description = {});
+  void WindowChanged(const vb::Variant& window, const Description& description = {});
+  void WindowHidden(const vb::Variant& window, const Description& description = {});
   void WindowUnloaded(const vb::Variant& window);
   void DoEvents();
 
@@ -72,7 +72,7 @@ class HeadlessDisplay : public automation::Dispatch<HeadlessDisplay> {
 
   Window* entry(const vb::Variant& object);
   const Window& named(std::string_view name) const;
-  void describe(Window& window);
+  void describe(Window& window, const Description& description);
   bool deliver(std::string_view window, std::string_view member, automation::Args&& args);
 
   std::vector<ShownMessageBox> boxes_;

@@ -4,12 +4,15 @@
 // in the program that made them.
 //
 // A window calls on the display (the window passes itself as an object):
-//   WindowShown(window)     it has become visible
-//   WindowChanged(window)   something it shows has changed (or it was repainted)
-//   WindowHidden(window)    it has been hidden; it stays loaded
-//   WindowUnloaded(window)  it is gone; drop the reference
+//   WindowShown(window, [description])     it has become visible
+//   WindowChanged(window, [description])   something it shows has changed (or it was repainted)
+//   WindowHidden(window, [description])    it has been hidden; it stays loaded
+//   WindowUnloaded(window)                 it is gone; drop the reference
 //   MsgBox(prompt, style, title) -> button    a modal message box
 //   DoEvents()              deliver the input that is waiting, then return
+//
+// A window that sends its description (the format below) spares the display the call back
+// to Describe, which across processes is a second round trip; without one the display asks.
 //
 // The display calls on a window:
 //   Name, Describe -> String                  the window's state in the format below
@@ -104,6 +107,8 @@ struct WindowState {
 };
 
 std::string describe(const WindowState& window);
+// A description a window sent with its notice, or none.
+using Description = std::optional<std::string>;
 // Raises 5 naming the line for text that is not a description.
 WindowState parseDescription(std::string_view text);
 

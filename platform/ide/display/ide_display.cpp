@@ -44,10 +44,11 @@ IdeDisplay::Window* IdeDisplay::entry(const vb::Variant& object) {
   return it == windows_.end() ? nullptr : &*it;
 }
 
-// The window is asked first and looked up afterwards: while it answers, its program may
-// call this display again.
-void IdeDisplay::describe(const vb::Variant& object) {
-  forms::WindowState state = forms::parseDescription(automation::call(object, protocol::Describe).toString());
+// A window that sent no description is asked first and looked up afterwards: while it
+// answers, its program may call this display again.
+void IdeDisplay::describe(const vb::Variant& object, const forms::Description& description) {
+  forms::WindowState state =
+      forms::parseDescription(description ? *description : automation::call(object, protocol::Describe).toString());
   Window* w = entry(object);
   if (!w) return;
   const forms::WindowState before = std::exchange(w->state, std::move(state));
@@ -64,10 +65,10 @@ void IdeDisplay::raise(const vb::Variant& object) {
   if (const auto it = find(object); it != windows_.end()) std::rotate(it, it + 1, windows_.end());
 }
 
-void IdeDisplay::WindowShown(const vb::Variant& object) {
+void IdeDisplay::WindowShown(const vb::Variant& object, const forms::Description& description) {
   if (!entry(object)) windows_.push_back({object, {}});
   raise(object);
-  describe(object);
+  describe(object, description);
   toFocus_ = object;
 }
 
@@ -82,12 +83,12 @@ void IdeDisplay::focusShown() {
   }
 }
 
-void IdeDisplay::WindowChanged(const vb::Variant& object) {
-  if (entry(object)) describe(object);
+void IdeDisplay::WindowChanged(const vb::Variant& object, const forms::Description& description) {
+  if (entry(object)) describe(object, description);
 }
 
-void IdeDisplay::WindowHidden(const vb::Variant& object) {
-  if (entry(object)) describe(object);
+void IdeDisplay::WindowHidden(const vb::Variant& object, const forms::Description& description) {
+  if (entry(object)) describe(object, description);
 }
 
 void IdeDisplay::WindowUnloaded(const vb::Variant& object) {

@@ -25,7 +25,11 @@ class FakeWindow : public automation::Dispatch<FakeWindow> {
   static const automation::MemberTable<FakeWindow>& members() {
     static const automation::MemberTable<FakeWindow> table{
         {"Name", CallKind::PropertyGet, [](FakeWindow& w, Args&) { return vb::Variant(w.state.name); }},
-        {"Describe", CallKind::Method, [](FakeWindow& w, Args&) { return vb::Variant(forms::describe(w.state)); }},
+        {"Describe", CallKind::Method,
+         [](FakeWindow& w, Args&) {
+           ++w.describes;
+           return vb::Variant(forms::describe(w.state));
+         }},
         {"Click", CallKind::Method,
          [](FakeWindow& w, Args& a) {
            const std::string control = automation::arg(a, 0).toString();
@@ -50,6 +54,7 @@ class FakeWindow : public automation::Dispatch<FakeWindow> {
   forms::WindowState state;
   std::map<std::string, std::string> refusals;
   std::vector<std::string> clicked;
+  int describes = 0;
 };
 
 class IdeDisplayTest : public ::testing::Test {
@@ -84,6 +89,19 @@ TEST_F(IdeDisplayTest, KeepsWhatEachWindowLastShowedUntilItIsUnloaded) {
   display.WindowUnloaded(vb::Variant(about));
   EXPECT_EQ(names(), std::vector<std::string>{"frmAddIn"});
   EXPECT_THROW(display.window("frmAbout"), Failure);
+}
+
+// As a window's program calls the display: the notice with the description saves the call back.
+TEST_F(IdeDisplayTest, AWindowThatSendsItsDescriptionIsNotAskedForIt) {
+  const auto main = show("frmAddIn");
+  EXPECT_EQ(main->describes, 1);
+  main->state.caption = "Changed";
+  for (const std::string_view notice : {"WindowChanged", "WindowShown", "WindowHidden"}) {
+    Args args{vb::Variant(main), vb::Variant(forms::describe(main->state))};
+    display.invoke(notice, CallKind::Method, args);
+  }
+  EXPECT_EQ(display.window("frmAddIn").caption, "Changed");
+  EXPECT_EQ(main->describes, 1);
 }
 
 TEST_F(IdeDisplayTest, TopMostWindowsLieAboveAndAWindowThatTakesInputComesToTheTop) {
