@@ -60,6 +60,7 @@ class BatchRun {
   }
 
   int run() {
+    session_.startAddIns();  // the add-in's program starts while the project loads
     session_.openProject(options_.project);
     session_.connectAddIns();
     passOnConsole();
