@@ -79,7 +79,7 @@ ModuleFile ModuleFile::read(const std::filesystem::path& file, const CodePage& c
   return module;
 }
 
-void ModuleFile::insertLines(size_t at, const std::vector<std::string>& lines) {
+void ModuleFile::insertLines(size_t at, const std::vector<std::string_view>& lines) {
   text_.insert(at, lines);
   changed_ = true;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ide/files/code_page.h"
@@ -25,7 +26,7 @@ class ModuleFile {
   const ModuleHeader& header() const { return header_; }
   const ModuleText& text() const { return text_; }
 
-  void insertLines(size_t at, const std::vector<std::string>& lines);
+  void insertLines(size_t at, const std::vector<std::string_view>& lines);
   bool changed() const { return changed_; }
   // The visible lines as they are in the file: as read, or as last saved.
   std::vector<std::string> savedLines() const { return text_.savedLines(); }

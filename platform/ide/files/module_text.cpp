@@ -52,10 +52,10 @@ ModuleText::ModuleText(std::string file, size_t body, const std::vector<std::str
   saved();
 }
 
-void ModuleText::insert(size_t at, const std::vector<std::string>& texts) {
+void ModuleText::insert(size_t at, const std::vector<std::string_view>& texts) {
   std::vector<Line> inserted;
   inserted.reserve(texts.size());
-  for (const std::string& text : texts) {
+  for (const std::string_view text : texts) {
     inserted.push_back({arena_.add(text), static_cast<uint32_t>(text.size())});
     insertedAscii_ = insertedAscii_ && vb::isAscii(text);
   }

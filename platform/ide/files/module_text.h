@@ -68,7 +68,7 @@ class ModuleText {
 
   // Puts the lines before line index at (0 .. size()); the hidden lines of the line above
   // stay with it.
-  void insert(size_t at, const std::vector<std::string>& texts);
+  void insert(size_t at, const std::vector<std::string_view>& texts);
 
   // The file's bytes before its first visible line: the hidden header.
   std::string_view header() const { return arena_.at(0, static_cast<uint32_t>(body_)); }

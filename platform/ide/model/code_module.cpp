@@ -1,5 +1,8 @@
 #include "platform/ide/model/code_module.h"
 
+#include <string_view>
+#include <vector>
+
 #include "platform/ide/model/host_errors.h"
 #include "platform/runtime/strings.h"
 
@@ -41,7 +44,9 @@ std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
 
 void CodeModule::InsertLines(vb::Long line, std::string_view text) {
   if (line < 1 || line > CountOfLines() + 1) raiseHostError(vb::err::SubscriptOutOfRange);
-  file_->insertLines(static_cast<size_t>(line - 1), vb::splitCodeLines(text));
+  std::vector<std::string_view> lines;
+  vb::forEachCodeLine(text, [&](std::string_view piece) { lines.push_back(piece); });
+  file_->insertLines(static_cast<size_t>(line - 1), lines);
 }
 
 }  // namespace ide
