@@ -123,7 +123,9 @@ bool FrameReader::fill() {
   begin_ = 0;
   const size_t held = buffer_.size();
   buffer_.resize(held + kReadAtOnce);
-  readySoon(fd_, POLLIN);  // the read below blocks only when nothing came meanwhile
+  // The read below blocks only when nothing came during the look. What a caller has waited
+  // for already is there: looking again would count as a look that found it at once.
+  if (!readyNow(fd_, POLLIN)) readySoon(fd_, POLLIN);
   for (;;) {
     const ssize_t n = read(fd_, buffer_.data() + held, kReadAtOnce);
     if (n > 0) {

@@ -18,11 +18,6 @@ bool mayRunOnSeveralProcessors() {
   return several;
 }
 
-bool readyNow(int fd, short events) {
-  pollfd p{fd, events, 0};
-  return poll(&p, 1, 0) > 0;
-}
-
 thread_local std::chrono::microseconds look = kLookBeforeBlocking;
 
 }  // namespace
@@ -41,6 +36,11 @@ bool readySoon(int fd, short events) {
 }
 
 std::chrono::microseconds nextLook() { return look; }
+
+bool readyNow(int fd, short events) {
+  pollfd p{fd, events, 0};
+  return poll(&p, 1, 0) > 0;
+}
 
 void waitUntilReady(int fd, short events) {
   if (readySoon(fd, events)) return;

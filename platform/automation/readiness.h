@@ -23,6 +23,8 @@ constexpr std::chrono::microseconds kShortestLook{16};
 bool readySoon(int fd, short events);
 // How long this thread's next wait looks.
 std::chrono::microseconds nextLook();
+// Whether fd is ready for events now, without looking (and without changing the next look).
+bool readyNow(int fd, short events);
 
 // Returns once fd is ready for events (or has failed or hung up).
 void waitUntilReady(int fd, short events);

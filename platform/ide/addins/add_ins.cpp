@@ -88,21 +88,30 @@ void AddIns::connect(std::string_view progId, ConnectMode mode) { connections_.p
 
 void AddIns::startListed() {
   try {
-    for (const win32::ProfileEntry& entry : win32::readProfileSection(addInList, addInSection))
+    listed_ = win32::readProfileSection(addInList, addInSection);
+  } catch (const std::exception&) {
+    return;  // connectListed reads the list again and reports why it cannot be read
+  }
+  try {
+    for (const win32::ProfileEntry& entry : *listed_)
       if (entry.value == "1" && find(entry.key) == connections_.end())
         if (std::optional<automation::StartedServer> server = automation::startServerOf(entry.key))
           started_.push_back(std::move(*server));
   } catch (const std::exception&) {
-    // connectListed reads the list again and reports it.
+    // A server that cannot be started is connectListed's to report.
   }
 }
 
 void AddIns::connectListed() {
-  // A server started for an add-in that is no longer listed, or that fails, ends with its channel.
-  const vb::ScopeExit dropStarted([this] { started_.clear(); });
+  // What startListed read and started is for this start-up only: a server that is not
+  // connected ends with its channel.
+  const vb::ScopeExit dropStarted([this] {
+    started_.clear();
+    listed_.reset();
+  });
   std::vector<win32::ProfileEntry> listed;
   try {
-    listed = win32::readProfileSection(addInList, addInSection);
+    listed = listed_ ? std::move(*listed_) : win32::readProfileSection(addInList, addInSection);
   } catch (const std::exception& error) {
     err_ << "start-up: the add-in list cannot be read, no add-in is connected: " << error.what() << '\n';
     return;

@@ -7,12 +7,14 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/automation/activation.h"
 #include "platform/automation/member_table.h"
+#include "platform/win32/profile.h"
 
 namespace ide {
 
@@ -48,9 +50,9 @@ class AddIns {
   // then calls OnStartupComplete on each. One that cannot be created or fails while
   // connecting is reported and left out; a damaged add-in list is reported and connects none.
   void connectListed();
-  // Starts the servers of the add-ins that connectListed will connect, so that they start
-  // while the IDE does its own work (the project's load); nothing is connected yet, and a
-  // server that cannot be started is left to connectListed to report.
+  // Reads the add-in list and starts the servers of the add-ins that connectListed will
+  // connect from the same list, so that they start while the IDE does its own work (the
+  // project's load); nothing is connected yet, and what fails is connectListed's to report.
   void startListed();
 
   // Raises Failure when the add-in is connected already or cannot be created (saying why),
@@ -82,7 +84,9 @@ class AddIns {
   vb::Variant display_;
   std::ostream& err_;
   std::vector<Connection> connections_;
-  std::vector<automation::StartedServer> started_;  // by startListed, not yet connected
+  // By startListed: the add-in list as it read it, and the servers it started.
+  std::optional<std::vector<win32::ProfileEntry>> listed_;
+  std::vector<automation::StartedServer> started_;
 };
 
 }  // namespace ide
