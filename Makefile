@@ -38,12 +38,12 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure
 
 bench: build
-	@$(BUILD)/bin/bench
+	@$(BUILD)/bin/processing_bench
 	@$(BUILD)/bin/programs_bench
 
 # The demo builds only the programs it runs, not every test.
 demo: configure
-	@cmake --build $(BUILD) --target Quendrilax register ide_program quendrilax_run
+	@cmake --build $(BUILD) --target Quendrilax register_program ide_program quendrilax_run
 	@./tools/demo $(BUILD)
 
 install: build

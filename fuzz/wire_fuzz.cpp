@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/automation/member_table.h"
-#include "platform/automation/wire.h"
+#include "platform/automation/internal/wire.h"
 
 namespace {
 

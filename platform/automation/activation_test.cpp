@@ -13,14 +13,14 @@
 #include "platform/automation/member_table.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
-#include "testing/programs.h"
-#include "testing/raised.h"
-#include "testing/scratch.h"
+#include "tests/support/programs.h"
+#include "tests/support/raised.h"
+#include "tests/support/scratch.h"
 
 namespace automation {
 namespace {
 
-using testsupport::raisedBy;
+using tests::support::raisedBy;
 
 namespace fs = std::filesystem;
 using win32::HKEY_CLASSES_ROOT;
@@ -28,7 +28,7 @@ using win32::HKEY_CLASSES_ROOT;
 const std::string classId = "{5A0C7E1D-2B4F-4C8A-9E61-3D7F0B2A9C45}";
 const std::string libraryId = "{5A0C7E1E-2B4F-4C8A-9E61-3D7F0B2A9C45}";
 
-fs::path testServer() { return testsupport::program("automation_test_server"); }
+fs::path testServer() { return tests::support::program("automation_test_server"); }
 
 std::string registered(const std::string& path, const std::string& name = "") {
   const auto data = win32::registry::getValue(HKEY_CLASSES_ROOT, path, name);
@@ -61,10 +61,10 @@ class ActivationTest : public testing::Test {
  protected:
   void SetUp() override {
     vb::setProjectName("Tester");
-    ASSERT_EQ(testsupport::runProgram(testServer()).status, 0);
+    ASSERT_EQ(tests::support::runProgram(testServer()).status, 0);
   }
 
-  testsupport::FreshPlatformDir platform_;
+  tests::support::FreshPlatformDir platform_;
   Apartment apartment_;
 };
 
@@ -166,7 +166,7 @@ TEST(ServeEmbedding, WithoutAnInheritedChannelRaises440) {
       {"9999", "names no stream socket"},
   };
   for (const auto& c : cases) {
-    const testsupport::ScopedEnv env(channelVariable, c.value);
+    const tests::support::ScopedEnv env(channelVariable, c.value);
     try {
       serveEmbedding(cls);
       ADD_FAILURE() << c.why;

@@ -10,10 +10,10 @@
 
 #include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
-#include "platform/automation/frames.h"
-#include "platform/automation/process_state.h"
-#include "platform/automation/readiness.h"
-#include "platform/automation/wire.h"
+#include "platform/automation/internal/frames.h"
+#include "platform/automation/internal/process_state.h"
+#include "platform/automation/internal/readiness.h"
+#include "platform/automation/internal/wire.h"
 #include "platform/runtime/scope_exit.h"
 #include "platform/runtime/unique_fd.h"
 

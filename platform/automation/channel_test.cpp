@@ -12,15 +12,15 @@
 
 #include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
-#include "platform/automation/frames.h"
+#include "platform/automation/internal/frames.h"
 #include "platform/automation/member_table.h"
-#include "platform/automation/wire.h"
-#include "testing/raised.h"
+#include "platform/automation/internal/wire.h"
+#include "tests/support/raised.h"
 
 namespace automation {
 namespace {
 
-using testsupport::raisedBy;
+using tests::support::raisedBy;
 
 // The object each side offers: enough members to send every kind of traffic back and forth.
 class Ball : public Dispatch<Ball> {
@@ -321,7 +321,7 @@ TEST_F(ChannelTest, ReadsSentTogetherGiveTheirResultsInOrderAlsoWhenEachCallsBac
 TEST_F(ChannelTest, TheFirstFailingReadRaisesItsErrorAndTheRepliesAfterItAreDropped) {
   std::vector<Args> reads;
   for (int32_t n : {1, -1, 3, -4}) reads.push_back({vb::Variant(n)});
-  const testsupport::Raised raised = raisedBy([&] { getEach(far, "Checked", reads); });
+  const tests::support::Raised raised = raisedBy([&] { getEach(far, "Checked", reads); });
   EXPECT_EQ(raised.number, 9);
   EXPECT_EQ(raised.source, "Ball");
   EXPECT_EQ(call(far, "Echo", {vb::Variant("after")}), vb::Variant("after"));

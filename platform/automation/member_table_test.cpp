@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/call.h"
-#include "testing/raised.h"
+#include "tests/support/raised.h"
 
 namespace automation {
 namespace {
 
-using testsupport::raisedBy;
+using tests::support::raisedBy;
 
 class Counter : public Dispatch<Counter> {
  public:

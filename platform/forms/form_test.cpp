@@ -8,12 +8,12 @@
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/window_pos.h"
-#include "testing/raised.h"
+#include "tests/support/raised.h"
 
 namespace forms {
 namespace {
 
-using testsupport::raisedBy;
+using tests::support::raisedBy;
 
 // A window with a button bar at the bottom, a pane with a text box and a list, and a label.
 class frmTest : public Form {

@@ -1,4 +1,4 @@
-#include "testing/raised.h"
+#include "tests/support/raised.h"
 #include <gtest/gtest.h>
 
 #include "platform/runtime/arithmetic.h"
@@ -10,7 +10,7 @@
 namespace vb {
 namespace {
 
-using testsupport::raisedBy;
+using tests::support::raisedBy;
 
 TEST(Arithmetic, LeavingTheWidthRaisesSix) {
   EXPECT_EQ(raisedBy([] { add<Integer>(32767, 1); }).number, err::Overflow);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/error.h"
-#include "testing/raised.h"
+#include "tests/support/raised.h"
 
 namespace vb {
 namespace {
 
-using testsupport::raisedBy;
+using tests::support::raisedBy;
 
 TEST(Strings, PositionsCountCharactersNotBytes) {
   const std::string s = "été £5";  // é and £ take two bytes each

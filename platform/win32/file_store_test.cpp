@@ -10,17 +10,17 @@
 #include <cerrno>
 
 #include "platform/runtime/error.h"
-#include "testing/raised.h"
-#include "testing/scratch.h"
+#include "tests/support/raised.h"
+#include "tests/support/scratch.h"
 
 namespace win32 {
 namespace {
 
-using testsupport::Raised;
-using testsupport::TempDir;
-using testsupport::raisedBy;
-using testsupport::readFile;
-using testsupport::writeFile;
+using tests::support::Raised;
+using tests::support::TempDir;
+using tests::support::raisedBy;
+using tests::support::readFile;
+using tests::support::writeFile;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

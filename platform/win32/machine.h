@@ -10,8 +10,8 @@
 
 #include "platform/runtime/current.h"
 #include "platform/win32/app.h"
-#include "platform/win32/key_handles.h"
-#include "platform/win32/parsed_hives.h"
+#include "platform/win32/internal/key_handles.h"
+#include "platform/win32/internal/parsed_hives.h"
 #include "platform/win32/platform_dir.h"
 
 namespace win32 {

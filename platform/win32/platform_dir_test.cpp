@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/machine.h"
-#include "testing/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace win32 {
 namespace {
 
-using testsupport::ScopedEnv;
+using tests::support::ScopedEnv;
 
 TEST(PlatformDir, ComesFromTheEnvironmentAsTheMachineIsBuiltOrDefaultsUnderHome) {
   ScopedEnv home("HOME", "/home/someone");

@@ -6,14 +6,14 @@
 #include "platform/runtime/error.h"
 #include "platform/win32/win_error.h"
 #include "platform/win32/windows_path.h"
-#include "testing/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace win32 {
 namespace {
 
-using testsupport::FreshPlatformDir;
-using testsupport::readFile;
-using testsupport::writeFile;
+using tests::support::FreshPlatformDir;
+using tests::support::readFile;
+using tests::support::writeFile;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -6,7 +6,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
 #include "platform/win32/file_store.h"
-#include "platform/win32/hive_format.h"
+#include "platform/win32/internal/hive_format.h"
 #include "platform/win32/machine.h"
 
 namespace win32::registry {

@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "platform/win32/hive_format.h"
+#include "platform/win32/internal/hive_format.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/settings.h"
-#include "testing/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace win32 {
 namespace {
 
-using testsupport::FreshPlatformDir;
-using testsupport::writeFile;
+using tests::support::FreshPlatformDir;
+using tests::support::writeFile;
 
 // A settings hive whose one section holds count values.
 std::string hiveWithValues(int64_t count) {

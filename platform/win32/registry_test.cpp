@@ -11,15 +11,15 @@
 
 #include "platform/runtime/error.h"
 #include "platform/win32/advapi32.h"
-#include "platform/win32/hive_format.h"
-#include "testing/scratch.h"
+#include "platform/win32/internal/hive_format.h"
+#include "tests/support/scratch.h"
 
 namespace win32::registry {
 namespace {
 
-using testsupport::FreshPlatformDir;
-using testsupport::readFile;
-using testsupport::writeFile;
+using tests::support::FreshPlatformDir;
+using tests::support::readFile;
+using tests::support::writeFile;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

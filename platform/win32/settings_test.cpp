@@ -4,13 +4,13 @@
 
 #include "platform/runtime/error.h"
 #include "platform/win32/registry.h"
-#include "testing/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace win32 {
 namespace {
 
-using testsupport::FreshPlatformDir;
-using testsupport::writeFile;
+using tests::support::FreshPlatformDir;
+using tests::support::writeFile;
 
 class Settings : public ::testing::Test {
  protected:

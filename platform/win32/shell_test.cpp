@@ -6,14 +6,14 @@
 
 #include "platform/runtime/error.h"
 #include "platform/win32/windows_path.h"
-#include "testing/raised.h"
-#include "testing/scratch.h"
+#include "tests/support/raised.h"
+#include "tests/support/scratch.h"
 
 namespace win32 {
 namespace {
 
-using testsupport::TempDir;
-using testsupport::writeFile;
+using tests::support::TempDir;
+using tests::support::writeFile;
 
 using namespace std::chrono_literals;
 
@@ -27,7 +27,7 @@ class Shelling : public ::testing::Test {
     return file;
   }
   static int32_t shellError(std::string_view path, int16_t style = vbMinimizedFocus) {
-    return testsupport::raisedBy([&] { Shell(path, style); }).number;
+    return tests::support::raisedBy([&] { Shell(path, style); }).number;
   }
   bool ran() const { return std::filesystem::exists(dir.path() / "mark"); }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace win32 {
 namespace {
 
-using testsupport::TempDir;
-using testsupport::writeFile;
+using tests::support::TempDir;
+using tests::support::writeFile;
 
 TEST(WindowsPath, MapsBackslashesCaseAndShortNames) {
   TempDir dir;

@@ -5,22 +5,21 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "host/fake/fake_ide.h"
+#include "quendrilax/host/fake/fake_ide.h"
 #include "platform/automation/activation.h"
 #include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
-#include "platform/automation/wire.h"
 #include "platform/forms/headless_display.h"
 #include "platform/win32/settings.h"
-#include "testing/programs.h"
-#include "testing/scratch.h"
+#include "tests/support/programs.h"
+#include "tests/support/scratch.h"
 
 namespace endtoend {
 namespace {
 
 using automation::call;
-using testsupport::processOf;
-using testsupport::program;
+using tests::support::processOf;
+using tests::support::program;
 
 const std::vector<std::string> ModuleText{"Option Explicit", "", "Public Sub Work()", "    Beep", "End Sub"};
 
@@ -28,7 +27,7 @@ class Connection : public testing::Test {
  protected:
   void SetUp() override {
     vb::setProjectName("Tester");
-    ASSERT_EQ(testsupport::runProgram(addIn).status, 0);  // registers it
+    ASSERT_EQ(tests::support::runProgram(addIn).status, 0);  // registers it
     module = ide->project->add("Module1", host::fake::StdModule, ModuleText);
     ide->showCodePane(module);
     connect = automation::CreateObject("Quendrilax.Connect", vb::Variant(display));
@@ -58,7 +57,7 @@ class Connection : public testing::Test {
   bool shown(std::string_view window) const { return display->knows(window) && display->window(window).shown; }
   static std::string saved() { return win32::GetSetting("Quendrilax", "Settings", "DisplayOnConnect", "(missing)"); }
 
-  testsupport::FreshPlatformDir platform;
+  tests::support::FreshPlatformDir platform;
   automation::Apartment apartment;
   const std::filesystem::path addIn = program("Quendrilax");
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
@@ -186,7 +185,7 @@ TEST_F(Connection, CallsNestedWithoutEndFailWithOutOfStackSpaceAndTheAddInGoesOn
 // and the add-in goes on.
 TEST_F(Connection, AnOversizedCallIsAnsweredWithAutomationErrorAndTheAddInGoesOn) {
   try {
-    call(connect, "OnAddInsUpdate", automation::Args(automation::wire::maxArguments + 1));
+    call(connect, "OnAddInsUpdate", automation::Args(257));
     ADD_FAILURE() << "no error";
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.number(), 440);

@@ -4,14 +4,14 @@
 
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
-#include "testing/programs.h"
-#include "testing/scratch.h"
+#include "tests/support/programs.h"
+#include "tests/support/scratch.h"
 
 namespace endtoend {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::program;
+using tests::support::program;
 
 const std::string ClassId = "{7C3E9A41-5B2D-4F86-A1C7-2E9D0B6F4A13}";
 const std::string LibraryId = "{7C3E9A42-5B2D-4F86-A1C7-2E9D0B6F4A13}";
@@ -23,12 +23,12 @@ std::string registered(const std::string& path, const std::string& name = "") {
 
 class Registration : public testing::Test {
  protected:
-  testsupport::FreshPlatformDir platform;
+  tests::support::FreshPlatformDir platform;
   const fs::path addIn = program("Quendrilax");
 };
 
 TEST_F(Registration, RunByItselfTheAddInRegistersItsClassAndTypeLibrary) {
-  const testsupport::ProgramRun run = testsupport::runProgram(addIn);
+  const tests::support::ProgramRun run = tests::support::runProgram(addIn);
   ASSERT_EQ(run.status, 0);
   const std::string server = win32::windowsPathOf(fs::canonical(addIn));
   EXPECT_EQ(registered("Quendrilax.Connect"), "My Add-In");
@@ -43,9 +43,9 @@ TEST_F(Registration, RunByItselfTheAddInRegistersItsClassAndTypeLibrary) {
 }
 
 TEST_F(Registration, RegisterWritesTheAddInListAndTheClassKeysText) {
-  const testsupport::ProgramRun run = testsupport::runProgram(program("register"));
+  const tests::support::ProgramRun run = tests::support::runProgram(program("register"));
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(testsupport::readFile(platform.path() / "Windows" / "vbaddin.ini"), "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
+  EXPECT_EQ(tests::support::readFile(platform.path() / "Windows" / "vbaddin.ini"), "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
   EXPECT_EQ(registered("Quendrilax.Connect"), "Quendrilax");
   EXPECT_EQ(registered("Quendrilax.Connect\\CLSID"), ClassId);
   EXPECT_EQ(registered("CLSID\\" + ClassId + "\\LocalServer32"), win32::windowsPathOf(fs::canonical(addIn)));

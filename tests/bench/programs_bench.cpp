@@ -33,21 +33,21 @@
 #include <thread>
 #include <vector>
 
-#include "host/vbide.h"
+#include "quendrilax/host/vbide.h"
 #include "platform/automation/apartment.h"
 #include "platform/automation/channel.h"
 #include "platform/forms/desktop.h"
 #include "platform/ide/model/code_module.h"
 #include "platform/ide/shell/commands.h"
 #include "platform/ide/shell/interpreter.h"
-#include "platform/ide/files/project_loader.h"
+#include "platform/ide/files/project_files.h"
 #include "platform/ide/shell/session.h"
 #include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
 #include "platform/win32/machine.h"
-#include "processing/module_processing.h"
-#include "testing/programs.h"
-#include "testing/scratch.h"
+#include "quendrilax/processing/module_processing.h"
+#include "tests/support/programs.h"
+#include "tests/support/scratch.h"
 #include "tests/bench/generated_project.h"
 
 namespace bench {
@@ -63,11 +63,11 @@ const std::string kClick = "click frmAddIn \"&Quendrilax\"";
 // Two platform folders: one where the add-in is registered, one where the IDE knows none.
 struct Platforms {
   Platforms() {
-    const testsupport::ScopedEnv env("PLATFORM_DIR", withAddIn.path().c_str());
-    const testsupport::ProgramRun registered = testsupport::runProgram(testsupport::program("register"));
+    const tests::support::ScopedEnv env("PLATFORM_DIR", withAddIn.path().c_str());
+    const tests::support::ProgramRun registered = tests::support::runProgram(tests::support::program("register"));
     if (registered.status != 0) throw std::runtime_error("register failed: " + registered.err);
   }
-  testsupport::TempDir plain, withAddIn;
+  tests::support::TempDir plain, withAddIn;
 };
 
 Platforms& platforms() {
@@ -84,7 +84,7 @@ struct Finished {
 // its process id goes to started.
 Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, const fs::path& platformDir,
                 std::atomic<pid_t>* started = nullptr) {
-  std::vector<std::string> args{(testsupport::program("ide")).string(), vbp.filename().string()};
+  std::vector<std::string> args{(tests::support::program("ide")).string(), vbp.filename().string()};
   for (const std::string& command : commands) args.insert(args.end(), {"-c", command});
   std::vector<std::string> env{"PLATFORM_DIR=" + platformDir.string()};
   for (char** e = environ; *e; ++e)
@@ -106,7 +106,7 @@ Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, c
   if (started) *started = child;
   int status = 0;
   waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::readFile(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tests::support::readFile(err)};
 }
 
 // The project in a fresh folder for every run: processing changes it and save writes it.
@@ -120,7 +120,7 @@ class Scratch {
 
  private:
   size_t codeLines_;
-  testsupport::TempDir folder_;
+  tests::support::TempDir folder_;
 };
 
 void timeIde(benchmark::State& state, const std::vector<std::string>& commands, const fs::path& platformDir) {
@@ -174,7 +174,7 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
     state.PauseTiming();
     const fs::path vbp = scratch.fresh();
     const auto project = load(vbp);
-    testsupport::writeFile(vbp.parent_path() / "Copy.bas", "Attribute VB_Name = \"Copy\"\r\n");
+    tests::support::writeFile(vbp.parent_path() / "Copy.bas", "Attribute VB_Name = \"Copy\"\r\n");
     const host::CodeModule source(
         vb::Variant(std::make_shared<ide::CodeModule>(kFormName, project->components.front().file)));
     const host::CodeModule target(vb::Variant(
@@ -192,7 +192,7 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
 // The round trips of "&Quendrilax" alone: the IDE runs in this process, as the ide program
 // runs it, and the real add-in in its own.
 uint64_t roundTripsOfTheCommand(size_t codeLines) {
-  const testsupport::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
+  const tests::support::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
   const win32::Machine machine(platforms().withAddIn.path());
   const forms::Desktop desktop;
   const automation::Apartment apartment;
@@ -241,15 +241,15 @@ Peaks peaksOfEndToEnd(size_t codeLines) {
   std::thread watcher([&] {
     pid_t addIn = 0;
     while (!done) {
-      if (addIn == 0) addIn = testsupport::processOf(testsupport::program("Quendrilax"), platformDir);
+      if (addIn == 0) addIn = tests::support::processOf(tests::support::program("Quendrilax"), platformDir);
       if (addIn != 0) peaks.addInKb = std::max(peaks.addInKb, vmHwmKb(addIn));
-      if (ide != 0 && runs(ide, testsupport::program("ide"))) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
+      if (ide != 0 && runs(ide, tests::support::program("ide"))) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
   const Finished run = runIde(scratch.fresh(), endToEnd(), platformDir, &ide);
   // The add-in ends when its channel closes, just after ide.
-  for (int i = 0; i < 200 && testsupport::processOf(testsupport::program("Quendrilax"), platformDir) != 0; ++i)
+  for (int i = 0; i < 200 && tests::support::processOf(tests::support::program("Quendrilax"), platformDir) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   done = true;
   watcher.join();

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ide/files/project_loader.h"
+#include "platform/ide/files/project_files.h"
 #include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
-#include "testing/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace quendrilax {
 
@@ -33,7 +33,7 @@ struct Outcome {
 
   void readFiles(const std::filesystem::path& folder) {
     for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(folder))
-      files[file.path().filename().string()] = testsupport::readFile(file.path());
+      files[file.path().filename().string()] = tests::support::readFile(file.path());
   }
 };
 

@@ -47,7 +47,7 @@ std::set<std::string> proceduresOfTheProject(const std::map<std::string, std::st
 
 // The file as the add-in writes it today: the header's date is the month it runs in.
 std::string expectedLedger() {
-  std::string text = testsupport::readFile(std::filesystem::path(QX_SOURCE_DIR) / "tests/engine/Ledger.processed.bas");
+  std::string text = tests::support::readFile(std::filesystem::path(QX_SOURCE_DIR) / "tests/engine/Ledger.processed.bas");
   const std::string today = vb::FormatDate(vb::Now(), "mmmm, yyyy");
   for (size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at + today.size()))
     text.replace(at, 2, today);

@@ -11,14 +11,14 @@
 #include <functional>
 #include <thread>
 
-#include "host/read_cache.h"
-#include "host/vbide.h"
+#include "quendrilax/host/read_cache.h"
+#include "quendrilax/host/vbide.h"
 #include "platform/automation/apartment.h"
 #include "platform/automation/channel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
-#include "testing/scratch.h"
-#include "processing/module_processing.h"
+#include "tests/support/scratch.h"
+#include "quendrilax/processing/module_processing.h"
 #include "tests/bench/generated_project.h"
 #include "tests/engine/differential.h"
 
@@ -81,7 +81,7 @@ class PostedInsertionsDifferential : public ::testing::TestWithParam<Case> {
   // Every component by name, in full and then headers only; saved and read back.
   Outcome process(bool cached) const {
     host::ReadCache::setEnabled(cached);
-    const testsupport::TempDir folder;
+    const tests::support::TempDir folder;
     const fs::path vbp = GetParam().project(folder.path());
     // Named, not a structured binding: the IDE's thread below captures vbe.
     const OpenProject opened = openInIde(vbp);
@@ -114,7 +114,7 @@ class PostedInsertionsDifferential : public ::testing::TestWithParam<Case> {
     return outcome;
   }
 
-  testsupport::FreshPlatformDir platform;
+  tests::support::FreshPlatformDir platform;
   automation::Apartment apartment;
 };
 

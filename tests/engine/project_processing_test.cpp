@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "host/vbide.h"
-#include "platform/ide/files/project_loader.h"
+#include "quendrilax/host/vbide.h"
+#include "platform/ide/files/project_files.h"
 #include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
-#include "processing/module_processing.h"
-#include "testing/scratch.h"
+#include "quendrilax/processing/module_processing.h"
+#include "tests/support/scratch.h"
 #include "tests/engine/compile_faults.h"
 
 namespace quendrilax {
@@ -54,10 +54,10 @@ class ProjectProcessing : public ::testing::Test {
     for (const auto& [file, text] : files) names.merge(compile_faults::proceduresOf(text));
     return names;
   }
-  std::string module(const char* file) const { return testsupport::readFile(folder.path() / file); }
+  std::string module(const char* file) const { return tests::support::readFile(folder.path() / file); }
 
-  testsupport::TempDir folder;
-  testsupport::FreshPlatformDir platform;
+  tests::support::TempDir folder;
+  tests::support::FreshPlatformDir platform;
   Templates templates;
 };
 

@@ -8,11 +8,11 @@
 #include <functional>
 #include <map>
 
-#include "host/read_cache.h"
-#include "host/vbide.h"
+#include "quendrilax/host/read_cache.h"
+#include "quendrilax/host/vbide.h"
 #include "platform/runtime/error.h"
-#include "processing/module_processing.h"
-#include "testing/scratch.h"
+#include "quendrilax/processing/module_processing.h"
+#include "tests/support/scratch.h"
 #include "tests/bench/generated_project.h"
 #include "tests/engine/differential.h"
 
@@ -36,7 +36,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 fs::path exampleEndingInADeclaration(const fs::path& folder) {
   const fs::path vbp = exampleProject(folder);
   const fs::path customer = folder / "Customer.cls";
-  testsupport::writeFile(customer, testsupport::readFile(customer) + "' a lone\rCR\r\nPublic Sub Last()\r\n");
+  tests::support::writeFile(customer, tests::support::readFile(customer) + "' a lone\rCR\r\nPublic Sub Last()\r\n");
   return vbp;
 }
 
@@ -49,7 +49,7 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
   // pasted and its headers inserted again; saved and read back.
   Outcome process(bool cached) const {
     host::ReadCache::setEnabled(cached);
-    const testsupport::TempDir folder;
+    const tests::support::TempDir folder;
     const fs::path vbp = GetParam().project(folder.path());
     const auto [project, vbe] = openInIde(vbp);
     Templates templates;
@@ -69,7 +69,7 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
     return outcome;
   }
 
-  testsupport::FreshPlatformDir platform;
+  tests::support::FreshPlatformDir platform;
 };
 
 TEST_P(ReadCacheDifferential, GivesWhatReadingEveryLineFromTheIdeGives) {
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Projects, ReadCacheDifferential, ::testing::ValuesIn(kC
 // The cases above must reach what they are about: an error part way, and the text before it.
 TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   vb::setProjectName("Quendrilax");
-  const testsupport::FreshPlatformDir platform;
-  const testsupport::TempDir folder;
+  const tests::support::FreshPlatformDir platform;
+  const tests::support::TempDir folder;
   const auto [project, vbe] = openInIde(exampleEndingInADeclaration(folder.path()));
   Templates templates;
   std::vector<std::string> messages;
@@ -109,7 +109,7 @@ TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   }
   EXPECT_EQ(messages, std::vector<std::string>{"Working on Customer"});
   EXPECT_TRUE(ide::saveProject(*project).empty());
-  EXPECT_NE(testsupport::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""),
+  EXPECT_NE(tests::support::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""),
             std::string::npos);
 }
 

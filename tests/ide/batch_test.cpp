@@ -20,7 +20,7 @@ class Batch : public IdeEndToEnd {
   void SetUp() override { ASSERT_EQ(registerAddIn().status, 0); }
 
   Outcome batch(const std::vector<std::string>& args) const { return run(program("quendrilax-run"), args); }
-  std::string userSettings() const { return testsupport::readFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER)); }
+  std::string userSettings() const { return tests::support::readFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER)); }
   fs::path templates(std::string_view module, std::string_view header, std::string_view footer) const {
     const fs::path folder = project("templates");
     writeFile(folder / "module.txt", module);

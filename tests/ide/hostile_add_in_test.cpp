@@ -22,7 +22,7 @@ class HostileAddIn : public IdeEndToEnd {
   }
 
  private:
-  testsupport::ScopedEnv behaviour_;
+  tests::support::ScopedEnv behaviour_;
 };
 
 class NestingAddIn : public HostileAddIn {

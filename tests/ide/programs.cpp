@@ -8,10 +8,10 @@ namespace fs = std::filesystem;
 
 IdeEndToEnd::IdeEndToEnd() { fs::copy(fs::path(QX_SOURCE_DIR) / "examples", project(), fs::copy_options::recursive); }
 
-std::string IdeEndToEnd::projectFile(std::string_view name) const { return testsupport::readFile(project(name)); }
+std::string IdeEndToEnd::projectFile(std::string_view name) const { return tests::support::readFile(project(name)); }
 
 Outcome IdeEndToEnd::run(const fs::path& program, const std::vector<std::string>& args, std::string_view input) const {
-  return testsupport::runProgram(program, args, project(), input);
+  return tests::support::runProgram(program, args, project(), input);
 }
 
 Outcome IdeEndToEnd::registerAddIn() const { return run(program("register"), {}); }

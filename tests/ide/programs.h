@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/programs.h"
-#include "testing/scratch.h"
+#include "tests/support/programs.h"
+#include "tests/support/scratch.h"
 
 namespace ide::endtoend {
 
-using Outcome = testsupport::ProgramRun;
-using testsupport::processOf;
-using testsupport::program;
+using Outcome = tests::support::ProgramRun;
+using tests::support::processOf;
+using tests::support::program;
 
 class IdeEndToEnd : public ::testing::Test {
  public:
@@ -36,12 +36,12 @@ class IdeEndToEnd : public ::testing::Test {
   std::string projectFile(std::string_view name) const;
   std::filesystem::path platformDir() const { return platform_.path(); }
   void writeFile(const std::filesystem::path& path, std::string_view bytes) const {
-    testsupport::writeFile(path, std::string(bytes));
+    tests::support::writeFile(path, std::string(bytes));
   }
 
  private:
-  testsupport::FreshPlatformDir platform_;
-  testsupport::TempDir scratch_;
+  tests::support::FreshPlatformDir platform_;
+  tests::support::TempDir scratch_;
 };
 
 // The lines of text that contain part.

@@ -22,7 +22,7 @@ class Saving : public IdeEndToEnd {
  protected:
   void SetUp() override { ASSERT_EQ(registerAddIn().status, 0); }
   bool processed(const fs::path& file) const {
-    return testsupport::readFile(file).find("Private Const msMODULE As String = \"Module1\"") != std::string::npos;
+    return tests::support::readFile(file).find("Private Const msMODULE As String = \"Module1\"") != std::string::npos;
   }
   std::vector<std::string> namesIn(const fs::path& folder) const {
     std::vector<std::string> names;

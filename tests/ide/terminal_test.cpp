@@ -21,7 +21,7 @@ namespace {
 class Terminal {
  public:
   Terminal(const std::filesystem::path& folder) {
-    const std::string program = testsupport::program("ide").string();
+    const std::string program = tests::support::program("ide").string();
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       if (chdir(folder.c_str()) == 0) execl(program.c_str(), program.c_str(), "Example.vbp", nullptr);
@@ -272,7 +272,7 @@ TEST_F(AtATerminal, AStoppedAddInIsReportedAndCutOffAndTheWorkCanBeSaved) {
 // prompt drops the line typed; the IDE goes on.
 TEST_F(AtATerminal, CtrlCCutsOffACallAndLeavesTheIdeRunning) {
   ASSERT_EQ(run(program("automation_test_server"), {}).status, 0);
-  const testsupport::ScopedEnv silent("QXTEST_ADDIN", "hang");
+  const tests::support::ScopedEnv silent("QXTEST_ADDIN", "hang");
   Terminal ide(project());
   ide.readUntil("ide> ");
   ide.write("comp\x03");

@@ -7,28 +7,31 @@ namespace layers {
 
 const std::vector<Layer>& table() {
   static const std::vector<Layer> layers = {
-      {"platform/runtime", Part::Platform, {}},
-      {"platform/win32", Part::Platform, {"platform/runtime"}},
-      {"platform/automation", Part::Platform, {"platform/win32"}},
+      {"platform/runtime", {}},
+      {"platform/win32", {"platform/runtime"}},
+      {"platform/automation", {"platform/win32"}},
       // The one test support: what a statement raised, scratch folders, the built programs.
-      {"testing", Part::Tools, {"platform/win32"}},
-      {"platform/forms", Part::Platform, {"platform/automation"}},
-      {"platform/ide/base", Part::Platform, {"platform/automation"}},
-      {"platform/ide/files", Part::Platform, {"platform/ide/base"}},
-      {"platform/ide/model", Part::Platform, {"platform/ide/files", "platform/forms"}},
-      {"platform/ide/display", Part::Platform, {"platform/ide/base", "platform/forms"}},
-      {"platform/ide/addins", Part::Platform, {"platform/ide/base"}},
-      {"platform/ide/shell", Part::Platform, {"platform/ide/model", "platform/ide/display", "platform/ide/addins"}},
-      {"host", Part::Product, {"platform/automation"}},
-      {"support", Part::Product, {"platform/forms"}},
-      {"templates", Part::Product, {"host", "support"}},
-      {"processing", Part::Product, {"templates"}},
-      {"ui", Part::Product, {"processing"}},
-      {"addin", Part::Product, {"ui"}},
-      {"register", Part::Product, {"platform/forms"}},
-      {"batch", Part::Tools, {"platform/ide/shell"}},
-      {"fuzz", Part::Tools, {"platform/automation"}},
-      {"tests", Part::Tools, {"addin", "register", "batch"}},
+      {"tests/support", {"platform/win32"}},
+      {"platform/forms", {"platform/automation"}},
+      {"platform/ide/base", {"platform/automation"}},
+      {"platform/ide/files", {"platform/ide/base"}},
+      {"platform/ide/model", {"platform/ide/files", "platform/forms"}},
+      {"platform/ide/display", {"platform/ide/base", "platform/forms"}},
+      {"platform/ide/addins", {"platform/ide/base"}},
+      {"platform/ide/shell", {"platform/ide/model", "platform/ide/display", "platform/ide/addins"}},
+      {"quendrilax/host", {"platform/automation"}},
+      {"quendrilax/support", {"platform/forms"}},
+      {"quendrilax/templates", {"quendrilax/host", "quendrilax/support"}},
+      {"quendrilax/processing", {"quendrilax/templates"}},
+      {"quendrilax/ui", {"quendrilax/processing"}},
+      {"quendrilax/connect", {"quendrilax/ui"}},
+      {"quendrilax/register", {"platform/forms"}},
+      // The batch program drives the IDE's shell as a user would: the one part of the product
+      // that stands on platform/ide.
+      {"quendrilax/run", {"platform/ide/shell"}},
+      // The fuzz target decodes the channel's frames, which only the automation layer sees.
+      {"fuzz", {"platform/automation"}, {"platform/automation"}},
+      {"tests", {"quendrilax/connect", "quendrilax/register", "quendrilax/run"}},
   };
   return layers;
 }
@@ -56,19 +59,38 @@ std::string_view blanksSkipped(std::string_view text) {
   return start == std::string_view::npos ? std::string_view() : text.substr(start);
 }
 
-// The path of a line #include "PATH"; empty for any other line.
-std::string_view includedBy(std::string_view line) {
+// The path of a line #include "PATH" or #include <PATH>; empty for any other line.
+std::string_view includedBy(std::string_view line, bool& angled) {
   line = blanksSkipped(line);
   if (!line.starts_with('#')) return {};
   line = blanksSkipped(line.substr(1));
   if (!line.starts_with("include")) return {};
   line = blanksSkipped(line.substr(7));
-  if (!line.starts_with('"')) return {};
-  const size_t end = line.find('"', 1);
+  if (!line.starts_with('"') && !line.starts_with('<')) return {};
+  angled = line.front() == '<';
+  const size_t end = line.find(angled ? '>' : '"', 1);
   return end == std::string_view::npos ? std::string_view() : line.substr(1, end - 1);
 }
 
+// The folder whose internal/ holds the file, e.g. "platform/automation" for
+// "platform/automation/internal/wire.h"; empty for a file in no internal/ folder.
+std::string_view internalOwner(std::string_view path) {
+  const size_t at = path.find("/internal/");
+  return at == std::string_view::npos ? std::string_view() : path.substr(0, at);
+}
+
+// Whether a file of the layer may include what the folder keeps in its internal/.
+bool mayOpen(const Layer& layer, std::string_view owner) {
+  return layer.folder == owner || std::ranges::find(layer.opens, owner) != layer.opens.end();
+}
+
 }  // namespace
+
+Part partOf(std::string_view folder) {
+  if (folder.starts_with("platform/")) return Part::Platform;
+  if (folder.starts_with("quendrilax/")) return Part::Product;
+  return Part::Tools;
+}
 
 const Layer* layerOf(std::string_view path) {
   const Layer* innermost = nullptr;
@@ -95,9 +117,11 @@ std::string whyNot(std::string_view from, std::string_view to) {
   const Layer* target = layerOf(to);
   if (!target) return std::string(to) + " lies in no layer";
   // Test code of every layer may use the one test support, whatever its layer.
-  const bool testSupport = target->folder == "testing" && isTestCode(from);
+  const bool testSupport = target->folder == "tests/support" && isTestCode(from);
   if (!testSupport && !usable(*source).contains(target->folder))
     return std::string(source->folder) + " may not use " + std::string(target->folder);
+  if (const std::string_view owner = internalOwner(to); !owner.empty() && !mayOpen(*source, owner))
+    return std::string(to) + " is internal to " + std::string(owner);
   if (isTestCode(to) && !isTestCode(from)) return std::string(to) + " is test code, and " + std::string(from) + " is not";
   return {};
 }
@@ -108,8 +132,9 @@ std::vector<Include> includesOf(std::string_view text) {
   while (!text.empty()) {
     ++lineNumber;
     const size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view path = includedBy(text.substr(0, end));
-    if (!path.empty()) includes.push_back({lineNumber, std::string(path)});
+    bool angled = false;
+    const std::string_view path = includedBy(text.substr(0, end), angled);
+    if (!path.empty()) includes.push_back({lineNumber, std::string(path), angled});
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return includes;

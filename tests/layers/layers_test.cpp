@@ -14,6 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Why a file's include breaks the layers; empty when it does not, or when it is a system or
+// library header (angled, and in no layer of the tree).
+std::string faultOf(std::string_view file, const Include& include) {
+  if (include.angled && !layerOf(include.path)) return {};
+  return whyNot(file, include.path);
+}
+
 TEST(LayerTable, StandsOnlyOnLayersBelow) {
   std::set<std::string_view> below;
   for (const Layer& layer : table()) {
@@ -22,14 +29,15 @@ TEST(LayerTable, StandsOnlyOnLayersBelow) {
   }
 }
 
-// What the two sides are: the product runs beside the IDE, never in it, and the platform
-// knows nothing of the product.
+// What the two wings are: the product runs beside the IDE, never in it, and the platform
+// knows nothing of the product. The batch program is the exception the table names: it drives
+// the IDE's shell by design.
 TEST(LayerTable, TheProductNeverUsesTheIdeAndThePlatformNeverUsesTheProduct) {
   for (const Layer& layer : table()) {
     for (std::string_view used : usable(layer)) {
-      if (layer.part == Part::Product) {
+      if (partOf(layer.folder) == Part::Product && layer.folder != "quendrilax/run") {
         EXPECT_FALSE(used.starts_with("platform/ide/")) << layer.folder << " uses " << used;
-      } else if (layer.part == Part::Platform) {
+      } else if (partOf(layer.folder) == Part::Platform) {
         EXPECT_TRUE(used.starts_with("platform/")) << layer.folder << " uses " << used;
       }
     }
@@ -42,34 +50,50 @@ TEST(LayerRules, SayWhyAFileMayNotIncludeAnother) {
     const char* to;
     const char* whyNot;
   } cases[] = {
-      {"ui/frm_add_in.cpp", "ui/window_frame.h", ""},
-      {"ui/frm_add_in.cpp", "processing/scanner.h", ""},
-      {"ui/frm_add_in.cpp", "host/vbide.h", ""},  // through processing and templates
-      {"ui/frm_add_in.cpp", "platform/runtime/error.h", ""},
-      {"ui/frm_add_in.cpp", "addin/connect.h", "ui may not use addin"},
-      {"ui/frm_add_in.cpp", "platform/ide/model/vbe.h", "ui may not use platform/ide/model"},
-      {"host/vbide.cpp", "templates/expansion.h", "host may not use templates"},
-      {"platform/forms/form.cpp", "support/show_error.h", "platform/forms may not use support"},
+      {"quendrilax/ui/frm_add_in.cpp", "quendrilax/ui/window_frame.h", ""},
+      {"quendrilax/ui/frm_add_in.cpp", "quendrilax/processing/scanner.h", ""},
+      {"quendrilax/ui/frm_add_in.cpp", "quendrilax/host/vbide.h", ""},  // through processing and templates
+      {"quendrilax/ui/frm_add_in.cpp", "platform/runtime/error.h", ""},
+      {"quendrilax/ui/frm_add_in.cpp", "quendrilax/connect/connect.h", "quendrilax/ui may not use quendrilax/connect"},
+      {"quendrilax/ui/frm_add_in.cpp", "platform/ide/model/vbe.h", "quendrilax/ui may not use platform/ide/model"},
+      {"quendrilax/host/vbide.cpp", "quendrilax/templates/expansion.h",
+       "quendrilax/host may not use quendrilax/templates"},
+      {"platform/forms/form.cpp", "quendrilax/support/show_error.h",
+       "platform/forms may not use quendrilax/support"},
       {"platform/ide/files/module_file.cpp", "platform/ide/model/vbe.h",
        "platform/ide/files may not use platform/ide/model"},
       {"platform/ide/shell/terminal/line_editor.cpp", "platform/ide/files/code_page.h", ""},
-      {"batch/batch_run.cpp", "platform/ide/shell/session.h", ""},
-      {"batch/batch_run.cpp", "ui/frm_add_in.h", "batch may not use ui"},
-      {"tests/engine/end_to_end_test.cpp", "processing/module_processing.h", ""},
+      {"quendrilax/run/project_run.cpp", "platform/ide/shell/session.h", ""},
+      {"quendrilax/run/project_run.cpp", "quendrilax/ui/frm_add_in.h", "quendrilax/run may not use quendrilax/ui"},
+      {"tests/engine/end_to_end_test.cpp", "quendrilax/processing/module_processing.h", ""},
       // Test code may include the test support of the layers it may use; other code never.
-      {"processing/scanner_test.cpp", "host/fake/fake_ide.h", ""},
-      {"processing/processing_fixture.h", "host/fake/fake_ide.h", ""},
-      {"processing/scanner.cpp", "host/fake/fake_ide.h", "host/fake/fake_ide.h is test code, and processing/scanner.cpp is not"},
-      {"host/vbide_test.cpp", "platform/ide/base/test_folder.h", "host may not use platform/ide/base"},
-      {"app/main.cpp", "ui/version.h", "app/main.cpp lies in no layer"},
+      {"quendrilax/processing/scanner_test.cpp", "quendrilax/host/fake/fake_ide.h", ""},
+      {"quendrilax/processing/processing_fixture.h", "quendrilax/host/fake/fake_ide.h", ""},
+      {"quendrilax/processing/scanner.cpp", "quendrilax/host/fake/fake_ide.h",
+       "quendrilax/host/fake/fake_ide.h is test code, and quendrilax/processing/scanner.cpp is not"},
+      {"quendrilax/host/vbide_test.cpp", "platform/ide/base/test_folder.h",
+       "quendrilax/host may not use platform/ide/base"},
+      {"quendrilax/host/vbide_test.cpp", "tests/support/scratch.h", ""},
+      // A layer's internal/ is its own and its tests'; the fuzz target is let in by name.
+      {"platform/automation/channel.cpp", "platform/automation/internal/wire.h", ""},
+      {"platform/automation/internal/frames.cpp", "platform/automation/internal/wire.h", ""},
+      {"platform/automation/channel_test.cpp", "platform/automation/internal/frames.h", ""},
+      {"fuzz/wire_fuzz.cpp", "platform/automation/internal/wire.h", ""},
+      {"platform/forms/window_protocol.cpp", "platform/automation/internal/wire.h",
+       "platform/automation/internal/wire.h is internal to platform/automation"},
+      {"tests/addin/connection_test.cpp", "platform/win32/internal/hive_format.h",
+       "platform/win32/internal/hive_format.h is internal to platform/win32"},
+      {"fuzz/wire_fuzz.cpp", "platform/win32/internal/parsed_hives.h",
+       "platform/win32/internal/parsed_hives.h is internal to platform/win32"},
+      {"app/main.cpp", "quendrilax/ui/version.h", "app/main.cpp lies in no layer"},
       {"platform/ide/vbe.h", "platform/automation/call.h", "platform/ide/vbe.h lies in no layer"},
-      {"ui/version.cpp", "version.h", "version.h lies in no layer"},
-      {"hostile/x.cpp", "host/vbide.h", "hostile/x.cpp lies in no layer"},
+      {"quendrilax/ui/version.cpp", "version.h", "version.h lies in no layer"},
+      {"hostile/x.cpp", "quendrilax/host/vbide.h", "hostile/x.cpp lies in no layer"},
   };
   for (const auto& c : cases) EXPECT_EQ(whyNot(c.from, c.to), c.whyNot) << c.from << " includes " << c.to;
 }
 
-TEST(Includes, AreTheQuotedIncludeLines) {
+TEST(Includes, AreTheQuotedAndAngledIncludeLines) {
   const auto includes = includesOf(
       "#include \"a/b.h\"\n"
       "#include <vector>\n"
@@ -78,14 +102,26 @@ TEST(Includes, AreTheQuotedIncludeLines) {
       "// #include \"commented/out.h\"\n"
       "#include_next \"d.h\"\n"
       "#include \"unclosed.h\n"
+      "#include <unclosed.h\n"
+      "#include <platform/ide/model/vbe.h>\n"
       "#include \"last.h\"");
-  ASSERT_EQ(includes.size(), 3u);
-  EXPECT_EQ(includes[0].line, 1u);
-  EXPECT_EQ(includes[0].path, "a/b.h");
-  EXPECT_EQ(includes[1].line, 4u);
-  EXPECT_EQ(includes[1].path, "c.h");
-  EXPECT_EQ(includes[2].line, 8u);
-  EXPECT_EQ(includes[2].path, "last.h");
+  const std::vector<std::tuple<size_t, std::string, bool>> expected{
+      {1, "a/b.h", false}, {2, "vector", true}, {4, "c.h", false}, {9, "platform/ide/model/vbe.h", true},
+      {10, "last.h", false}};
+  std::vector<std::tuple<size_t, std::string, bool>> found;
+  for (const Include& include : includes) found.emplace_back(include.line, include.path, include.angled);
+  EXPECT_EQ(found, expected);
+}
+
+// An angled include of a file of the tree is checked like a quoted one: the brackets do not
+// open a way past the layers. One of a system or library header lies in no layer and is left.
+TEST(SourceTree, AnAngledIncludeOfTheTreeIsChecked) {
+  const std::string text = "#include <platform/ide/model/vbe.h>\n#include <gtest/gtest.h>\n";
+  std::vector<std::string> faults;
+  for (const Include& include : includesOf(text))
+    if (const std::string why = faultOf("quendrilax/processing/scanner.cpp", include); !why.empty())
+      faults.push_back(why);
+  EXPECT_THAT(faults, testing::ElementsAre("quendrilax/processing may not use platform/ide/model"));
 }
 
 std::string contentsOf(const fs::path& file) {
@@ -119,10 +155,11 @@ TEST(SourceTree, EveryIncludeStaysInTheLayersItsFileMayUse) {
   std::vector<std::string> faults;
   for (const std::string& file : files) {
     for (const Include& include : includesOf(contentsOf(root / file))) {
+      if (include.angled && !layerOf(include.path)) continue;  // a system or library header
       const std::string where = file + " line " + std::to_string(include.line) + ": " + include.path + ": ";
       if (!fs::is_regular_file(root / include.path))
         faults.push_back(where + "no such file from the top of the tree");
-      else if (const std::string why = whyNot(file, include.path); !why.empty())
+      else if (const std::string why = faultOf(file, include); !why.empty())
         faults.push_back(where + why);
     }
   }

@@ -9,14 +9,14 @@
 
 #include "platform/automation/call.h"
 #include "platform/automation/member_table.h"
-#include "testing/raised.h"
+#include "tests/support/raised.h"
 #include "tests/object_model/object_models.h"
 
-namespace objectmodels {
+namespace object_model {
 namespace {
 
-using testsupport::Raised;
-using testsupport::raisedBy;
+using tests::support::Raised;
+using tests::support::raisedBy;
 
 const std::vector<ComponentSpec> kProject{
     {"Utilities", 1, {"Option Explicit", "", "Public Sub Work()", "    Beep", "End Sub"}, {}},
@@ -42,7 +42,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 }
 
 Outcome gives(std::string value) { return {std::move(value), {}}; }
-Outcome raises(int32_t number, std::string source = "VBIDE") { return {{}, testsupport::standardError(number, source)}; }
+Outcome raises(int32_t number, std::string source = "VBIDE") { return {{}, tests::support::standardError(number, source)}; }
 
 struct Case {
   const char* statement;
@@ -376,4 +376,4 @@ INSTANTIATE_TEST_SUITE_P(BothObjectModels, Contract,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace objectmodels
+}  // namespace object_model

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <map>
 
-#include "host/fake/fake_ide.h"
-#include "platform/ide/files/project_loader.h"
+#include "quendrilax/host/fake/fake_ide.h"
+#include "platform/ide/files/project_files.h"
 #include "platform/ide/model/vbe.h"
-#include "testing/scratch.h"
+#include "tests/support/scratch.h"
 
-namespace objectmodels {
+namespace object_model {
 
 namespace {
 
@@ -82,11 +82,11 @@ class RealModel : public ObjectModel {
     for (const ComponentSpec& c : project) {
       const FileKind kind = fileKind(c.type);
       const std::string file = c.name + kind.extension;
-      testsupport::writeFile(folder_.path() / file, moduleFile(c));
+      tests::support::writeFile(folder_.path() / file, moduleFile(c));
       vbp += std::string(kind.vbpKey) + "=" + (c.type <= 2 ? c.name + "; " : "") + file + "\r\n";
     }
     vbp += "Name=\"Contract\"\r\n";
-    testsupport::writeFile(folder_.path() / "Contract.vbp", vbp);
+    tests::support::writeFile(folder_.path() / "Contract.vbp", vbp);
     vbe_->open(std::make_shared<ide::Project>(ide::loadProject(folder_.path() / "Contract.vbp", ide::CodePage())));
   }
   host::VBE vbe() const override { return host::VBE(vb::Variant(vbe_)); }
@@ -94,7 +94,7 @@ class RealModel : public ObjectModel {
   void closeCodePanes() override { vbe_->closeCodePanes(); }
 
  private:
-  testsupport::TempDir folder_;
+  tests::support::TempDir folder_;
   std::shared_ptr<ide::Vbe> vbe_ = std::make_shared<ide::Vbe>();
 };
 
@@ -108,4 +108,4 @@ std::unique_ptr<ObjectModel> realModel(const std::vector<ComponentSpec>& project
   return std::make_unique<RealModel>(project);
 }
 
-}  // namespace objectmodels
+}  // namespace object_model

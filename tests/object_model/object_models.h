@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/vbide.h"
+#include "quendrilax/host/vbide.h"
 
-namespace objectmodels {
+namespace object_model {
 
 using Lines = std::vector<std::string>;
 
@@ -32,4 +32,4 @@ class ObjectModel {
 std::unique_ptr<ObjectModel> fakeModel(const std::vector<ComponentSpec>& project);
 std::unique_ptr<ObjectModel> realModel(const std::vector<ComponentSpec>& project);
 
-}  // namespace objectmodels
+}  // namespace object_model

@@ -5,7 +5,7 @@
 
 #include "platform/ide/base/failure.h"
 
-namespace ide::testing {
+namespace ide::test_support {
 
 // The text of the Failure a statement raises; "no failure" when it raises none.
 std::string failureOf(auto&& statement) {
@@ -17,4 +17,4 @@ std::string failureOf(auto&& statement) {
   return "no failure";
 }
 
-}  // namespace ide::testing
+}  // namespace ide::test_support

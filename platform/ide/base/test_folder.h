@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "testing/scratch.h"
+#include "tests/support/scratch.h"
 
-namespace ide::testing {
+namespace ide::test_support {
 
 class TestFolder {
  public:
@@ -15,11 +15,11 @@ class TestFolder {
 
   std::filesystem::path write(std::string_view name, std::string_view bytes) const {
     const auto file = path(name);
-    testsupport::writeFile(file, std::string(bytes));
+    tests::support::writeFile(file, std::string(bytes));
     return file;
   }
 
-  std::string read(std::string_view name) const { return testsupport::readFile(path(name)); }
+  std::string read(std::string_view name) const { return tests::support::readFile(path(name)); }
 
   // The sample project of testdata/, copied here; its .vbp.
   std::filesystem::path copySample() const {
@@ -28,7 +28,7 @@ class TestFolder {
   }
 
  private:
-  testsupport::TempDir dir_;
+  tests::support::TempDir dir_;
 };
 
-}  // namespace ide::testing
+}  // namespace ide::test_support

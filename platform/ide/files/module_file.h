@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ide/files/code_page.h"
-#include "platform/ide/files/module_header.h"
+#include "platform/ide/files/file_preamble.h"
 #include "platform/ide/files/module_text.h"
 
 namespace ide {

@@ -8,8 +8,8 @@
 namespace ide {
 namespace {
 
-using testing::failureOf;
-using testing::TestFolder;
+using test_support::failureOf;
+using test_support::TestFolder;
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 

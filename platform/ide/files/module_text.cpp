@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ide/files/module_header.h"
+#include "platform/ide/files/file_preamble.h"
 #include "platform/runtime/utf8.h"
 
 namespace ide {

@@ -85,7 +85,7 @@ std::string run(const std::string& command) {
 
 // What diff -u prints for the two texts, without its two header lines.
 std::string systemDiff(const Lines& a, const Lines& b) {
-  const testing::TestFolder folder;
+  const test_support::TestFolder folder;
   auto joined = [](const Lines& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\n";

@@ -4,14 +4,14 @@
 
 #include "platform/automation/call.h"
 #include "platform/ide/base/test_folder.h"
-#include "testing/raised.h"
+#include "tests/support/raised.h"
 
 namespace ide {
 namespace {
 
 using automation::call;
 using automation::get;
-using testing::TestFolder;
+using test_support::TestFolder;
 using Lines = std::vector<std::string>;
 
 class CodeModuleTest : public ::testing::Test {
@@ -27,8 +27,8 @@ class CodeModuleTest : public ::testing::Test {
   std::vector<std::shared_ptr<ModuleFile>> files;
 };
 
-using testsupport::raisedBy;
-using testsupport::standardError;
+using tests::support::raisedBy;
+using tests::support::standardError;
 
 TEST_F(CodeModuleTest, InsertLinesSplitsTheTextAtEveryKindOfLineEnd) {
   const struct {

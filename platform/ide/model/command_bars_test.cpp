@@ -5,7 +5,7 @@
 #include "platform/automation/call.h"
 #include "platform/ide/base/failure.h"
 #include "platform/ide/model/vbe.h"
-#include "testing/raised.h"
+#include "tests/support/raised.h"
 
 namespace ide {
 namespace {
@@ -16,7 +16,7 @@ using automation::CallKind;
 using automation::get;
 using automation::let;
 
-using testsupport::raisedBy;
+using tests::support::raisedBy;
 
 // A menu handler as an add-in has one: it records its clicks and may claim them.
 class Sink : public automation::Dispatch<Sink> {

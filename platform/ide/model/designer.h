@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/automation/member_table.h"
-#include "platform/ide/files/module_header.h"
+#include "platform/ide/files/file_preamble.h"
 #include "platform/ide/model/vb_control.h"
 
 namespace ide {

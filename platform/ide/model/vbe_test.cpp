@@ -4,8 +4,8 @@
 
 #include "platform/automation/call.h"
 #include "platform/ide/base/failure.h"
-#include "platform/ide/files/project_loader.h"
-#include "testing/raised.h"
+#include "platform/ide/files/project_files.h"
+#include "tests/support/raised.h"
 
 namespace ide {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 using automation::call;
 using automation::get;
 
-using testsupport::raisedBy;
-using testsupport::standardError;
+using tests::support::raisedBy;
+using tests::support::standardError;
 
 class VbeTest : public ::testing::Test {
  protected:

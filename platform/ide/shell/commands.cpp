@@ -6,7 +6,7 @@
 #include "platform/automation/member_table.h"
 
 #include "platform/ide/base/failure.h"
-#include "platform/ide/files/project_loader.h"
+#include "platform/ide/files/project_files.h"
 #include "platform/ide/files/unified_diff.h"
 
 namespace ide {

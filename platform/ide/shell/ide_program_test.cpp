@@ -7,23 +7,23 @@
 #include <vector>
 
 #include "platform/ide/base/test_folder.h"
-#include "testing/programs.h"
+#include "tests/support/programs.h"
 
 namespace ide {
 namespace {
 
-using Result = testsupport::ProgramRun;
+using Result = tests::support::ProgramRun;
 
 class IdeProgramTest : public ::testing::Test {
  protected:
   // Runs ide with the arguments in the sample project's folder, stdin from input, on a
   // platform folder of its own: no add-in is listed there.
   Result ide(const std::vector<std::string>& args, std::string_view input = {}) const {
-    const testsupport::ScopedEnv platform("PLATFORM_DIR", folder.path("platform").c_str());
-    return testsupport::runProgram(testsupport::program("ide"), args, folder.path("sample"), input);
+    const tests::support::ScopedEnv platform("PLATFORM_DIR", folder.path("platform").c_str());
+    return tests::support::runProgram(tests::support::program("ide"), args, folder.path("sample"), input);
   }
 
-  testing::TestFolder folder;
+  test_support::TestFolder folder;
   std::filesystem::path vbp = folder.copySample();
 };
 

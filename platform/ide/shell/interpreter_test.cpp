@@ -30,7 +30,7 @@ class InterpreterTest : public ::testing::Test {
   }
   vb::Variant activeModule() const { return get(get(session.vbeObject(), "ActiveCodePane"), "CodeModule"); }
 
-  testing::TestFolder folder;
+  test_support::TestFolder folder;
   automation::Apartment apartment;
   std::ostringstream out, err;
   Session session;

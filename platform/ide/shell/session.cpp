@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "platform/ide/base/failure.h"
-#include "platform/ide/files/project_loader.h"
+#include "platform/ide/files/project_files.h"
 
 namespace ide {
 

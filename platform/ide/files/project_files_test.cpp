@@ -1,0 +1,142 @@
+#include "platform/ide/files/project_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/ide/base/error_testing.h"
+#include "platform/ide/base/test_folder.h"
+
+namespace ide {
+namespace {
+
+using test_support::failureOf;
+using test_support::TestFolder;
+using namespace std::string_literals;
+
+
+std::vector<std::pair<std::string, int32_t>> namesAndTypes(const Project& project) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (const Component& c : project.components) out.emplace_back(c.name, c.type);
+  return out;
+}
+
+TEST(ProjectLoader, ReadsTheSampleProjectInItsOrder) {
+  const Project project = loadProject(QX_IDE_TESTDATA "/sample/Sample.vbp", CodePage());
+  EXPECT_EQ(project.name, "Sample");
+  const std::vector<std::pair<std::string, int32_t>> expected{
+      {"Utilities", 1}, {"Counter", 2},      {"frmMain", 5},   {"MDIForm1", 6},
+      {"UserControl1", 8}, {"PropertyPage1", 7}, {"UserForm1", 3},
+  };
+  EXPECT_EQ(namesAndTypes(project), expected);
+  // Form=Forms\FRMMAIN.frm names forms/frmMain.frm.
+  EXPECT_EQ(project.components[2].file->path().filename(), "frmMain.frm");
+}
+
+TEST(ProjectLoader, NamesComponentsFromTheFileTheEntryOrTheBeginLine) {
+  TestFolder folder;
+  folder.write("p/p.vbp",
+               "Type=Exe\r\nModule=FromEntry; Old.bas\r\nModule=Ignored; Named.bas\r\nForm=Old.frm\r\nUserControl=Bare.ctl\r\n"
+               "Class=Shared; ..\\lib\\SHARED.CLS\r\n");
+  folder.write("p/Old.bas", "Sub S()\r\nEnd Sub\r\n");
+  folder.write("p/Named.bas", "Attribute VB_Name = \"FromFile\"\r\n");
+  folder.write("p/Old.frm", "VERSION 2.00\r\nBegin Form frmOld\r\nEnd\r\nSub Form_Load ()\r\nEnd Sub\r\n");
+  folder.write("p/Bare.ctl", "Sub S()\r\nEnd Sub\r\n");
+  folder.write("lib/Shared.cls", "Option Explicit\n");
+  const Project project = loadProject(folder.path("p/p.vbp"), CodePage());
+  EXPECT_EQ(project.name, "p");
+  const std::vector<std::pair<std::string, int32_t>> expected{
+      {"FromEntry", 1}, {"FromFile", 1}, {"frmOld", 5}, {"Bare", 8}, {"Shared", 2}};
+  EXPECT_EQ(namesAndTypes(project), expected);
+}
+
+TEST(ProjectLoader, BadEntriesNameTheProjectFileAndLine) {
+  TestFolder folder;
+  const std::string vbp = folder.path("p.vbp").string();
+  const struct {
+    std::string project, message;
+  } cases[] = {
+      {"Type=Exe\r\nForm=Broken.frm\r\n", folder.path("Broken.frm").string() + " line 1: Begin without End"},
+      {"Type=Exe\r\nName=\"P\"\0\r\n"s, vbp + " line 2: not a text file (it holds a NUL byte)"},
+  };
+  folder.write("Broken.frm", "Begin VB.Form F\r\n");
+  for (const auto& c : cases) {
+    folder.write("p.vbp", c.project);
+    EXPECT_EQ(failureOf([&] { loadProject(vbp, CodePage()); }), c.message);
+  }
+  EXPECT_EQ(failureOf([&] { loadProject(folder.path("none.vbp"), CodePage()); }),
+            folder.path("none.vbp").string() + ": file not found");
+}
+
+TEST(ProjectLoader, AFileThatIsNoProjectFileIsRefused) {
+  TestFolder folder;
+  const struct {
+    std::string name, bytes;
+  } cases[] = {
+      {"a form", "VERSION 5.00\r\nBegin VB.Form frmMain\r\n   Caption = \"Main\"\r\n   Font = \"MS Sans Serif\"\r\nEnd\r\n"},
+      {"binary junk", "\x89PNG\r\n\x1a\n\x01\x02=\xff\xfe\x80Module=\x7f\r\n"},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder.write("p.vbp", c.bytes);
+    EXPECT_EQ(failureOf([&] { loadProject(file, CodePage()); }),
+              file.string() + ": not a project file (a .vbp has a Type= line)");
+  }
+}
+
+// As VB does, an entry whose file cannot be opened, or whose component's name is taken, is
+// left out with a warning, and the rest of the project opens.
+TEST(ProjectLoader, EntriesThatCannotBeOpenedAreLeftOutNamingTheProjectFileAndLine) {
+  TestFolder folder;
+  const std::string vbp = folder.path("p.vbp").string();
+  folder.write("M.bas", "Attribute VB_Name = \"M\"\r\n");
+  folder.write("Copy.bas", "Attribute VB_Name = \"m\"\r\n");
+  std::filesystem::create_directory(folder.path("Folder.bas"));
+  ASSERT_EQ(mkfifo(folder.path("Pipe.bas").c_str(), 0600), 0);
+  const struct {
+    std::string entry, warning;
+  } cases[] = {
+      {"Module=X; Missing.bas", "Missing.bas: file not found"},
+      {"Module=X; C:\\vb\\M.bas", "C:\\vb\\M.bas: file not found"},
+      {"Module=X; Folder.bas", "Folder.bas: not a regular file"},
+      {"Module=X; Pipe.bas", "Pipe.bas: not a regular file"},
+      {"Module=X; Copy.bas", "Copy.bas: the project already has a component named M"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    folder.write("p.vbp", "Type=Exe\r\nModule=M; M.bas\r\n" + c.entry + "\r\nName=\"P\"\r\n");
+    const Project project = loadProject(vbp, CodePage());
+    EXPECT_EQ(project.name, "P");
+    EXPECT_EQ(namesAndTypes(project), (std::vector<std::pair<std::string, int32_t>>{{"M", 1}}));
+    EXPECT_EQ(project.leftOut, std::vector<std::string>{vbp + " line 3: " + c.warning + "; left out"});
+  }
+}
+
+TEST(ProjectLoader, SaveWritesTheChangedModulesThatCanBeWritten) {
+  TestFolder folder;
+  const auto vbp = folder.copySample();
+  Project project = loadProject(vbp, CodePage());
+  const std::string frx = folder.read("sample/forms/frmMain.frx");
+  const std::string counter = folder.read("sample/Counter.cls");
+  const auto counterTime = std::filesystem::last_write_time(folder.path("sample/Counter.cls"));
+
+  project.components[0].file->insertLines(0, {"' first"});  // Utilities
+  project.components[2].file->insertLines(0, {"' first"});  // frmMain
+  project.components[3].file->insertLines(0, {"' first"});  // MDIForm1
+  folder.write("sample/MDIForm1.frm", "edited elsewhere\r\n");
+
+  const std::vector<std::string> failures = saveProject(project);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0], folder.path("sample/MDIForm1.frm").string() + ": changed on disk since it was read; not written");
+  EXPECT_TRUE(folder.read("sample/Module1.bas").starts_with("Attribute VB_Name = \"Utilities\"\r\n' first\r\nOption"));
+  EXPECT_NE(folder.read("sample/forms/frmMain.frm").find("End\r\nAttribute VB_Name"), std::string::npos);
+  EXPECT_EQ(folder.read("sample/MDIForm1.frm"), "edited elsewhere\r\n");
+  EXPECT_EQ(folder.read("sample/forms/frmMain.frx"), frx);
+  EXPECT_EQ(folder.read("sample/Counter.cls"), counter);
+  EXPECT_EQ(std::filesystem::last_write_time(folder.path("sample/Counter.cls")), counterTime);
+  EXPECT_TRUE(project.components[3].file->changed());
+  EXPECT_FALSE(project.components[0].file->changed());
+}
+
+}  // namespace
+}  // namespace ide

@@ -1,0 +1,83 @@
+#include "quendrilax/host/module_copy.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/runtime/error.h"
+#include "platform/runtime/strings.h"
+
+namespace host {
+
+namespace {
+
+[[noreturn]] void raiseAsTheIde(int32_t number) { vb::raise(number, "VBIDE"); }
+
+// A line the IDE gives holds no line end of its own, so CR LF between them is unambiguous; a
+// lone CR stays inside its line, as the IDE keeps it. The text ends with CR LF.
+void splitAtCrLf(std::string_view text, std::vector<const char*>& lines) {
+  for (size_t start = 0; start < text.size(); start = text.find("\r\n", start) + 2) lines.push_back(text.data() + start);
+}
+
+// A kept line runs to the CR LF after it.
+std::string_view lineAt(const char* start) {
+  const char* end = start;
+  while (end[0] != '\r' || end[1] != '\n') ++end;
+  return {start, static_cast<size_t>(end - start)};
+}
+
+}  // namespace
+
+void ModuleCopy::take(std::vector<std::string> pieces) {
+  std::vector<const char*> lines;
+  lines.reserve(static_cast<size_t>(CountOfLines()));
+  for (std::string& piece : pieces) {
+    std::string& kept = texts_.emplace_back();
+    kept.reserve(piece.size() + 2);
+    kept.append(piece).append("\r\n");
+    piece = std::string();
+    splitAtCrLf(kept, lines);
+  }
+  if (lines.size() != static_cast<size_t>(CountOfLines())) {
+    texts_.clear();
+    return giveUp();
+  }
+  lines_ = vb::GapBuffer<const char*>(std::move(lines));
+  state_ = State::Held;
+}
+
+std::string ModuleCopy::Lines(vb::Long start, vb::Long count) const {
+  if (count < 0) raiseAsTheIde(vb::err::InvalidProcedureCall);
+  const vb::Long lines = CountOfLines();
+  if (start < 1 || start > lines || count > lines - start + 1) raiseAsTheIde(vb::err::SubscriptOutOfRange);
+  std::string out;
+  for (vb::Long n = start; n < start + count; ++n) {
+    if (n > start) out += "\r\n";
+    out += lineAt(lines_[static_cast<size_t>(n - 1)]);
+  }
+  return out;
+}
+
+void ModuleCopy::checkInsertion(vb::Long line) const {
+  if (line < 1 || line > CountOfLines() + 1) raiseAsTheIde(vb::err::SubscriptOutOfRange);
+}
+
+void ModuleCopy::inserted(vb::Long line, std::string_view text) {
+  const std::vector<std::string> pieces = vb::splitCodeLines(text);
+  if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()));
+  if (!holdsText()) return;
+  std::string& kept = roomFor(text.size() + pieces.size() + 2);  // at most one more byte a line end, or "\r\n" after ""
+  const size_t from = kept.size();
+  for (const std::string& piece : pieces) kept.append(piece).append("\r\n");
+  std::vector<const char*> lines;
+  lines.reserve(pieces.size());
+  splitAtCrLf(std::string_view(kept).substr(from), lines);
+  lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
+}
+
+std::string& ModuleCopy::roomFor(size_t size) {
+  if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < size)
+    texts_.emplace_back().reserve(std::max(size, kTextAtLeast));
+  return texts_.back();
+}
+
+}  // namespace host

@@ -1,0 +1,107 @@
+#include "quendrilax/host/read_cache.h"
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/automation/channel.h"
+
+namespace host {
+
+namespace {
+
+// Entries by the object they describe; each keeps its object, so no other one can take its
+// address while the cache is open.
+template <class T>
+class ByObject {
+ public:
+  T& of(const vb::Variant& object) {
+    const vb::ObjectRef ref = object.toObject();
+    auto [it, added] = entries_.try_emplace(ref.get());
+    if (added) it->second.first = ref;
+    return it->second.second;
+  }
+
+ private:
+  std::unordered_map<const void*, std::pair<vb::ObjectRef, T>> entries_;
+};
+
+thread_local bool enabled = true;
+thread_local bool posting = false;
+
+// The insertions posted so far, done; one the IDE refused is raised as the error it was.
+void awaitInsertions() {
+  try {
+    automation::flushPostedCalls();
+  } catch (automation::PostedCallFailed& failed) {
+    throw std::move(failed.error);
+  }
+}
+
+}  // namespace
+
+struct ReadCache::Held {
+  ByObject<ModuleCopy> modules;
+  ByObject<ComponentFacts> components;
+  ByObject<ControlNames> designers;
+};
+
+std::unique_ptr<ReadCache::Held>& ReadCache::held() {
+  thread_local std::unique_ptr<Held> open;
+  return open;
+}
+
+// A wrapper over Nothing raises as it did; there is nothing to remember of it.
+ReadCache::Held* ReadCache::heldFor(const vb::Variant& object) {
+  if (!object.isObject() || object.isNothing()) return nullptr;
+  return held().get();
+}
+
+ReadCache::ReadCache() {
+  if (!enabled || held()) return;
+  held() = std::make_unique<Held>();
+  opened_ = true;
+}
+
+ReadCache::~ReadCache() {
+  if (opened_) held().reset();
+}
+
+void ReadCache::setEnabled(bool on) { enabled = on; }
+
+void ReadCache::postingInsertions(const std::function<void()>& body) {
+  const bool outer = std::exchange(posting, held() != nullptr);
+  struct Restore {
+    bool outer;
+    ~Restore() { posting = outer; }
+  } restore{outer};
+  try {
+    body();
+  } catch (automation::PostedCallFailed& failed) {
+    // Flushed by a call of some procedure body ran; the insertion failed before that call.
+    throw std::move(failed.error);
+  } catch (...) {
+    awaitInsertions();
+    throw;
+  }
+  awaitInsertions();
+}
+
+bool ReadCache::postsInsertions() { return posting; }
+
+ModuleCopy* ReadCache::copyOf(const vb::Variant& module) {
+  Held* h = heldFor(module);
+  return h ? &h->modules.of(module) : nullptr;
+}
+
+ComponentFacts* ReadCache::factsOf(const vb::Variant& component) {
+  Held* h = heldFor(component);
+  return h ? &h->components.of(component) : nullptr;
+}
+
+ControlNames* ReadCache::controlNamesOf(const vb::Variant& designer) {
+  Held* h = heldFor(designer);
+  return h ? &h->designers.of(designer) : nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,78 @@
+#pragma once
+// One operation of the add-in on the IDE (one DoIt, one paste) reads what it needs of the
+// IDE's objects across the channel once: a module's line count and its text (in pieces of
+// 4,096 lines), and what the event-procedure test reads of a component (its type, its
+// designer, its controls' names).
+// The operation opens a ReadCache for its run; while it is open the host wrappers answer from
+// memory after the first read and apply the add-in's own insertions to what they hold. It is
+// exact because it lives no longer than the operation, during which nothing else changes
+// those objects. A read that fails is not remembered, so it fails again where it would.
+//
+// The insertions of an operation need no answer but an error, so inside postingInsertions
+// they go across without waiting (automation::post): the copy checks each as the IDE checks
+// it, so that the IDE can refuse one only when the channel has broken, and what the IDE does
+// refuse is raised as the error of the procedure that inserted, before anything after it.
+//
+//   void PasteErrorHandler(...) {
+//     const host::ReadCache cache;
+//     ...
+//   }
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quendrilax/host/module_copy.h"
+#include "platform/runtime/variant.h"
+
+namespace host {
+
+// What the event-procedure test has read of one component.
+struct ComponentFacts {
+  std::optional<vb::Long> type;
+  std::optional<vb::Variant> designer;
+};
+
+// A designer's controls as far as their names have been read, in the collection's order.
+struct ControlNames {
+  std::optional<vb::Variant> controls;
+  std::optional<vb::Long> count;
+  std::vector<std::string> names;
+};
+
+class ReadCache {
+ public:
+  // Opens the cache, or joins the one already open, which then lives on to its own end.
+  ReadCache();
+  ~ReadCache();
+  ReadCache(const ReadCache&) = delete;
+  ReadCache& operator=(const ReadCache&) = delete;
+
+  // For tests: with the cache off every read goes to the IDE, as it did before there was one.
+  static void setEnabled(bool enabled);
+
+  // What the open cache holds for the object, created empty at the first question; null while
+  // no cache is open.
+  static ModuleCopy* copyOf(const vb::Variant& module);
+  static ComponentFacts* factsOf(const vb::Variant& component);
+  static ControlNames* controlNamesOf(const vb::Variant& designer);
+
+  // Runs body, in which InsertLines on a module whose text the cache holds is posted. At its
+  // end, and before an error leaves it, it waits for the IDE to have done the insertions; one
+  // that failed there is raised here in the place of whatever came after it.
+  static void postingInsertions(const std::function<void()>& body);
+  // Whether InsertLines may be posted now.
+  static bool postsInsertions();
+
+ private:
+  struct Held;
+  // The cache of the operation running on this thread; null while none is open.
+  static std::unique_ptr<Held>& held();
+  static Held* heldFor(const vb::Variant& object);
+
+  bool opened_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,181 @@
+#include "quendrilax/host/vbide.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "quendrilax/host/read_cache.h"
+#include "platform/automation/call.h"
+#include "platform/automation/channel.h"
+
+namespace host {
+
+using automation::call;
+using automation::get;
+
+namespace {
+
+// The value held, else the one asked for, which is then held; a failing question holds
+// nothing. Without a place to hold it (no cache open) every call asks.
+template <class T, class Ask>
+T remembered(std::optional<T>* held, Ask&& ask) {
+  if (!held) return ask();
+  if (!*held) *held = ask();
+  return **held;
+}
+
+std::string askLines(const vb::Variant& module, vb::Long startLine, vb::Long count) {
+  return get(module, "Lines", {vb::Variant(startLine), vb::Variant(count)}).toString();
+}
+
+// The module's lines fill the copy in pieces of this many: one piece of the whole module would
+// cost both processes several copies of it at once, for next to no round trips saved.
+constexpr vb::Long kLinesAtOnce = 4096;
+
+// Fills the copy from the IDE, the pieces asked for together: the IDE makes the next while
+// this side takes in the last. When that fails the copy leaves every read to the IDE, so that
+// an error comes from the read that meets it.
+void readWholeText(ModuleCopy& copy, const CodeModule& module) {
+  try {
+    const vb::Long count = module.CountOfLines();
+    std::vector<automation::Args> requests;
+    for (vb::Long start = 1; start <= count; start += kLinesAtOnce)
+      requests.push_back({vb::Variant(start), vb::Variant(std::min(kLinesAtOnce, count - start + 1))});
+    std::vector<std::string> pieces;
+    for (vb::Variant& piece : automation::getEach(module.object(), "Lines", std::move(requests)))
+      pieces.push_back(std::move(piece).toString());
+    copy.take(std::move(pieces));
+  } catch (const vb::Error&) {
+    copy.giveUp();
+  }
+}
+
+// The names of the controls 1 .. count, each step for all controls in one wait (Item,
+// Properties, Item("Name"), Value) rather than four waits a control. Nothing when a read
+// fails: read one by one, the names then meet the error where it belongs.
+std::vector<std::string> namesReadTogether(const VBControls& controls, vb::Long count) {
+  try {
+    std::vector<automation::Args> indexes;
+    for (vb::Long i = 1; i <= count; ++i) indexes.push_back({vb::Variant(i)});
+    const std::vector<vb::Variant> items = automation::getEach(controls.object(), "Item", std::move(indexes));
+    const std::vector<vb::Variant> properties = automation::getOfEach(items, "Properties");
+    const std::vector<vb::Variant> nameProperties = automation::getOfEach(properties, "Item", {vb::Variant("Name")});
+    std::vector<std::string> names;
+    for (vb::Variant& value : automation::getOfEach(nameProperties, "Value"))
+      names.push_back(std::move(value).toString());
+    return names;
+  } catch (const vb::Error&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string CodeModule::Name() const { return get(object_, "Name").toString(); }
+
+vb::Long CodeModule::CountOfLines() const {
+  ModuleCopy* copy = ReadCache::copyOf(object_);
+  if (copy && copy->knowsCount()) return copy->CountOfLines();
+  const vb::Long count = get(object_, "CountOfLines").toLong();
+  if (copy) copy->setCount(count);
+  return count;
+}
+
+std::string CodeModule::Lines(vb::Long startLine, vb::Long count) const {
+  ModuleCopy* copy = ReadCache::copyOf(object_);
+  if (copy && copy->wantsText()) readWholeText(*copy, *this);
+  if (copy && copy->holdsText()) return copy->Lines(startLine, count);
+  return askLines(object_, startLine, count);
+}
+
+void CodeModule::InsertLines(vb::Long line, std::string_view text) const {
+  ModuleCopy* copy = ReadCache::copyOf(object_);
+  if (copy && copy->holdsText() && ReadCache::postsInsertions()) {
+    copy->checkInsertion(line);
+    automation::post(object_, "InsertLines", {vb::Variant(line), vb::Variant(text)});
+  } else {
+    call(object_, "InsertLines", {vb::Variant(line), vb::Variant(text)});
+  }
+  if (copy) copy->inserted(line, text);
+}
+
+vb::Variant Property::Value() const { return get(object_, "Value"); }
+
+Property Properties::Item(std::string_view name) const { return Property(get(object_, "Item", {vb::Variant(name)})); }
+
+Properties VBControl::Properties() const { return host::Properties(get(object_, "Properties")); }
+
+vb::Long VBControls::Count() const { return get(object_, "Count").toLong(); }
+
+VBControl VBControls::Item(vb::Long index) const { return VBControl(get(object_, "Item", {vb::Variant(index)})); }
+
+VBControls Designer::VBControls() const { return host::VBControls(get(object_, "VBControls")); }
+
+bool Designer::HasControlNamed(std::string_view name) const {
+  ControlNames unheld;
+  ControlNames* held = ReadCache::controlNamesOf(object_);
+  ControlNames& known = held ? *held : unheld;
+  const auto isKnown = [&] { return std::ranges::find(known.names, name) != known.names.end(); };
+  if (isKnown()) return true;
+  const host::VBControls controls(remembered(&known.controls, [&] { return VBControls().object(); }));
+  const vb::Long count = remembered(&known.count, [&] { return controls.Count(); });
+  // Names that are held are all read at once: the test for one name comes before the tests
+  // for the others, which mostly name no control.
+  if (held && known.names.empty()) {
+    known.names = namesReadTogether(controls, count);
+    if (isKnown()) return true;
+  }
+  while (static_cast<vb::Long>(known.names.size()) < count) {
+    const auto index = static_cast<vb::Long>(known.names.size()) + 1;
+    known.names.push_back(controls.Item(index).Properties().Item("Name").Value().toString());
+    if (known.names.back() == name) return true;
+  }
+  return false;
+}
+
+std::string VBComponent::Name() const { return get(object_, "Name").toString(); }
+
+vb::Long VBComponent::Type() const {
+  ComponentFacts* facts = ReadCache::factsOf(object_);
+  return remembered(facts ? &facts->type : nullptr, [&] { return get(object_, "Type").toLong(); });
+}
+
+CodeModule VBComponent::CodeModule() const { return host::CodeModule(get(object_, "CodeModule")); }
+
+Designer VBComponent::Designer() const {
+  ComponentFacts* facts = ReadCache::factsOf(object_);
+  return host::Designer(remembered(facts ? &facts->designer : nullptr, [&] { return get(object_, "Designer"); }));
+}
+
+vb::Long VBComponents::Count() const { return get(object_, "Count").toLong(); }
+
+VBComponent VBComponents::Item(const vb::Variant& indexOrName) const {
+  return VBComponent(get(object_, "Item", {indexOrName}));
+}
+
+VBComponents VBProject::VBComponents() const { return host::VBComponents(get(object_, "VBComponents")); }
+
+CodeModule CodePane::CodeModule() const { return host::CodeModule(get(object_, "CodeModule")); }
+
+void CommandBarControl::setCaption(std::string_view caption) const {
+  automation::let(object_, "Caption", vb::Variant(caption));
+}
+
+void CommandBarControl::Delete() const { call(object_, "Delete"); }
+
+CommandBarControl CommandBar::AddControl(vb::Long type) const {
+  return CommandBarControl(call(get(object_, "Controls"), "Add", {vb::Variant(type)}));
+}
+
+CommandBar CommandBars::Item(std::string_view name) const { return CommandBar(get(object_, "Item", {vb::Variant(name)})); }
+
+VBProject VBE::ActiveVBProject() const { return VBProject(get(object_, "ActiveVBProject")); }
+
+CodePane VBE::ActiveCodePane() const { return CodePane(get(object_, "ActiveCodePane")); }
+
+CommandBars VBE::CommandBars() const { return host::CommandBars(get(object_, "CommandBars")); }
+
+vb::Variant VBE::CommandBarEvents(const CommandBarControl& control) const {
+  return get(get(object_, "Events"), "CommandBarEvents", {control.object()});
+}
+
+}  // namespace host

@@ -1,0 +1,30 @@
+#pragma once
+// Module processing and the error-routine paste: public and private routines of frmAddIn that
+// take what they use of the main window as a parameter, so that they do not depend on it.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "quendrilax/host/vbide.h"
+#include "platform/runtime/arithmetic.h"
+#include "quendrilax/templates/template_texts.h"
+
+namespace quendrilax {
+
+// What processing uses of the main window: the IDE root object it was handed, the live
+// templates and its status line.
+struct MainWindowParts {
+  host::VBE VBInstance;
+  Templates& templates;
+  std::function<void(const std::string&)> Feedback;
+};
+
+// sModuleName omitted: the module of the active code pane.
+void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName,
+          vb::Boolean bSkipHeader, vb::Boolean bSkipFooter);
+
+void PasteErrorHandler(const MainWindowParts& window);
+
+}  // namespace quendrilax

@@ -1,0 +1,109 @@
+// DoIt with the default templates on generated standard modules, against reading and writing
+// the same text once through the same code module; prints the ratio of the two.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "quendrilax/host/fake/fake_ide.h"
+#include "quendrilax/processing/module_processing.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A standard module of exactly `size` lines: declarations, then procedures of nine lines.
+Lines generateModule(size_t size) {
+  Lines lines{"Option Explicit", "Private mTotal As Long", ""};
+  for (int i = 0; lines.size() + 9 <= size; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 2 == 0) {
+      lines.insert(lines.end(), {"Public Function Compute" + n + "(ByVal a As Long, ByVal b As Long) As Long",
+                                 "    Dim c As Long", "    c = a + b", "    If c > 100 Then", "        c = 100",
+                                 "    End If", "    Compute" + n + " = c", "End Function", ""});
+    } else {
+      lines.insert(lines.end(), {"Private Sub Accumulate" + n + "(ByVal x As Long)", "    ' keeps a running total",
+                                 "    mTotal = mTotal + x", "    If mTotal < 0 Then", "        mTotal = 0",
+                                 "    End If", "    Debug.Print mTotal", "End Sub", ""});
+    }
+  }
+  while (lines.size() < size) lines.push_back("' end of module");
+  return lines;
+}
+
+struct Project {
+  explicit Project(const Lines& lines) { vbe->showCodePane(vbe->project->add("Module1", host::fake::StdModule, lines)); }
+  std::shared_ptr<host::fake::VBE> vbe = std::make_shared<host::fake::VBE>();
+  quendrilax::Templates templates;
+  quendrilax::MainWindowParts window{host::VBE(vb::Variant(vbe)), templates, [](const std::string&) {}};
+};
+
+void BM_DoIt(benchmark::State& state) {
+  const Lines lines = generateModule(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Project project(lines);
+    state.ResumeTiming();
+    quendrilax::DoIt(project.window, std::nullopt, vb::False, vb::False);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The baseline: every line read once, and the whole text written once into an empty module.
+void BM_ReadAndWriteOnce(benchmark::State& state) {
+  const Lines lines = generateModule(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Project project(lines);
+    const auto target = std::make_shared<host::fake::CodeModule>("Copy", Lines{});
+    state.ResumeTiming();
+    const host::CodeModule source = host::VBE(vb::Variant(project.vbe)).ActiveCodePane().CodeModule();
+    std::string text;
+    const vb::Long count = source.CountOfLines();
+    for (vb::Long n = 1; n <= count; ++n) text.append(source.Lines(n, 1)).append("\r\n");
+    host::CodeModule(vb::Variant(target)).InsertLines(1, text);
+    benchmark::DoNotOptimize(target->CountOfLines());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_DoIt)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndWriteOnce)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
+
+// The console's report, then for each module size DoIt's time over the baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const std::string name = run.benchmark_name();
+      const size_t slash = name.find('/');
+      times_[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    for (const auto& [size, doIt] : times_["BM_DoIt"]) {
+      const auto baseline = times_["BM_ReadAndWriteOnce"].find(size);
+      if (baseline != times_["BM_ReadAndWriteOnce"].end())
+        GetOutputStream() << "DoIt / read and write once, " << size << " lines: " << doIt / baseline->second << "\n";
+    }
+    ConsoleReporter::Finalize();
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}

@@ -1,0 +1,424 @@
+#include "quendrilax/processing/module_processing.h"
+
+#include "quendrilax/host/read_cache.h"
+#include "quendrilax/processing/processing_fixture.h"
+
+namespace quendrilax {
+namespace {
+
+const Lines kModule1 = {
+    "Option Explicit",
+    "Public Sub Increment()",
+    "    mCount = mCount + 1",
+    "End Sub",
+    "Private Function Twice(ByVal x As Long) As Long",
+    "    Twice = 2 * x",
+    "End Function",
+};
+
+class DoItTest : public ProcessingTest {
+ protected:
+  Lines header(const std::string& name) const {
+    return {"\t'", "\t' Author:  Some Programmer - " + today, "\t'",
+            "\tCONST sPROCEDURE As String = \"" + name + "\"", "", "\tOn Error Goto ErrorHandler"};
+  }
+  static Lines footer(const std::string& kind, bool event) {
+    Lines lines{"", "    Exit " + kind, "ErrorHandler:"};
+    if (event) {
+      lines.insert(lines.end(), {"    ShowError \"\", msMODULE, sPROCEDURE", "    "});
+    } else {
+      lines.insert(lines.end(), {"    ", "    Err.Raise Number:=Err.Number, _",
+                                 "            Source:=Err.Source & \"..\" & msMODULE & \".\" & sPROCEDURE, _",
+                                 "            Description:=Err.Description"});
+    }
+    lines.insert(lines.end(), {"    Exit " + kind, "    Resume", "\t'"});
+    return lines;
+  }
+  static Lines join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  }
+  std::string completion(const std::string& module, int m, int h, int f) const {
+    return module + " Complete.  Module:" + std::to_string(m) + ", Headers:" + std::to_string(h) +
+           ", Footers:" + std::to_string(f);
+  }
+  void run(vb::Boolean bSkipHeader = vb::False, vb::Boolean bSkipFooter = vb::False) {
+    DoIt(window, std::nullopt, bSkipHeader, bSkipFooter);
+  }
+};
+
+TEST_F(DoItTest, NoActiveCodeWindow) {
+  const auto module1 = add("Module1", kModule1);
+  run();
+  EXPECT_EQ(feedback, Lines{"No active code window."});
+  EXPECT_EQ(module1->module->lines(), kModule1);
+}
+
+TEST_F(DoItTest, Module1GetsItsHeadersAndFootersOnceOnly) {
+  const auto module1 = open("Module1", kModule1);
+  run();
+  const Lines expected = join({{"Private Const msMODULE As String = \"Module1\"", "Option Explicit",
+                                "Public Sub Increment()"},
+                               header("Increment"),
+                               {"    mCount = mCount + 1"},
+                               footer("Sub", false),
+                               {"End Sub", "Private Function Twice(ByVal x As Long) As Long"},
+                               header("Twice"),
+                               {"    Twice = 2 * x"},
+                               footer("Function", false),
+                               {"End Function"}});
+  EXPECT_EQ(module1->module->lines(), expected);
+  EXPECT_EQ(feedback, (Lines{"Working on Module1", completion("Module1", 1, 2, 2)}));
+
+  feedback.clear();
+  run();
+  EXPECT_EQ(module1->module->lines(), expected);
+  EXPECT_EQ(feedback, (Lines{"Working on Module1", completion("Module1", 0, 0, 0)}));
+}
+
+TEST_F(DoItTest, EventProceduresReportAndOthersRaise) {
+  const auto form = open("frmMain", {"Private Sub cmd_Click()", "End Sub", "Private Sub Helper()", "End Sub"},
+                         host::fake::Form, {"cmd"});
+  run();
+  EXPECT_EQ(form->module->lines(),
+            join({{"Private Const msMODULE As String = \"frmMain\"", "Private Sub cmd_Click()"}, header("cmd_Click"),
+                  footer("Sub", true), {"End Sub", "Private Sub Helper()"}, header("Helper"), footer("Sub", false),
+                  {"End Sub"}}));
+}
+
+TEST_F(DoItTest, ANamedModuleOfTheProject) {
+  open("Other", {"Sub A()", "End Sub"});
+  const auto module1 = add("Module1", kModule1);
+  DoIt(window, std::string("Module1"), vb::False, vb::False);
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 2, 2));
+  EXPECT_EQ(module1->module->lines().size(), kModule1.size() + 1 + 2 * (6 + 10));
+
+  const Raised r = raisedBy([&] { DoIt(window, std::string("Nowhere"), vb::False, vb::False); });
+  EXPECT_EQ(r.number, 9);
+  EXPECT_EQ(r.source, "VBIDE..frmAddIn.DoIt");
+}
+
+TEST_F(DoItTest, HeaderOnlyThenFooterOnly) {
+  const auto module1 = open("Module1", kModule1);
+  run(vb::False, vb::True);
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 2, 0));
+  run(vb::True, vb::False);
+  EXPECT_EQ(feedback.back(), completion("Module1", 0, 0, 2));
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 0, 0, 0));
+
+  const auto module2 = open("Module2", kModule1);
+  run(vb::True, vb::False);
+  EXPECT_EQ(feedback.back(), completion("Module2", 1, 0, 2));
+  EXPECT_EQ(module2->module->lines()[3], "    mCount = mCount + 1");
+}
+
+TEST_F(DoItTest, ExistingCommentsCountAsHeadersAndFooters) {
+  const Lines lines{"Private Const msMODULE As String = \"Module1\"",
+                    "Sub Commented()",
+                    "  ' already documented",
+                    "    x = 1",
+                    "\t' already closed",
+                    "End Sub",
+                    "Sub BlankMarkers()",
+                    "    '",  // a marker whose tab came back as blanks
+                    "    x = 1",
+                    "    '",
+                    "End Sub"};
+  const auto module1 = open("Module1", lines);
+  run();
+  EXPECT_EQ(module1->module->lines(), lines);
+  EXPECT_EQ(feedback.back(), completion("Module1", 0, 0, 0));
+}
+
+TEST_F(DoItTest, AnEmptyModuleGetsTheModuleHeaderOnly) {
+  const auto module1 = open("Module1", {});
+  run();
+  EXPECT_EQ(module1->module->lines(), Lines{"Private Const msMODULE As String = \"Module1\""});
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 0, 0));
+}
+
+TEST_F(DoItTest, TheWalkStartsAtAnExistingModuleHeader) {
+  const auto module1 = open("Module1", {"Sub Above()", "End Sub", "PRIVATE CONST MSMODULE AS STRING = \"MODULE1\"",
+                                        "Sub Below()", "End Sub"});
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 0, 1, 1));
+  EXPECT_EQ(module1->module->lines()[1], "End Sub");
+}
+
+TEST_F(DoItTest, AModuleHeaderOfSeveralLinesIsFoundWhereItsLinesFollowEachOther) {
+  templates.txt(Templates::Module) = "' Module %o\r\n' Generated\r\n";
+  const auto module1 = open("Module1", {"' module module1", "Sub A()", "End Sub", "' Generated"});
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 1, 1));
+  const Lines once = module1->module->lines();
+  EXPECT_EQ(Lines(once.begin(), once.begin() + 3), (Lines{"' Module Module1", "' Generated", "' module module1"}));
+
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 0, 0, 0));
+  EXPECT_EQ(module1->module->lines(), once);
+
+  // Without a final line end the last line needs only to begin with the text.
+  templates.txt(Templates::Module) = "' Module %o\r\n' Gen";
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 0, 0, 0));
+}
+
+TEST_F(DoItTest, AProcedureWithoutClosingLineEndsTheWalk) {
+  const auto module1 = open("Module1", {"Sub A()", "    x = 1"});
+  run(vb::True, vb::False);
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 0, 0));
+}
+
+TEST_F(DoItTest, AClosingLineBelowTheNextDeclarationIsNotThisProceduresOwn) {
+  const auto module1 = open("Module1", {"Sub NoEnd()", "    x = 1", "Sub Next()", "End Sub"});
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 1, 1));
+  EXPECT_EQ(module1->module->lines(),
+            join({{"Private Const msMODULE As String = \"Module1\"", "Sub NoEnd()", "    x = 1", "Sub Next()"},
+                  header("Next"), footer("Sub", false), {"End Sub"}}));
+}
+
+TEST_F(DoItTest, IndentedProceduresGetTheirPairInPlace) {
+  const auto module1 = open("Module1", {"  Sub Indented()", "    x = 1", "  End Sub", "\tFunction Tabbed() As Long",
+                                        "\tEnd Function"});
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 2, 2));
+  EXPECT_EQ(module1->module->lines(),
+            join({{"Private Const msMODULE As String = \"Module1\"", "  Sub Indented()"}, header("Indented"),
+                  {"    x = 1"}, footer("Sub", false), {"  End Sub", "\tFunction Tabbed() As Long"},
+                  header("Tabbed"), footer("Function", false), {"\tEnd Function"}}));
+}
+
+// Which halves a procedure gets, by its lines and the flags. A full run gives both or
+// neither, and a second full run adds nothing.
+TEST_F(DoItTest, HeadersAndFootersGoInAsPairs) {
+  enum Mode { Full, HeaderOnly, FooterOnly };
+  const struct {
+    std::string what;
+    Lines lines;
+    Mode mode;
+    int headers, footers;
+  } cases[] = {
+      {"plain", {"Sub A()", "    x = 1", "End Sub"}, Full, 1, 1},
+      {"indented", {"  Sub A()", "    x = 1", "  End Sub"}, Full, 1, 1},
+      {"tab-indented", {"\tPrivate Function F() As Long", "\t\tF = 1", "\tEnd Function"}, Full, 1, 1},
+      {"empty body", {"Sub A()", "End Sub"}, Full, 1, 1},
+      {"user comment first", {"Sub A()", "    ' does a thing", "    x = 1", "End Sub"}, Full, 1, 1},
+      {"user comment last", {"Sub A()", "    x = 1", "    ' done", "End Sub"}, Full, 1, 1},
+      {"comments in both places", {"Sub A()", "    ' a", "    x = 1", "\t' b", "End Sub"}, Full, 0, 0},
+      {"one comment is both places", {"Sub A()", "  ' only", "End Sub"}, Full, 0, 0},
+      {"no closing line", {"Sub A()", "    x = 1"}, Full, 0, 0},
+      {"commented closing line", {"Sub A()", "    x = 1", "' End Sub"}, Full, 0, 0},
+      {"closing line of another kind", {"Sub A()", "    x = 1", "End Function"}, Full, 0, 0},
+      {"own ErrorHandler label", {"Sub A()", "    x = 1", "ErrorHandler:", "    Beep", "End Sub"}, Full, 0, 0},
+      {"own label, other case, indented", {"Sub A()", "  errorHANDLER: Beep", "End Sub"}, Full, 0, 0},
+      {"another label", {"Sub A()", "Retry:", "    x = 1", "End Sub"}, Full, 1, 1},
+      {"numeric label", {"Sub A()", "10: x = 1", "20  x = 2", "End Sub"}, Full, 1, 1},
+      {"named argument", {"Sub A()", "    Err.Raise _", "        ErrorHandler:=1", "End Sub"}, Full, 1, 1},
+      {"own On Error GoTo", {"Sub A()", "    On Error GoTo Fail", "    Exit Sub", "Fail:", "End Sub"}, Full, 0, 0},
+      {"own handler, any blanks, any case", {"Sub A()", "    on  error\tgoto Fail", "End Sub"}, Full, 0, 0},
+      {"own handler behind a line number", {"Sub A()", "10  On Error GoTo 100", "100 Resume Next", "End Sub"}, Full, 0, 0},
+      {"own handler behind a label", {"Sub A()", "Start: On Error GoTo Fail", "End Sub"}, Full, 0, 0},
+      {"On Error Resume Next", {"Sub A()", "    On Error Resume Next", "End Sub"}, Full, 1, 1},
+      {"On Error GoTo 0", {"Sub A()", "    On Error GoTo 0", "End Sub"}, Full, 1, 1},
+      {"On Error GoTo -1", {"Sub A()", "    On Error GoTo -1", "End Sub"}, Full, 1, 1},
+      {"a handler in a comment", {"Sub A()", "    x = 1 ' On Error GoTo Fail", "End Sub"}, Full, 1, 1},
+      // One flag set: that half alone, with its own test.
+      {"header: comment first", {"Sub A()", "    ' mine", "End Sub"}, HeaderOnly, 0, 0},
+      {"header: comment last", {"Sub A()", "    x = 1", "    ' mine", "End Sub"}, HeaderOnly, 1, 0},
+      {"header: no closing line", {"Sub A()", "    x = 1"}, HeaderOnly, 1, 0},
+      {"header: own handler", {"Sub A()", "    On Error GoTo Fail", "End Sub"}, HeaderOnly, 0, 0},
+      {"footer: comment last", {"Sub A()", "    x = 1", "    ' mine", "End Sub"}, FooterOnly, 0, 0},
+      {"footer: comment first", {"Sub A()", "    ' mine", "    x = 1", "End Sub"}, FooterOnly, 0, 1},
+      {"footer: own label", {"Sub A()", "ErrorHandler:", "End Sub"}, FooterOnly, 0, 0},
+      {"footer: own handler, no label of its", {"Sub A()", "    On Error GoTo Fail", "Fail:", "End Sub"}, FooterOnly, 0, 1},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "Module" + std::to_string(++n);
+    const Lines lines = join({{"Private Const msMODULE As String = \"" + name + "\""}, c.lines});
+    const auto module = open(name, lines);
+    run(vb::toBoolean(c.mode == FooterOnly), vb::toBoolean(c.mode == HeaderOnly));
+    EXPECT_EQ(feedback.back(), completion(name, 0, c.headers, c.footers)) << c.what;
+    if (c.headers + c.footers == 0) {
+      EXPECT_EQ(module->module->lines(), lines) << c.what;
+    }
+    if (c.mode != Full) continue;
+    run();
+    EXPECT_EQ(feedback.back(), completion(name, 0, 0, 0)) << c.what;
+  }
+}
+
+TEST_F(DoItTest, AUserCommentStaysWhereItWasBesideTheInsertedPair) {
+  const auto module1 = open("Module1", {"Private Const msMODULE As String = \"Module1\"", "Sub A()", "    ' mine",
+                                        "    x = 1", "End Sub"});
+  run();
+  EXPECT_EQ(module1->module->lines(),
+            join({{"Private Const msMODULE As String = \"Module1\"", "Sub A()"}, header("A"), {"    ' mine", "    x = 1"},
+                  footer("Sub", false), {"End Sub"}}));
+}
+
+// A module header written in another month, or before the module was renamed, still counts:
+// any text may stand where the template has a placeholder.
+TEST_F(DoItTest, AModuleHeaderIsFoundWhateverItsPlaceholdersStoodFor) {
+  const struct {
+    std::string what, moduleTemplate;
+    Lines lines;
+    int moduleHeaders;
+  } cases[] = {
+      {"renamed", Templates().txt(Templates::Module), {"PRIVATE CONST msMODULE As String = \"OldName\""}, 0},
+      {"dated", "' Written %d\r\nPrivate Const msMODULE As String = \"%o\"\r\n",
+       {"' written March, 2019", "Private Const msMODULE As String = \"Old\""}, 0},
+      {"dated, one line only", "' Written %d\r\nPrivate Const msMODULE As String = \"%o\"\r\n",
+       {"' Written March, 2019", "Option Explicit"}, 1},
+      {"last line begins with the text", "' %o by %n", {"' Old by anyone at all"}, 0},
+      {"last line must be whole", "' %o by\r\n", {"' Old by anyone"}, 1},
+      {"several placeholders on a line", "' %o (%t%n) of %d\r\n", {"' Old (x) of June, 1999"}, 0},
+      {"the text between placeholders must be there", "' %o (%n) of %d\r\n", {"' Old (x) June, 1999"}, 1},
+      {"sections resolved as in the expansion", "%f' event%f%m' %o%m\r\n", {"' Old"}, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    templates.txt(Templates::Module) = c.moduleTemplate;
+    const std::string name = "Module" + std::to_string(++n);
+    open(name, join({c.lines, {"Sub A()", "End Sub"}}));
+    run();
+    EXPECT_EQ(feedback.back(), completion(name, c.moduleHeaders, 1, 1)) << c.what;
+  }
+}
+
+TEST_F(DoItTest, SingleLineProceduresGetNothing) {
+  const Lines lines{"Public Sub Execute(ByVal x As Long): End Sub",
+                    "Private Function F() As Long: F = 1: end function   ' one-liner",
+                    "Property Get P() As Long: P = 1: End Property",
+                    "Sub Two(): x = 1: End Function: End Sub'note",
+                    "Sub NotOne(): x = 1",
+                    "End Sub"};
+  const auto module1 = open("Module1", lines);
+  run();
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 1, 1));
+  const Lines after = module1->module->lines();
+  EXPECT_EQ(Lines(after.begin() + 1, after.begin() + 6), Lines(lines.begin(), lines.begin() + 5));
+  EXPECT_EQ(after[6], "\t'");
+}
+
+TEST_F(DoItTest, ContinuedDeclarationsGetTheirHeaderBelowTheLastLine) {
+  const auto module1 = open("Module1", {"Public Function Sum(ByVal a As Long, _", "                    ByVal b As Long) As Long",
+                                        "    Sum = a + b", "End Function"});
+  run();
+  const Lines after = module1->module->lines();
+  ASSERT_GT(after.size(), 5u);
+  EXPECT_EQ(after[2], "                    ByVal b As Long) As Long");
+  EXPECT_EQ(after[3], "\t'");
+  EXPECT_EQ(after[6], "\tCONST sPROCEDURE As String = \"Sum\"");
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 1, 1));
+}
+
+TEST_F(DoItTest, ADeclarationOnTheLastLineGetsNothing) {
+  const auto module1 = open("Module1", {"Sub Last()"});
+  run();
+  EXPECT_EQ(module1->module->lines(), (Lines{"Private Const msMODULE As String = \"Module1\"", "Sub Last()"}));
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 0, 0));
+}
+
+// "&Header" reads the line after the declaration, past the module's end.
+TEST_F(DoItTest, ADeclarationOnTheLastLineEndsAHeaderRunWithNine) {
+  const auto module1 = open("Module1", {"Sub Last()"});
+  const Raised r = raisedBy([&] { run(vb::False, vb::True); });
+  EXPECT_EQ(r.number, 9);
+  EXPECT_EQ(r.source, "VBIDE..frmAddIn.DoIt");
+  EXPECT_EQ(module1->module->lines(), (Lines{"Private Const msMODULE As String = \"Module1\"", "Sub Last()"}));
+  EXPECT_EQ(feedback, Lines{"Working on Module1"});
+}
+
+// A host error in a scanner routine leaves DoIt with both names in its source, innermost first.
+TEST_F(DoItTest, ScannerErrorsTravelUpThroughDoIt) {
+  const std::string moduleHeader = "Private Const msMODULE As String = \"Module1\"";
+  const struct {
+    std::string moduleTemplate;
+    Lines lines;
+    vb::Long unreadable;
+    std::string source;
+  } cases[] = {
+      // the module-header search: Find for a template without placeholders
+      {"' Module\r\n", {"Option Explicit"}, 1, "VBIDE..frmAddIn.Find..frmAddIn.DoIt"},
+      {Templates().txt(Templates::Module), {"Option Explicit"}, 1, "VBIDE..frmAddIn.DoIt"},
+      // the walk
+      {Templates().txt(Templates::Module), {moduleHeader, "Option Explicit"}, 2, "VBIDE..frmAddIn.FindUm..frmAddIn.DoIt"},
+      {Templates().txt(Templates::Module), {moduleHeader, "Sub A()", "  x = 1", "End Sub"}, 3,
+       "VBIDE..frmAddIn.FindUm..frmAddIn.DoIt"},
+  };
+  for (const auto& c : cases) {
+    templates.txt(Templates::Module) = c.moduleTemplate;
+    const auto module1 = open("Module1", c.lines);
+    module1->module->unreadableLine = c.unreadable;
+    const Raised r = raisedBy([&] { run(); });
+    EXPECT_EQ(r.number, 440) << c.source;
+    EXPECT_EQ(r.source, c.source);
+    EXPECT_EQ(module1->module->lines(), c.lines);
+    vbe->project->components->items.clear();
+  }
+}
+
+TEST_F(DoItTest, ABrokenTemplateEndsTheCallAndKeepsWhatWasInserted) {
+  templates.txt(Templates::Footer) = "%fShowError\r\n";
+  const auto module1 = open("Module1", kModule1);
+  const Raised r = raisedBy([&] { run(); });
+  EXPECT_EQ(r.number, 5);
+  EXPECT_EQ(r.source, "Quendrilax..frmAddIn.IntelligentSelectiveDelete..frmAddIn.Substitute..frmAddIn.DoIt");
+  EXPECT_EQ(module1->module->lines().size(), kModule1.size() + 1);  // the module header, and no half of a pair
+  EXPECT_EQ(feedback, Lines{"Working on Module1"});
+}
+
+TEST_F(DoItTest, CountersOverflowBeyondSixteenBits) {
+  templates.txt(Templates::Header) = "";
+  Lines lines;
+  for (int i = 0; i < 32768; ++i) lines.insert(lines.end(), {"Sub P" + std::to_string(i) + "()", "End Sub"});
+  open("Module1", std::move(lines));
+  const Raised r = raisedBy([&] { run(vb::False, vb::True); });
+  EXPECT_EQ(r.number, 6);
+  EXPECT_EQ(r.source, "Quendrilax..frmAddIn.DoIt");
+}
+
+// The search for the module header reads every line once, and so does the walk, which also
+// reads the header it inserted; nothing is read again. With the read cache on, the IDE is
+// asked for the text once.
+TEST_F(DoItTest, EachLineIsReadOncePerPass) {
+  Lines lines{"Option Explicit", "Private mTotal As Long"};
+  for (int i = 0; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    lines.insert(lines.end(), {"Public Function F" + n + "(ByVal a As Long, _", "    ByVal b As Long) As Long",
+                               "    ' adds", "    F" + n + " = a + b", "End Function", "", "Sub S" + n + "(): End Sub"});
+  }
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "uncached");
+    host::ReadCache::setEnabled(cached);
+    const std::string name = cached ? "Cached" : "Uncached";
+    const auto component = open(name, lines);
+    run();
+    host::ReadCache::setEnabled(true);
+    EXPECT_EQ(feedback.back(), completion(name, 1, 50, 50));
+    EXPECT_EQ(component->module->readCount(), cached ? 1 : 2 * static_cast<int>(lines.size()) + 1);
+  }
+}
+
+// Every line is read a bounded number of times, also when no procedure has a closing line in
+// the first column: processing stays linear in the module's size.
+TEST_F(DoItTest, ReadsGrowLinearlyWithTheModule) {
+  const auto readsFor = [&](int procedures) {
+    Lines lines;
+    for (int i = 0; i < procedures; ++i) lines.insert(lines.end(), {"Sub P" + std::to_string(i) + "()", "  End Sub"});
+    lines.push_back("' end");
+    const auto component = open("M" + std::to_string(procedures), std::move(lines));
+    run();
+    return component->module->readCount();
+  };
+  const int small = readsFor(300);
+  const int large = readsFor(3000);
+  EXPECT_LT(large, small * 11);
+}
+
+}  // namespace
+}  // namespace quendrilax

@@ -1,0 +1,95 @@
+#include "quendrilax/processing/own_handling.h"
+
+#include <algorithm>
+
+#include "platform/runtime/strings.h"
+
+namespace quendrilax {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Letters beyond ASCII are letters of a name, as the IDE's code page has them.
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; }
+bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
+
+std::string_view skipBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+// The name or number at the start of text; empty when text starts with neither.
+std::string_view leadingWord(std::string_view text) {
+  if (text.empty()) return {};
+  size_t end = 0;
+  if (isDigit(text.front())) {
+    while (end < text.size() && isDigit(text[end])) ++end;
+  } else if (isLetter(text.front())) {
+    while (end < text.size() && isNameCharacter(text[end])) ++end;
+  }
+  return text.substr(0, end);
+}
+
+// Takes the keyword and the blanks after it off text, when text begins with them.
+bool consumeKeyword(std::string_view& text, std::string_view keyword) {
+  if (!vb::sameText(text.substr(0, keyword.size()), keyword)) return false;
+  const std::string_view rest = text.substr(keyword.size());
+  if (rest.empty() || !isBlank(rest.front())) return false;
+  text = skipBlanks(rest);
+  return true;
+}
+
+// The statement after the line's own number or label.
+std::string_view statementOf(std::string_view line) {
+  std::string_view text = skipBlanks(line);
+  const std::string_view word = leadingWord(text);
+  if (!labelOf(line).empty()) return skipBlanks(text.substr(word.size() + 1));
+  if (!word.empty() && isDigit(word.front()) && word.size() < text.size() && isBlank(text[word.size()]))
+    return skipBlanks(text.substr(word.size()));
+  return text;
+}
+
+// What the lines of a text define: their labels and whether one sets a handler.
+struct Handling {
+  std::vector<std::string_view> labels;
+  bool handler = false;
+
+  void add(std::string_view line) {
+    if (const std::string_view label = labelOf(line); !label.empty()) labels.push_back(label);
+    handler = handler || !handlerLabelOf(line).empty();
+  }
+  bool definesAny(const std::vector<std::string_view>& others) const {
+    return std::ranges::any_of(labels, [&](std::string_view label) {
+      return std::ranges::any_of(others, [&](std::string_view other) { return vb::sameText(label, other); });
+    });
+  }
+};
+
+}  // namespace
+
+std::string_view labelOf(std::string_view line) {
+  const std::string_view text = skipBlanks(line);
+  const std::string_view word = leadingWord(text);
+  if (word.empty() || word.size() >= text.size() || text[word.size()] != ':') return {};
+  if (word.size() + 1 < text.size() && text[word.size() + 1] == '=') return {};
+  return word;
+}
+
+std::string_view handlerLabelOf(std::string_view line) {
+  std::string_view text = statementOf(line);
+  if (!consumeKeyword(text, "On") || !consumeKeyword(text, "Error") || !consumeKeyword(text, "GoTo")) return {};
+  const std::string_view label = text.substr(0, text.find_first_of(" \t:'"));
+  return label == "0" || label == "-1" ? std::string_view() : label;
+}
+
+bool clashesWithOwnHandling(const std::vector<std::string>& ownLines, const std::vector<std::string>& insertedTexts) {
+  Handling inserted;
+  for (const std::string& text : insertedTexts) vb::forEachCodeLine(text, [&](std::string_view line) { inserted.add(line); });
+  if (inserted.labels.empty() && !inserted.handler) return false;
+  Handling own;
+  for (const std::string& line : ownLines) own.add(line);
+  return inserted.definesAny(own.labels) || (inserted.handler && own.handler);
+}
+
+}  // namespace quendrilax

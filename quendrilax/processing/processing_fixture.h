@@ -1,0 +1,46 @@
+#pragma once
+// Test support: a fake IDE with one project, the live templates and a recorded status line.
+
+#include <gtest/gtest.h>
+
+#include "quendrilax/host/fake/fake_ide.h"
+#include "platform/runtime/date.h"
+#include "quendrilax/processing/module_processing.h"
+#include "tests/support/raised.h"
+
+namespace quendrilax {
+
+using tests::support::Raised;
+using tests::support::raisedBy;
+
+using Lines = std::vector<std::string>;
+
+class ProcessingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vb::setProjectName("Quendrilax"); }
+
+  std::shared_ptr<host::fake::VBComponent> add(const std::string& name, Lines lines,
+                                               vb::Long type = host::fake::StdModule,
+                                               const Lines& controls = {}) {
+    return vbe->project->add(name, type, std::move(lines), controls);
+  }
+  // A module shown in the active code pane.
+  std::shared_ptr<host::fake::VBComponent> open(const std::string& name, Lines lines,
+                                                vb::Long type = host::fake::StdModule, const Lines& controls = {}) {
+    auto component = add(name, std::move(lines), type, controls);
+    vbe->showCodePane(component);
+    return component;
+  }
+  host::CodeModule moduleOf(const std::shared_ptr<host::fake::VBComponent>& component) const {
+    return host::CodeModule(vb::Variant(component->module));
+  }
+
+  std::shared_ptr<host::fake::VBE> vbe = std::make_shared<host::fake::VBE>();
+  Templates templates;
+  Lines feedback;
+  MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
+                         [this](const std::string& text) { feedback.push_back(text); }};
+  const std::string today = vb::FormatDate(vb::Now(), "mmmm, yyyy");
+};
+
+}  // namespace quendrilax

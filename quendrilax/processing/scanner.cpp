@@ -1,0 +1,258 @@
+#include "quendrilax/processing/scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "platform/runtime/strings.h"
+#include "platform/runtime/utf8.h"
+#include "quendrilax/support/error_kinds.h"
+
+namespace quendrilax {
+
+namespace {
+
+struct Prefix {
+  std::string_view text;
+  std::string_view kind;
+};
+
+// Tested in this order; the first that matches gives the kind word.
+constexpr std::array<Prefix, 24> kPrefixes{{
+    {"Friend Function", "Function"}, {"Friend Static Function", "Function"},
+    {"Public Static Function", "Function"}, {"Private Static Function", "Function"},
+    {"Static Function", "Function"}, {"Private Function", "Function"},
+    {"Public Function", "Function"}, {"Function", "Function"},
+    {"Friend Sub", "Sub"}, {"Friend Static Sub", "Sub"},
+    {"Public Static Sub", "Sub"}, {"Private Static Sub", "Sub"},
+    {"Static Sub", "Sub"}, {"Private Sub", "Sub"},
+    {"Public Sub", "Sub"}, {"Sub", "Sub"},
+    {"Friend Property", "Property"}, {"Friend Static Property", "Property"},
+    {"Public Static Property", "Property"}, {"Private Static Property", "Property"},
+    {"Static Property", "Property"}, {"Private Property", "Property"},
+    {"Public Property", "Property"}, {"Property", "Property"},
+}};
+
+// Whether the first n characters of text equal other, both in upper case. Every line of a
+// module is tested, so plain ASCII is compared without building upper-case copies.
+bool headEquals(std::string_view text, size_t n, std::string_view other) {
+  const std::string_view head = text.substr(0, std::min(n, text.size()));
+  if (vb::isAscii(head) && vb::isAscii(other)) return vb::sameText(head, other);
+  return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
+}
+
+// sLine begins with sPrefix (case ignored) followed by a blank.
+bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
+  const size_t n = sPrefix.size();
+  if (vb::isAscii(sPrefix) && vb::isAscii(sLine.substr(0, n + 1))) {
+    return sLine.size() > n && vb::sameText(sLine.substr(0, n), sPrefix) && sLine[n] == ' ';
+  }
+  const vb::Long chars = vb::Len(sPrefix);
+  return vb::UCase(vb::Left(sLine, chars)) == vb::UCase(sPrefix) && vb::Mid(sLine, chars + 1, 1) == " ";
+}
+
+bool beginsWithAnyPrefix(std::string_view sLine) {
+  for (const Prefix& p : kPrefixes)
+    if (beginsWithPrefix(sLine, p.text)) return true;
+  return false;
+}
+
+// Every prefix begins with one of these words followed by a blank (the blank after the prefix
+// included), so a line whose first word is another one matches none of the prefixes.
+constexpr std::array<std::string_view, 7> kFirstWords{"Friend", "Public", "Private", "Static",
+                                                       "Function", "Sub", "Property"};
+
+bool isDeclarationWord(std::string_view word) {
+  if (vb::isAscii(word)) {
+    if (word.size() > 8 || word.size() < 3) return false;  // the first words' lengths
+    return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return vb::sameText(word, w); });
+  }
+  // Some letters beyond ASCII have an ASCII upper case, as VB's UCase gives it.
+  const std::string upper = vb::UCase(word);
+  return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return upper == vb::UCase(w); });
+}
+
+std::string_view withoutIndentation(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos ? std::string_view() : line.substr(first);
+}
+
+std::string_view withoutTrailingBlanks(std::string_view line) {
+  const size_t last = line.find_last_not_of(" \t");
+  return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+}
+
+bool continues(std::string_view line) { return withoutTrailingBlanks(line).ends_with(" _"); }
+
+std::string_view withoutContinuation(std::string_view line) {
+  const std::string_view trimmed = withoutTrailingBlanks(line);
+  return trimmed.ends_with(" _") ? trimmed.substr(0, trimmed.size() - 2) : trimmed;
+}
+
+// The declaration that starts with sFirst at lLine, its continuation lines joined by one blank;
+// nothing when the continuation runs past the end of the module, which has lCount lines.
+std::optional<std::string> joinContinued(const host::CodeModule& oModule, std::string_view sFirst, vb::Long lLine,
+                                         vb::Long lCount, vb::Long& lLastLine) {
+  std::string text(withoutContinuation(sFirst));
+  std::string line(sFirst);
+  while (continues(line)) {
+    lLine = vb::add<vb::Long>(lLine, 1);
+    if (lLine > lCount) return std::nullopt;
+    line = oModule.Lines(lLine, 1);
+    text += ' ';
+    text += withoutContinuation(withoutIndentation(line));
+  }
+  lLastLine = lLine;
+  return text;
+}
+
+enum class LineKind { Declaration, Other, NoDeclarationBelow };
+
+// What the line sLine at lLine is. A continued declaration's further lines are read here; when
+// its continuation runs past the end, every line below continues as well and none of them can
+// be a declaration either. sKind is left as the prefix tests leave it: "Property" after a line
+// that none matched.
+LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lCount, const std::string& sLine,
+                    std::string& sKind, std::string& sName, DeclarationText& declaration) {
+  const std::string_view text = withoutIndentation(sLine);
+  const std::string_view word = text.substr(0, text.find(' '));
+  sKind = kPrefixes.back().kind;
+  if (!isDeclarationWord(word)) return LineKind::Other;
+
+  vb::Long lLastLine = lLine;
+  std::string joined(text);
+  if (continues(text) && beginsWithAnyPrefix(text)) {
+    std::optional<std::string> continued = joinContinued(oModule, text, lLine, lCount, lLastLine);
+    if (!continued) return LineKind::NoDeclarationBelow;
+    joined = std::move(*continued);
+  }
+  // A prefix that begins with another word cannot match: only the others are tested, in order.
+  const bool plainWord = vb::isAscii(word);
+  vb::Boolean bFound = vb::False;
+  for (const Prefix& prefix : kPrefixes) {
+    if (plainWord && !vb::sameText(word, prefix.text.substr(0, prefix.text.find(' ')))) continue;
+    sKind = prefix.kind;
+    if (Check(bFound, joined, prefix.text, sName)) {
+      declaration = {lLastLine, std::move(joined)};
+      return LineKind::Declaration;
+    }
+  }
+  sKind = kPrefixes.back().kind;
+  return LineKind::Other;
+}
+
+void pass(PassedLines& passed, vb::Long lLine, std::string&& sLine) {
+  if (passed.lClosingLine > 0) return;
+  if (isClosingLine(sLine, passed.sClosing)) {
+    passed.lClosingLine = lLine;
+  } else {
+    passed.lines.push_back(std::move(sLine));
+  }
+}
+
+vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
+                         DeclarationText& declaration, PassedLines* passed) {
+  const vb::Long count = oModule.CountOfLines();  // nothing edits the module while we search
+  bool declarationsBelow = true;
+  for (vb::Long pos = lLine; pos <= count; pos = vb::add<vb::Long>(pos, 1)) {
+    std::string sLine = oModule.Lines(pos, 1);
+    if (declarationsBelow) {
+      switch (kindOfLine(oModule, pos, count, sLine, sKind, sName, declaration)) {
+        case LineKind::Declaration:
+          lLine = pos;
+          return pos;
+        case LineKind::NoDeclarationBelow:
+          if (passed == nullptr) return 0;
+          declarationsBelow = false;
+          break;
+        case LineKind::Other:
+          break;
+      }
+    }
+    if (passed != nullptr) pass(*passed, pos, std::move(sLine));
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool isClosingLine(std::string_view sLine, std::string_view sClosing) {
+  return headEquals(withoutIndentation(sLine), static_cast<size_t>(vb::Len(sClosing)), sClosing);
+}
+
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
+                DeclarationText& declaration, PassedLines& passed) {
+  return Reraising("frmAddIn", "FindUm",
+                   [&] { return findDeclaration(lLine, oModule, sKind, sName, declaration, &passed); });
+}
+
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
+                DeclarationText& declaration) {
+  return Reraising("frmAddIn", "FindUm",
+                   [&] { return findDeclaration(lLine, oModule, sKind, sName, declaration, nullptr); });
+}
+
+vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName) {
+  DeclarationText declaration;
+  return FindUm(lLine, oModule, sKind, sName, declaration);
+}
+
+vb::Boolean Check(vb::Boolean& bFound, const std::string& sLine, std::string_view sPrefix, std::string& sName) {
+  return Reraising("frmAddIn", "Check", [&] {
+    bFound = vb::False;
+    if (!beginsWithPrefix(sLine, sPrefix)) return vb::False;
+    const vb::Long n = vb::Len(sPrefix);
+    const vb::Long p = vb::InStr(n, sLine, "(");
+    if (p == 0) return vb::False;  // a statement or a label that begins like a declaration
+
+    // The name's last character: blanks between the name and its "(" are skipped.
+    vb::Long last = vb::sub<vb::Long>(p, 1);
+    while (last > n + 1 && vb::Mid(sLine, last, 1) == " ") --last;
+    const vb::Long q = BackUpOneWord(sLine, last);
+    sName = vb::Trim(vb::Mid(sLine, q, last - q + 1));
+    bFound = vb::True;
+    return vb::True;
+  });
+}
+
+vb::Long BackUpOneWord(const std::string& sLine, vb::Long lPos) {
+  return Reraising("frmAddIn", "BackUpOneWord", [&] {
+    vb::Long pos = lPos;
+    while (pos >= 0) {
+      if (vb::Mid(sLine, pos, 1) == " ") break;
+      pos = vb::sub<vb::Long>(pos, 1);
+    }
+    return pos;
+  });
+}
+
+vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeModule& oModule, vb::Long lStopLine) {
+  return Reraising("frmAddIn", "Find", [&] {
+    const vb::Integer n = vb::narrow<vb::Integer>(vb::Len(sTarget));
+    const std::string target = MyTrim(vb::UCase(sTarget));
+    const vb::Long count = oModule.CountOfLines();  // nothing edits the module while we search
+    const auto within = [&](vb::Long pos) { return (lStopLine == 0 || pos < lStopLine) && pos <= count; };
+
+    vb::Long pos = lLine;
+    bool found = false;
+    while (within(pos)) {
+      if (headEquals(oModule.Lines(pos, 1), static_cast<size_t>(n), target)) {
+        found = true;
+        break;
+      }
+      pos = vb::add<vb::Long>(pos, 1);
+    }
+    lLine = pos;
+    return vb::toBoolean(found);
+  });
+}
+
+std::string MyTrim(std::string sText) {
+  return Reraising("frmAddIn", "MyTrim", [&] {
+    while (!sText.empty() && (sText.back() == '\r' || sText.back() == ' ' || sText.back() == '\t' || sText.back() == '\n'))
+      sText.pop_back();
+    return std::move(sText);
+  });
+}
+
+}  // namespace quendrilax

@@ -1,0 +1,93 @@
+#include "quendrilax/templates/sections.h"
+
+#include "platform/runtime/strings.h"
+#include "quendrilax/support/error_kinds.h"
+
+namespace quendrilax {
+
+namespace {
+
+constexpr vb::Long vbext_ct_MSForm = 3, vbext_ct_VBForm = 5, vbext_ct_VBMDIForm = 6, vbext_ct_PropPage = 7;
+
+enum class Way { Keep, Delete, Comment };
+
+vb::Integer markerAt(const std::string& text, vb::Integer start, std::string_view marker) {
+  return vb::narrow<vb::Integer>(vb::InStr(start, text, marker, vb::Compare::Text));
+}
+
+// Resolves the first section of one kind; returns whether there was one. Positions are 16-bit.
+bool resolveFirst(std::string& text, std::string_view marker, Way way) {
+  const vb::Integer p1 = markerAt(text, 1, marker);
+  if (p1 == 0) return false;
+  const vb::Integer p2 = markerAt(text, vb::add<vb::Integer>(p1, 1), marker);
+  // An opening marker without a partner: no section can be cut out, whichever the way.
+  if (p2 == 0) vb::raise(vb::err::InvalidProcedureCall);
+
+  std::string resolved = vb::Left(text, vb::sub<vb::Integer>(p1, 1));
+  if (way == Way::Comment) resolved += '\'';
+  if (way != Way::Delete)
+    resolved += vb::Mid(text, vb::add<vb::Integer>(p1, 2), vb::sub<vb::Integer>(vb::sub<vb::Integer>(p2, p1), 2));
+  resolved += vb::Mid(text, vb::add<vb::Integer>(p2, 2));
+  text = std::move(resolved);
+  return true;
+}
+
+// Passes until one finds no marker of either kind; each pass resolves the kept kind first.
+std::string resolveAll(std::string text, auto&& pass) {
+  while (pass(text)) {
+  }
+  return text;
+}
+
+bool onePass(std::string& text, std::string_view first, Way firstWay, std::string_view second, Way secondWay) {
+  const bool firstChanged = resolveFirst(text, first, firstWay);
+  const bool secondChanged = resolveFirst(text, second, secondWay);
+  return firstChanged || secondChanged;
+}
+
+}  // namespace
+
+vb::Boolean EventDriven(const std::string& sName, const host::VBComponent& oComponent) {
+  return Reraising("frmAddIn", "EventDriven", [&] {
+    const vb::Long p = vb::InStr(sName, "_");
+    if (p == 0) return vb::False;
+    const std::string prefix = vb::Left(sName, p - 1);
+
+    bool result = false;
+    switch (oComponent.Type()) {
+      case vbext_ct_VBForm: result = prefix == "Form"; break;
+      case vbext_ct_VBMDIForm: result = prefix == "MDIForm"; break;
+      case vbext_ct_PropPage: result = prefix == "PropertyPage"; break;
+      default: break;
+    }
+    if (!result) {
+      const host::Designer designer = oComponent.Designer();
+      if (!designer.isNothing()) result = designer.HasControlNamed(prefix);
+    }
+    return vb::toBoolean(result);
+  });
+}
+
+std::string IntelligentSelectiveDelete(std::string sText, const std::string& sName,
+                                       const host::VBComponent& oComponent) {
+  return Reraising("frmAddIn", "IntelligentSelectiveDelete", [&] {
+    return resolveAll(std::move(sText), [&](std::string& text) {
+      if (EventDriven(sName, oComponent)) return onePass(text, "%f", Way::Keep, "%m", Way::Delete);
+      return onePass(text, "%m", Way::Keep, "%f", Way::Delete);
+    });
+  });
+}
+
+std::string SelectiveDelete(std::string sText, const host::VBE& VBInstance) {
+  return Reraising("frmAddIn", "SelectiveDelete", [&] {
+    const std::string sModule = VBInstance.ActiveCodePane().CodeModule().Name();
+    const vb::Long type = VBInstance.ActiveVBProject().VBComponents().Item(vb::Variant(sModule)).Type();
+    const bool formMode = type == vbext_ct_MSForm || type == vbext_ct_VBForm || type == vbext_ct_VBMDIForm;
+    return resolveAll(std::move(sText), [&](std::string& text) {
+      if (formMode) return onePass(text, "%f", Way::Keep, "%m", Way::Comment);
+      return onePass(text, "%m", Way::Keep, "%f", Way::Delete);
+    });
+  });
+}
+
+}  // namespace quendrilax

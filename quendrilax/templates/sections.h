@@ -1,0 +1,26 @@
+#pragma once
+// Conditional sections of a template: "%f" pairs hold what only event procedures keep, "%m"
+// pairs what only the other procedures keep (markers matched without regard to case). Routines
+// of frmAddIn.
+
+#include <string>
+
+#include "quendrilax/host/vbide.h"
+#include "platform/runtime/arithmetic.h"
+
+namespace quendrilax {
+
+// Whether sName, up to its first underscore, is the object word of its form, MDI form or
+// property page, or the name of a control on the component's designer.
+vb::Boolean EventDriven(const std::string& sName, const host::VBComponent& oComponent);
+
+// sText with its sections resolved for the procedure sName of oComponent. A marker without a
+// partner raises 5; a marker beyond position 32,767 raises 6.
+std::string IntelligentSelectiveDelete(std::string sText, const std::string& sName,
+                                       const host::VBComponent& oComponent);
+
+// sText with its sections resolved for the whole module in the active code pane: in a form's
+// module "%f" sections are kept and "%m" sections commented out, elsewhere "%f" sections go.
+std::string SelectiveDelete(std::string sText, const host::VBE& VBInstance);
+
+}  // namespace quendrilax

@@ -1,9 +1,0 @@
-#include "ui/version.h"
-
-namespace quendrilax {
-
-win32::VersionInfo ProgramVersion() {
-  return {"Quendrilax", 1, 0, 15, "Copyright (C) 2026 The Quendrilax Project"};
-}
-
-}  // namespace quendrilax
