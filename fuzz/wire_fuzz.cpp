@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/automation/member_table.h"
 #include "platform/automation/internal/wire.h"
+#include "platform/automation/member_table.h"
 
 namespace {
 
@@ -36,12 +36,24 @@ class FewHandles : public wire::Handles {
 void decode(std::string_view payload, FewHandles& handles) {
   wire::headingOf(payload);
   switch (wire::typeOf(payload).value_or(wire::MessageType::Hello)) {
-    case wire::MessageType::Hello: wire::decodeHello(payload, handles); break;
-    case wire::MessageType::Call: wire::decodeCall(payload, handles, 1u << 16); break;
-    case wire::MessageType::Reply: wire::decodeReply(payload, handles); break;
-    case wire::MessageType::Release: wire::decodeRelease(payload); break;
-    case wire::MessageType::Post: wire::decodePost(payload, handles, 1u << 16); break;
-    case wire::MessageType::Flush: wire::decodeFlush(payload); break;
+    case wire::MessageType::Hello:
+      wire::decodeHello(payload, handles);
+      break;
+    case wire::MessageType::Call:
+      wire::decodeCall(payload, handles, 1u << 16);
+      break;
+    case wire::MessageType::Reply:
+      wire::decodeReply(payload, handles);
+      break;
+    case wire::MessageType::Release:
+      wire::decodeRelease(payload);
+      break;
+    case wire::MessageType::Post:
+      wire::decodePost(payload, handles, 1u << 16);
+      break;
+    case wire::MessageType::Flush:
+      wire::decodeFlush(payload);
+      break;
   }
 }
 
@@ -51,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FewHandles handles;
   try {
     decode(std::string_view(reinterpret_cast<const char*>(data), size), handles);
-  } catch (const wire::Malformed&) {
-  }
+  } catch (const wire::Malformed&) {}
   return 0;
 }

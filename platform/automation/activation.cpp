@@ -29,7 +29,9 @@ namespace {
 
 [[noreturn]] void cantCreate() { vb::raise(vb::err::CantCreateObject); }
 
-std::string registeredText(std::string_view path) { return win32::registry::getText(win32::HKEY_CLASSES_ROOT, path, ""); }
+std::string registeredText(std::string_view path) {
+  return win32::registry::getText(win32::HKEY_CLASSES_ROOT, path, "");
+}
 
 // A name that stands for one key: a backslash in it would address another.
 bool isKeyName(std::string_view name) { return !name.empty() && name.find('\\') == std::string_view::npos; }
@@ -60,8 +62,7 @@ void reapWhenItEnds(pid_t server) {
   pthread_sigmask(SIG_BLOCK, &all, &before);  // the new thread starts with this mask
   std::thread([server] {
     int status = 0;
-    while (waitpid(server, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(server, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

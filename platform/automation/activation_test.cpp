@@ -40,11 +40,13 @@ class Creator : public Dispatch<Creator> {
  public:
   static const MemberTable<Creator>& members() {
     static const MemberTable<Creator> table{
-        {"Show", CallKind::Method, [](Creator& c, Args&) {
+        {"Show", CallKind::Method,
+         [](Creator& c, Args&) {
            ++c.shown;
            return vb::Variant();
          }},
-        {"Kill", CallKind::Method, [](Creator& c, Args&) {
+        {"Kill", CallKind::Method,
+         [](Creator& c, Args&) {
            kill(c.victim, SIGKILL);
            return vb::Variant();
          }},
@@ -54,7 +56,6 @@ class Creator : public Dispatch<Creator> {
   int shown = 0;
   pid_t victim = 0;
 };
-
 
 // Each case registers the test server, run by itself, in a platform folder of its own.
 class ActivationTest : public testing::Test {
@@ -140,7 +141,8 @@ TEST_F(ActivationTest, ClassesThatAreUnknownOrCannotStartAreNotCreated) {
   setValue(HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000004}\\LocalServer32", "",
            registered("CLSID\\" + classId + "\\LocalServer32"));
 
-  for (const char* progId : {"No.Such", "", "QxTest.Server\\CLSID", "Lost.Class", "Gone.Server", "Mute.Server", "Other.Class"}) {
+  for (const char* progId :
+       {"No.Such", "", "QxTest.Server\\CLSID", "Lost.Class", "Gone.Server", "Mute.Server", "Other.Class"}) {
     try {
       CreateObject(progId);
       ADD_FAILURE() << progId;
@@ -159,11 +161,8 @@ TEST(ServeEmbedding, WithoutAnInheritedChannelRaises440) {
     const char* value;
     const char* why;
   } cases[] = {
-      {nullptr, "is not set"},
-      {"three", "is not a descriptor"},
-      {"2x", "is not a descriptor"},
-      {"0", "names no stream socket"},
-      {"9999", "names no stream socket"},
+      {nullptr, "is not set"},         {"three", "is not a descriptor"},   {"2x", "is not a descriptor"},
+      {"0", "names no stream socket"}, {"9999", "names no stream socket"},
   };
   for (const auto& c : cases) {
     const tests::support::ScopedEnv env(channelVariable, c.value);
@@ -172,7 +171,8 @@ TEST(ServeEmbedding, WithoutAnInheritedChannelRaises440) {
       ADD_FAILURE() << c.why;
     } catch (const vb::Error& e) {
       EXPECT_EQ(e.number(), 440);
-      EXPECT_EQ(e.description(), std::string("Automation error: no channel was inherited (QX_AUTOMATION_CHANNEL ") + c.why + ")");
+      EXPECT_EQ(e.description(),
+                std::string("Automation error: no channel was inherited (QX_AUTOMATION_CHANNEL ") + c.why + ")");
     }
   }
 }

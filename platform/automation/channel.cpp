@@ -155,7 +155,9 @@ class Proxy : public Object {
   uint32_t handle_;
 };
 
-void Link::raiseUnavailable() const { vb::raise(vb::err::ServerUnavailable, peerName_.empty() ? "automation peer" : peerName_); }
+void Link::raiseUnavailable() const {
+  vb::raise(vb::err::ServerUnavailable, peerName_.empty() ? "automation peer" : peerName_);
+}
 
 // The posted calls waiting in the outbox go first.
 bool Link::send(std::string_view payload) {
@@ -620,8 +622,7 @@ bool Channel::isOpen() const { return link_->isOpen(); }
 bool Channel::serveNext() { return link_->serveNext(); }
 
 void Channel::serve() {
-  while (serveNext()) {
-  }
+  while (serveNext()) {}
 }
 
 void Channel::close() { link_->close(); }

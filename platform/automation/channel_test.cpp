@@ -13,8 +13,8 @@
 #include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/internal/frames.h"
-#include "platform/automation/member_table.h"
 #include "platform/automation/internal/wire.h"
+#include "platform/automation/member_table.h"
 #include "tests/support/raised.h"
 
 namespace automation {
@@ -28,33 +28,42 @@ class Ball : public Dispatch<Ball> {
   static const MemberTable<Ball>& members() {
     static const MemberTable<Ball> table{
         {"Echo", CallKind::Method, [](Ball&, Args& a) { return arg(a, 0); }},
-        {"Twice", CallKind::Method, [](Ball&, Args& a) {
+        {"Twice", CallKind::Method,
+         [](Ball&, Args& a) {
            arg(a, 0) = vb::Variant(vb::mul(arg(a, 0).toLong(), 2));
            return vb::Variant();
          }},
         // Bounce(n, other): other.Bounce(n - 1, Me) + 1, down to 0: calls nest back and forth.
-        {"Bounce", CallKind::Method, [](Ball& b, Args& a) {
+        {"Bounce", CallKind::Method,
+         [](Ball& b, Args& a) {
            const int32_t n = arg(a, 0).toLong();
            if (n == 0) return vb::Variant(int32_t{0});
            const vb::Variant me(b.shared_from_this());
            return vb::Variant(call(arg(a, 1), "Bounce", {vb::Variant(n - 1), me}).toLong() + 1);
          }},
-        {"IsMe", CallKind::Method, [](Ball& b, Args& a) { return vb::Variant::boolean(arg(a, 0).toObject().get() == &b); }},
-        {"Raise", CallKind::Method, [](Ball&, Args& a) -> vb::Variant {
-           throw vb::Error(arg(a, 0).toLong(), arg(a, 1).toString(), "Ball");
-         }},
+        {"IsMe", CallKind::Method,
+         [](Ball& b, Args& a) { return vb::Variant::boolean(arg(a, 0).toObject().get() == &b); }},
+        {"Raise", CallKind::Method,
+         [](Ball&, Args& a) -> vb::Variant { throw vb::Error(arg(a, 0).toLong(), arg(a, 1).toString(), "Ball"); }},
         {"Make", CallKind::Method, [](Ball&, Args&) { return vb::Variant(std::make_shared<Ball>()); }},
         {"Kept", CallKind::PropertyGet, [](Ball& b, Args&) { return b.kept; }},
-        {"Kept", CallKind::PropertySet, [](Ball& b, Args& a) { b.kept = assigned(a); return vb::Variant(); }},
-        {"Tables", CallKind::PropertyGet, [](Ball& b, Args&) {
+        {"Kept", CallKind::PropertySet,
+         [](Ball& b, Args& a) {
+           b.kept = assigned(a);
+           return vb::Variant();
+         }},
+        {"Tables", CallKind::PropertyGet,
+         [](Ball& b, Args&) {
            return vb::Variant(static_cast<int32_t>(b.channel->exportedCount() * 100 + b.channel->importedCount()));
          }},
-        {"Hang up", CallKind::Method, [](Ball& b, Args&) {
+        {"Hang up", CallKind::Method,
+         [](Ball& b, Args&) {
            b.channel->close();
            return vb::Variant();
          }},
         // Note(x) writes x down; Notes is what was written, in order.
-        {"Note", CallKind::Method, [](Ball& b, Args& a) {
+        {"Note", CallKind::Method,
+         [](Ball& b, Args& a) {
            b.notes += arg(a, 0).toString();
            return vb::Variant();
          }},
@@ -62,7 +71,8 @@ class Ball : public Dispatch<Ball> {
         // Via(x, other): other.Echo(x), a read that calls back.
         {"Via", CallKind::PropertyGet, [](Ball&, Args& a) { return call(arg(a, 1), "Echo", {arg(a, 0)}); }},
         // Checked(n): n, or error 9 for a negative n.
-        {"Checked", CallKind::PropertyGet, [](Ball&, Args& a) {
+        {"Checked", CallKind::PropertyGet,
+         [](Ball&, Args& a) {
            if (arg(a, 0).toLong() < 0) vb::raise(vb::err::SubscriptOutOfRange, "Ball");
            return arg(a, 0);
          }},
@@ -79,7 +89,6 @@ std::pair<int, int> socketPair() {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) throw std::runtime_error("socketpair");
   return {fds[0], fds[1]};
 }
-
 
 // Two sides of a channel. The far side serves on a thread of its own, as a second process
 // would; each side's objects are only ever called on that side's thread.
@@ -104,7 +113,9 @@ class ChannelTest : public testing::Test {
   }
 
   int32_t farTables() { return get(far, "Tables").toLong(); }
-  int32_t nearTables() const { return static_cast<int32_t>(nearSide_->exportedCount() * 100 + nearSide_->importedCount()); }
+  int32_t nearTables() const {
+    return static_cast<int32_t>(nearSide_->exportedCount() * 100 + nearSide_->importedCount());
+  }
 
   Apartment apartment_;  // both sides', as the threads share this process
   std::shared_ptr<Ball> nearBall_ = std::make_shared<Ball>();
@@ -116,8 +127,9 @@ class ChannelTest : public testing::Test {
 };
 
 TEST_F(ChannelTest, ValuesGoAcrossAndBack) {
-  const Args values{vb::Variant(), vb::Variant::boolean(true), vb::Variant(int16_t{-7}), vb::Variant(int32_t{70000}),
-                    vb::Variant(2.5), vb::Variant("caf\xc3\xa9\r\n"), vb::Variant::nothing()};
+  const Args values{
+      vb::Variant(),    vb::Variant::boolean(true),     vb::Variant(int16_t{-7}), vb::Variant(int32_t{70000}),
+      vb::Variant(2.5), vb::Variant("caf\xc3\xa9\r\n"), vb::Variant::nothing()};
   for (const vb::Variant& v : values) {
     const vb::Variant back = call(far, "Echo", {v});
     EXPECT_EQ(back.type(), v.type());
@@ -344,7 +356,10 @@ TEST(PostedCalls, AnObjectOfThisProcessDoesThemAtOnce) {
   const auto ball = std::make_shared<Ball>();
   post(vb::Variant(ball), "Note", {vb::Variant("a")});
   EXPECT_EQ(ball->notes, "a");
-  EXPECT_EQ(raisedBy([&] { post(vb::Variant(ball), "Raise", {vb::Variant(int32_t{7}), vb::Variant("no")}); }).number, 7);
+  EXPECT_EQ(raisedBy([&] {
+              post(vb::Variant(ball), "Raise", {vb::Variant(int32_t{7}), vb::Variant("no")});
+            }).number,
+            7);
   EXPECT_EQ(raisedBy([&] { post(vb::Variant::nothing(), "Note", {}); }).number, 91);
 }
 
@@ -422,7 +437,8 @@ TEST_F(RawPeerTest, CallsThatCannotBeServedAreAnsweredWithErrors) {
       {call(2, 99, "Echo", {}), 440, "Automation error: no object has the handle 99 (released, or never lent)"},
       {call(3, offer_, "Echo", {handles_.stand(wire::Tag::ReceiversObject, 77)}), 440,
        "Automation error: unreadable call: no object of this side has the handle 77"},
-      {echo.substr(0, echo.size() - 1), 440, "Automation error: unreadable call: a string of 1 bytes runs past the message's end"},
+      {echo.substr(0, echo.size() - 1), 440,
+       "Automation error: unreadable call: a string of 1 bytes runs past the message's end"},
       {call(5, offer_, "Echo", {}) + "\x01", 440, "Automation error: unreadable call: 1 bytes after the message's end"},
       {call(6, offer_, "Twice", {vb::Variant("x")}), 13, "Type mismatch"},
       {call(7, offer_, "Juggle", {}), 438, "Object doesn't support this property or method"},
@@ -443,7 +459,7 @@ TEST_F(RawPeerTest, MessagesThatNameNoCallAreDropped) {
   send("\x77 garbage of no known type");
   send("");
   send(wire::encodeResult(12, vb::Variant(), {}, handles_));  // a reply to nothing
-  send(wire::encodeRelease({99, 1}));                          // a handle never lent
+  send(wire::encodeRelease({99, 1}));                         // a handle never lent
   send("\x04short");
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(channel_->serveNext());
   // Nothing was answered: the next frame is the reply to the next call.
@@ -549,10 +565,12 @@ TEST_F(RawPeerTest, ReadsSentTogetherGoBeforeTheFirstWaitAndTakeRepliesInAnyOrde
     std::vector<wire::Call> reads;
     for (int i = 0; i < 3; ++i) reads.push_back(wire::decodeCall(receive(), handles_));
     for (size_t i : {2, 0, 1})
-      send(wire::encodeResult(reads[i].id, vb::Variant(reads[i].member + reads[i].args[0].toString()), reads[i].args, handles_));
+      send(wire::encodeResult(reads[i].id, vb::Variant(reads[i].member + reads[i].args[0].toString()), reads[i].args,
+                              handles_));
   });
   std::vector<Args> reads{{vb::Variant("a")}, {vb::Variant("b")}, {vb::Variant("c")}};
-  EXPECT_EQ(getEach(peer, "Lines", reads), (std::vector<vb::Variant>{vb::Variant("Linesa"), vb::Variant("Linesb"), vb::Variant("Linesc")}));
+  EXPECT_EQ(getEach(peer, "Lines", reads),
+            (std::vector<vb::Variant>{vb::Variant("Linesa"), vb::Variant("Linesb"), vb::Variant("Linesc")}));
   rawPeer.join();
 }
 

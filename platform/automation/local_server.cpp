@@ -25,7 +25,8 @@ class ClassFactory : public Dispatch<ClassFactory> {
 
   static const MemberTable<ClassFactory>& members() {
     static const MemberTable<ClassFactory> table{
-        {"CreateInstance", CallKind::Method, [](ClassFactory& f, Args& a) { return f.CreateInstance(arg(a, 0).toString()); }},
+        {"CreateInstance", CallKind::Method,
+         [](ClassFactory& f, Args& a) { return f.CreateInstance(arg(a, 0).toString()); }},
     };
     return table;
   }
@@ -40,8 +41,9 @@ class ClassFactory : public Dispatch<ClassFactory> {
 };
 
 [[noreturn]] void noChannel(std::string_view why) {
-  vb::raise(vb::err::AutomationError,
-            "Automation error: no channel was inherited (" + std::string(channelVariable) + " " + std::string(why) + ")", {});
+  vb::raise(
+      vb::err::AutomationError,
+      "Automation error: no channel was inherited (" + std::string(channelVariable) + " " + std::string(why) + ")", {});
 }
 
 // The descriptor the creator handed down, taken over so that no program this one starts
@@ -55,7 +57,8 @@ int inheritedChannel() {
   if (ec != std::errc() || end != text.data() + text.size() || fd < 0) noChannel("is not a descriptor");
   int type = 0;
   socklen_t size = sizeof type;
-  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM) noChannel("names no stream socket");
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+    noChannel("names no stream socket");
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   unsetenv(channelVariable);
   return fd;

@@ -15,8 +15,13 @@ class Counter : public Dispatch<Counter> {
   static const MemberTable<Counter>& members() {
     static const MemberTable<Counter> table{
         {"Value", CallKind::PropertyGet, [](Counter& c, Args&) { return vb::Variant(c.value); }},
-        {"Value", CallKind::PropertyLet, [](Counter& c, Args& a) { c.value = assigned(a).toLong(); return vb::Variant(); }},
-        {"Bump", CallKind::Method, [](Counter& c, Args& a) {
+        {"Value", CallKind::PropertyLet,
+         [](Counter& c, Args& a) {
+           c.value = assigned(a).toLong();
+           return vb::Variant();
+         }},
+        {"Bump", CallKind::Method,
+         [](Counter& c, Args& a) {
            arg(a, 0) = vb::Variant(arg(a, 0).toLong() + 1);  // by reference
            return vb::Variant(++c.value);
          }},
@@ -25,7 +30,6 @@ class Counter : public Dispatch<Counter> {
   }
   int32_t value = 0;
 };
-
 
 TEST(MemberTable, NamesBindWithoutRegardToCase) {
   const vb::Variant c(std::make_shared<Counter>());

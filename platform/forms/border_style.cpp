@@ -10,19 +10,22 @@ namespace forms {
 FrameSize frameSize(BorderStyle style) {
   constexpr float px = TwipsPerPixel;
   switch (style) {
-    case BorderStyle::None: return {0, 0};
+    case BorderStyle::None:
+      return {0, 0};
     case BorderStyle::FixedSingle:
-    case BorderStyle::FixedDialog: return {6 * px, (6 + 19) * px};           // 90 x 375
-    case BorderStyle::Sizable: return {8 * px, (8 + 19) * px};               // 120 x 405
-    case BorderStyle::FixedToolWindow: return {6 * px, (6 + 15) * px};       // 90 x 315
-    case BorderStyle::SizableToolWindow: return {8 * px, (8 + 15) * px};     // 120 x 345
+    case BorderStyle::FixedDialog:
+      return {6 * px, (6 + 19) * px};  // 90 x 375
+    case BorderStyle::Sizable:
+      return {8 * px, (8 + 19) * px};  // 120 x 405
+    case BorderStyle::FixedToolWindow:
+      return {6 * px, (6 + 15) * px};  // 90 x 315
+    case BorderStyle::SizableToolWindow:
+      return {8 * px, (8 + 15) * px};  // 120 x 345
   }
   return {0, 0};
 }
 
-bool isSizable(BorderStyle style) {
-  return style == BorderStyle::Sizable || style == BorderStyle::SizableToolWindow;
-}
+bool isSizable(BorderStyle style) { return style == BorderStyle::Sizable || style == BorderStyle::SizableToolWindow; }
 
 bool hasCloseBox(BorderStyle style) { return style != BorderStyle::None; }
 

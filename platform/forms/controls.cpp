@@ -259,7 +259,8 @@ void ListBox::Clear() {
 vb::Integer ListBox::ListCount() const { return vb::narrow<vb::Integer>(items_.size()); }
 
 size_t ListBox::checkedIndex(vb::Integer index) const {
-  if (index < 0 || static_cast<size_t>(index) >= items_.size()) throw vb::Error(381, "Invalid property array index", {});
+  if (index < 0 || static_cast<size_t>(index) >= items_.size())
+    throw vb::Error(381, "Invalid property array index", {});
   return static_cast<size_t>(index);
 }
 

@@ -180,7 +180,10 @@ class TextBox : public Control {
   void setText(std::string_view v);
   // The box edits this string directly, from now on, instead of a text of its own: whoever
   // owns the string sees every edit at once. The string must outlive the box.
-  void bindText(std::string& text) { text_ = &text; changed(); }
+  void bindText(std::string& text) {
+    text_ = &text;
+    changed();
+  }
 
   bool MultiLine() const { return multiLine_; }
   void setMultiLine(bool v);

@@ -24,8 +24,7 @@ automation::MemberTable<D> windowDisplayMembers() {
   using automation::Args;
   using automation::CallKind;
   auto notice = [](std::string_view member, void (D::*handler)(const vb::Variant&)) {
-    return typename automation::MemberTable<D>::Member{std::string(member), CallKind::Method,
-                                                       [handler](D& d, Args& a) {
+    return typename automation::MemberTable<D>::Member{std::string(member), CallKind::Method, [handler](D& d, Args& a) {
                                                          (d.*handler)(automation::arg(a, 0));
                                                          return vb::Variant();
                                                        }};
@@ -34,7 +33,8 @@ automation::MemberTable<D> windowDisplayMembers() {
   auto described = [](std::string_view member, void (D::*handler)(const vb::Variant&, const Description&)) {
     return typename automation::MemberTable<D>::Member{
         std::string(member), CallKind::Method, [handler](D& d, Args& a) {
-          (d.*handler)(automation::arg(a, 0), a.size() > 1 ? Description(automation::arg(a, 1).toString()) : Description());
+          (d.*handler)(automation::arg(a, 0),
+                       a.size() > 1 ? Description(automation::arg(a, 1).toString()) : Description());
           return vb::Variant();
         }};
   };

@@ -12,7 +12,6 @@ namespace forms {
 
 namespace {
 
-
 // Character cell widths in pixels at 96 dots per inch for the printable ASCII characters
 // (32 .. 126), the line height, and the width of every other character. The values follow
 // the proportions of the bitmap sans-serif faces of the original platform: "MS Sans Serif"
@@ -41,16 +40,14 @@ constexpr FaceMetrics Faces[] = {
       6, 6, 5, 6, 6, 3, 6, 6, 2, 2, 5, 2, 8, 6, 6, 6, 6, 3, 5, 3, 6, 5, 8, 5, 5, 5,
       // { | } ~
       4, 2, 4, 7},
-     13, 6},
+     13,
+     6},
     {9.75f,
-     {4, 4, 5, 8, 7, 11, 9, 3, 4, 4, 6, 9, 4, 5, 4, 5,
-      7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
-      4, 4, 9, 9, 9, 7, 13,
-      9, 9, 9, 10, 9, 8, 10, 10, 4, 6, 9, 7, 11, 10, 10, 9, 10, 9, 9, 8, 10, 9, 13, 9, 9, 8,
-      4, 5, 4, 6, 7, 4,
-      7, 7, 7, 7, 7, 4, 7, 7, 3, 3, 7, 3, 11, 7, 7, 7, 7, 4, 7, 4, 7, 7, 9, 7, 7, 7,
-      5, 3, 5, 8},
-     16, 7},
+     {4,  4, 5, 8, 7,  11, 9, 3,  4,  4, 6, 9, 4, 5,  4,  5,  7, 7,  7, 7, 7, 7,  7, 7,  7, 7, 4, 4, 9, 9, 9, 7,
+      13, 9, 9, 9, 10, 9,  8, 10, 10, 4, 6, 9, 7, 11, 10, 10, 9, 10, 9, 9, 8, 10, 9, 13, 9, 9, 8, 4, 5, 4, 6, 7,
+      4,  7, 7, 7, 7,  7,  4, 7,  7,  3, 3, 7, 3, 11, 7,  7,  7, 7,  4, 7, 4, 7,  7, 9,  7, 7, 7, 5, 3, 5, 8},
+     16,
+     7},
 };
 
 // Every font is measured with the face nearest to its size; the add-in uses only the two.

@@ -45,8 +45,9 @@ TEST(FontMetrics, ShownLinesKeepTheEmptyLineAfterAFinalLineEnd) {
 
 TEST(FontMetrics, CaptionsDropTheirAccessKeyMarks) {
   const std::pair<std::string, std::string> cases[] = {
-      {"&Quendrilax", "Quendrilax"}, {"Hea&ders && Footers", "Headers & Footers"}, {"<< &Options", "<< Options"},
-      {"no marks", "no marks"},      {"trailing &", "trailing &"},
+      {"&Quendrilax", "Quendrilax"}, {"Hea&ders && Footers", "Headers & Footers"},
+      {"<< &Options", "<< Options"}, {"no marks", "no marks"},
+      {"trailing &", "trailing &"},
   };
   for (const auto& [caption, shown] : cases) EXPECT_EQ(displayedCaption(caption), shown);
 }

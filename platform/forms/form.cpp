@@ -9,8 +9,8 @@
 
 namespace forms {
 
-using automation::Args;
 using automation::arg;
+using automation::Args;
 using automation::CallKind;
 
 namespace {
@@ -28,8 +28,10 @@ std::string str(const vb::Variant& v) { return v.toString(); }
 const automation::MemberTable<Form>& Form::members() {
   static const automation::MemberTable<Form> table{
       {std::string(protocol::Name), CallKind::PropertyGet, [](Form& f, Args&) { return vb::Variant(f.Name()); }},
-      {std::string(protocol::Describe), CallKind::Method, [](Form& f, Args&) { return vb::Variant(describe(f.state())); }},
-      {std::string(protocol::Click), CallKind::Method, [](Form& f, Args& a) { return vb::Variant(f.Click(str(arg(a, 0)))); }},
+      {std::string(protocol::Describe), CallKind::Method,
+       [](Form& f, Args&) { return vb::Variant(describe(f.state())); }},
+      {std::string(protocol::Click), CallKind::Method,
+       [](Form& f, Args& a) { return vb::Variant(f.Click(str(arg(a, 0)))); }},
       {std::string(protocol::Type), CallKind::Method,
        [](Form& f, Args& a) { return vb::Variant(f.Type(str(arg(a, 0)), str(arg(a, 1)))); }},
       {std::string(protocol::Select), CallKind::Method,

@@ -84,7 +84,6 @@ class FormTest : public ::testing::Test {
   std::shared_ptr<frmTest> form = std::make_shared<frmTest>();
 };
 
-
 TEST_F(FormTest, LoadShowHideUnload) {
   form->Load();
   form->Load();
@@ -376,7 +375,8 @@ TEST_F(FormTest, PropertiesByName) {
       {"pic(1)", "Visible", vb::Variant::boolean(true)},
       {"txt", "Locked", vb::Variant::boolean(false)},
   };
-  for (const auto& [control, property, value] : cases) EXPECT_EQ(display->get("frmTest", control, property), value) << property;
+  for (const auto& [control, property, value] : cases)
+    EXPECT_EQ(display->get("frmTest", control, property), value) << property;
   EXPECT_EQ(raisedBy([&] { display->get("frmTest", "cmd(1)", "Text"); }).number, 438);
 }
 

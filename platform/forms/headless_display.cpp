@@ -110,14 +110,16 @@ bool HeadlessDisplay::type(std::string_view window, std::string_view control, st
 bool HeadlessDisplay::select(std::string_view window, std::string_view control,
                              std::initializer_list<std::string_view> items) {
   bool taken = true;
-  for (std::string_view item : items) taken = deliver(window, protocol::Select, {vb::Variant(control), vb::Variant(item)}) && taken;
+  for (std::string_view item : items)
+    taken = deliver(window, protocol::Select, {vb::Variant(control), vb::Variant(item)}) && taken;
   return taken;
 }
 
 bool HeadlessDisplay::deselect(std::string_view window, std::string_view control,
                                std::initializer_list<std::string_view> items) {
   bool taken = true;
-  for (std::string_view item : items) taken = deliver(window, protocol::Deselect, {vb::Variant(control), vb::Variant(item)}) && taken;
+  for (std::string_view item : items)
+    taken = deliver(window, protocol::Deselect, {vb::Variant(control), vb::Variant(item)}) && taken;
   return taken;
 }
 
@@ -126,11 +128,13 @@ bool HeadlessDisplay::focus(std::string_view window) { return deliver(window, pr
 bool HeadlessDisplay::close(std::string_view window) { return deliver(window, protocol::Close, {}); }
 
 bool HeadlessDisplay::dragFrame(std::string_view window, float width, float height) {
-  return deliver(window, protocol::DragFrame, {vb::Variant(static_cast<double>(width)), vb::Variant(static_cast<double>(height))});
+  return deliver(window, protocol::DragFrame,
+                 {vb::Variant(static_cast<double>(width)), vb::Variant(static_cast<double>(height))});
 }
 
 bool HeadlessDisplay::dragCaption(std::string_view window, float left, float top) {
-  return deliver(window, protocol::DragCaption, {vb::Variant(static_cast<double>(left)), vb::Variant(static_cast<double>(top))});
+  return deliver(window, protocol::DragCaption,
+                 {vb::Variant(static_cast<double>(left)), vb::Variant(static_cast<double>(top))});
 }
 
 vb::Variant HeadlessDisplay::get(std::string_view window, std::string_view control, std::string_view property) {

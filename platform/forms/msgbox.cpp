@@ -10,11 +10,17 @@ namespace forms {
 
 int16_t defaultButton(int32_t style) {
   switch (style & 7) {
-    case 1: return vbOK;       // OK, Cancel
-    case 2: return 3;          // Abort, Retry, Ignore
-    case 3: case 4: return vbYes;  // Yes, No (, Cancel)
-    case 5: return 4;          // Retry, Cancel
-    default: return vbOK;
+    case 1:
+      return vbOK;  // OK, Cancel
+    case 2:
+      return 3;  // Abort, Retry, Ignore
+    case 3:
+    case 4:
+      return vbYes;  // Yes, No (, Cancel)
+    case 5:
+      return 4;  // Retry, Cancel
+    default:
+      return vbOK;
   }
 }
 

@@ -14,7 +14,10 @@ constexpr int16_t vbHourglass = 11;
 class Screen {
  public:
   int16_t MousePointer() const { return mousePointer_; }
-  void setMousePointer(int16_t pointer) { mousePointer_ = pointer; ++pointerChanges_; }
+  void setMousePointer(int16_t pointer) {
+    mousePointer_ = pointer;
+    ++pointerChanges_;
+  }
   // How often the pointer was set, so that a test can tell a set that changed nothing.
   int pointerChanges() const { return pointerChanges_; }
 
@@ -22,7 +25,10 @@ class Screen {
   // unless a display says otherwise.
   float Width() const { return width_; }
   float Height() const { return height_; }
-  void setSize(float width, float height) { width_ = width; height_ = height; }
+  void setSize(float width, float height) {
+    width_ = width;
+    height_ = height;
+  }
 
  private:
   int16_t mousePointer_ = vbDefault;

@@ -76,10 +76,14 @@ struct Line {
 
 char unescape(char c) {
   switch (c) {
-    case 'r': return '\r';
-    case 'n': return '\n';
-    case 't': return '\t';
-    default: return c;
+    case 'r':
+      return '\r';
+    case 'n':
+      return '\n';
+    case 't':
+      return '\t';
+    default:
+      return c;
   }
 }
 
@@ -179,12 +183,23 @@ std::string quote(std::string_view value) {
   std::string q = "\"";
   for (char c : value) {
     switch (c) {
-      case '\r': q += "\\r"; break;
-      case '\n': q += "\\n"; break;
-      case '\t': q += "\\t"; break;
-      case '\\': q += "\\\\"; break;
-      case '"': q += "\\\""; break;
-      default: q += c;
+      case '\r':
+        q += "\\r";
+        break;
+      case '\n':
+        q += "\\n";
+        break;
+      case '\t':
+        q += "\\t";
+        break;
+      case '\\':
+        q += "\\\\";
+        break;
+      case '"':
+        q += "\\\"";
+        break;
+      default:
+        q += c;
     }
   }
   return q + "\"";
@@ -207,7 +222,8 @@ std::string describe(const WindowState& w) {
       .bare("busy", flag(w.busy));
   for (const ControlState& c : w.controls) {
     describeControl(out, c);
-    for (const ListItemState& item : c.items) LineWriter(out, "item").bare("selected", flag(item.selected)).text("text", item.text);
+    for (const ListItemState& item : c.items)
+      LineWriter(out, "item").bare("selected", flag(item.selected)).text("text", item.text);
   }
   return out;
 }

@@ -51,8 +51,7 @@ template <std::signed_integral T>
 T round(double value) {
   if (!std::isfinite(value)) raise(err::Overflow);
   const double r = std::nearbyint(value);  // the default rounding mode is to nearest-even
-  if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
-      r > static_cast<double>(std::numeric_limits<T>::max()))
+  if (r < static_cast<double>(std::numeric_limits<T>::min()) || r > static_cast<double>(std::numeric_limits<T>::max()))
     raise(err::Overflow);
   return static_cast<T>(r);
 }

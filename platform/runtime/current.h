@@ -13,7 +13,8 @@ template <class T>
 class Current {
  public:
   static T& current() {
-    if (!installed_) throw std::logic_error(std::string(T::kWhat) + " was not built: main() builds one, a test its own");
+    if (!installed_)
+      throw std::logic_error(std::string(T::kWhat) + " was not built: main() builds one, a test its own");
     return *installed_;
   }
 

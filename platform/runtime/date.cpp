@@ -17,9 +17,7 @@ locale_t userTimeLocale() {
   return loc;
 }
 
-std::string monthName(int month) {
-  return nl_langinfo_l(static_cast<nl_item>(MON_1 + month), userTimeLocale());
-}
+std::string monthName(int month) { return nl_langinfo_l(static_cast<nl_item>(MON_1 + month), userTimeLocale()); }
 
 }  // namespace
 

@@ -6,21 +6,36 @@ namespace vb {
 
 std::string_view standardDescription(int32_t number) {
   switch (number) {
-    case err::InvalidProcedureCall: return "Invalid procedure call or argument";
-    case err::Overflow: return "Overflow";
-    case err::OutOfMemory: return "Out of memory";
-    case err::SubscriptOutOfRange: return "Subscript out of range";
-    case err::TypeMismatch: return "Type mismatch";
-    case err::OutOfStackSpace: return "Out of stack space";
-    case err::FileNotFound: return "File not found";
-    case err::ObjectNotSet: return "Object variable or With block variable not set";
-    case err::ObjectRequired: return "Object required";
-    case err::CantCreateObject: return "ActiveX component can't create object";
-    case err::NotSupported: return "Object doesn't support this property or method";
-    case err::WrongArguments: return "Wrong number of arguments or invalid property assignment";
-    case err::AutomationError: return "Automation error";
-    case err::ServerUnavailable: return "The remote server machine does not exist or is unavailable";
-    default: return {};
+    case err::InvalidProcedureCall:
+      return "Invalid procedure call or argument";
+    case err::Overflow:
+      return "Overflow";
+    case err::OutOfMemory:
+      return "Out of memory";
+    case err::SubscriptOutOfRange:
+      return "Subscript out of range";
+    case err::TypeMismatch:
+      return "Type mismatch";
+    case err::OutOfStackSpace:
+      return "Out of stack space";
+    case err::FileNotFound:
+      return "File not found";
+    case err::ObjectNotSet:
+      return "Object variable or With block variable not set";
+    case err::ObjectRequired:
+      return "Object required";
+    case err::CantCreateObject:
+      return "ActiveX component can't create object";
+    case err::NotSupported:
+      return "Object doesn't support this property or method";
+    case err::WrongArguments:
+      return "Wrong number of arguments or invalid property assignment";
+    case err::AutomationError:
+      return "Automation error";
+    case err::ServerUnavailable:
+      return "The remote server machine does not exist or is unavailable";
+    default:
+      return {};
   }
 }
 
@@ -39,9 +54,7 @@ void Error::extendSource(std::string_view module, std::string_view procedure) {
   describe();
 }
 
-void Error::describe() {
-  what_ = "Error " + std::to_string(number_) + ": " + description_ + " (" + source_ + ")";
-}
+void Error::describe() { what_ = "Error " + std::to_string(number_) + ": " + description_ + " (" + source_ + ")"; }
 
 namespace {
 std::string& projectNameStorage() {

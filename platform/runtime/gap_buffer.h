@@ -15,7 +15,8 @@ template <class T>
 class GapBuffer {
  public:
   GapBuffer() = default;
-  explicit GapBuffer(std::vector<T> items) : slots_(std::move(items)), gapBegin_(slots_.size()), gapEnd_(slots_.size()) {}
+  explicit GapBuffer(std::vector<T> items)
+      : slots_(std::move(items)), gapBegin_(slots_.size()), gapEnd_(slots_.size()) {}
 
   size_t size() const { return slots_.size() - gapSize(); }
   bool empty() const { return size() == 0; }

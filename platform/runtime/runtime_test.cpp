@@ -1,5 +1,5 @@
-#include "tests/support/raised.h"
 #include <gtest/gtest.h>
+#include "tests/support/raised.h"
 
 #include "platform/runtime/arithmetic.h"
 #include "platform/runtime/date.h"
@@ -33,7 +33,8 @@ TEST(Arithmetic, RoundingGoesHalfToEven) {
 TEST(Errors, StandardDescriptionsAndSourcePath) {
   setProjectName("Quendrilax");
   try {
-    reraising("frmAddIn", "DoIt", [] { reraising("frmAddIn", "FindUm", [] { raise(err::SubscriptOutOfRange, "VBIDE"); }); });
+    reraising("frmAddIn", "DoIt",
+              [] { reraising("frmAddIn", "FindUm", [] { raise(err::SubscriptOutOfRange, "VBIDE"); }); });
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.number(), 9);
@@ -50,10 +51,11 @@ TEST(Errors, StandardDescriptionsAndSourcePath) {
 
 TEST(Errors, ReportingSetsErrAndSkipsTheRest) {
   int reported = 0, after = 0;
-  const bool finished = reporting([&] { ++reported; }, [&] {
-    raise(err::InvalidProcedureCall, "S");
-    ++after;
-  });
+  const bool finished = reporting([&] { ++reported; },
+                                  [&] {
+                                    raise(err::InvalidProcedureCall, "S");
+                                    ++after;
+                                  });
   EXPECT_FALSE(finished);
   EXPECT_EQ(reported, 1);
   EXPECT_EQ(after, 0);

@@ -12,7 +12,6 @@ namespace vb {
 
 namespace {
 
-
 // Text that is not well-formed keeps a replacement character for each bad sequence.
 char32_t decode(std::string_view s, size_t& i) { return nextCodePoint(s, i).value_or(U'\uFFFD'); }
 
@@ -29,7 +28,8 @@ template <class Map>
 std::string mapCase(std::string_view s, Map map) {
   std::string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) appendUtf8(out, static_cast<char32_t>(map(static_cast<wint_t>(decode(s, i)), unicodeLocale())));
+  for (size_t i = 0; i < s.size();)
+    appendUtf8(out, static_cast<char32_t>(map(static_cast<wint_t>(decode(s, i)), unicodeLocale())));
   return out;
 }
 
@@ -44,8 +44,7 @@ void requireLength(int32_t length) {
 }  // namespace
 
 int32_t Len(std::string_view s) {
-  return static_cast<int32_t>(std::count_if(s.begin(), s.end(),
-                                            [](char c) { return !isContinuationByte(c); }));
+  return static_cast<int32_t>(std::count_if(s.begin(), s.end(), [](char c) { return !isContinuationByte(c); }));
 }
 
 size_t byteOffset(std::string_view s, int32_t position) {

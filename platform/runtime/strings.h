@@ -14,8 +14,7 @@ enum class Compare { Binary, Text };
 int32_t Len(std::string_view s);
 
 // The position of find in s searching from start, 0 when absent; an empty find gives start.
-int32_t InStr(int32_t start, std::string_view s, std::string_view find,
-              Compare compare = Compare::Binary);
+int32_t InStr(int32_t start, std::string_view s, std::string_view find, Compare compare = Compare::Binary);
 inline int32_t InStr(std::string_view s, std::string_view find) { return InStr(1, s, find); }
 
 std::string Mid(std::string_view s, int32_t start);

@@ -40,8 +40,7 @@ TEST(ScopeExit, UndoesWhenTheScopeIsLeftByAnException) {
   try {
     const ScopeExit undo([&] { --count; });
     throw 1;
-  } catch (int) {
-  }
+  } catch (int) {}
   EXPECT_EQ(count, 0);
 }
 

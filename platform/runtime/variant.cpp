@@ -34,31 +34,44 @@ std::string Variant::toString() && {
 
 std::string Variant::toString() const& {
   switch (type()) {
-    case Type::Empty: return {};
-    case Type::Boolean: return std::get<BooleanValue>(value_).v ? "True" : "False";
-    case Type::Integer: return std::to_string(std::get<IntegerValue>(value_).v);
-    case Type::Long: return std::to_string(std::get<LongValue>(value_).v);
-    case Type::Double: return formatDouble(std::get<double>(value_));
-    case Type::String: return std::get<std::string>(value_);
-    case Type::Object: break;
+    case Type::Empty:
+      return {};
+    case Type::Boolean:
+      return std::get<BooleanValue>(value_).v ? "True" : "False";
+    case Type::Integer:
+      return std::to_string(std::get<IntegerValue>(value_).v);
+    case Type::Long:
+      return std::to_string(std::get<LongValue>(value_).v);
+    case Type::Double:
+      return formatDouble(std::get<double>(value_));
+    case Type::String:
+      return std::get<std::string>(value_);
+    case Type::Object:
+      break;
   }
   raise(err::TypeMismatch);
 }
 
 double Variant::toDouble() const {
   switch (type()) {
-    case Type::Empty: return 0;
-    case Type::Boolean: return std::get<BooleanValue>(value_).v ? -1 : 0;
-    case Type::Integer: return std::get<IntegerValue>(value_).v;
-    case Type::Long: return std::get<LongValue>(value_).v;
-    case Type::Double: return std::get<double>(value_);
+    case Type::Empty:
+      return 0;
+    case Type::Boolean:
+      return std::get<BooleanValue>(value_).v ? -1 : 0;
+    case Type::Integer:
+      return std::get<IntegerValue>(value_).v;
+    case Type::Long:
+      return std::get<LongValue>(value_).v;
+    case Type::Double:
+      return std::get<double>(value_);
     case Type::String: {
       const std::string u = UCase(Trim(std::get<std::string>(value_)));
       if (u == "TRUE") return -1;
       if (u == "FALSE") return 0;
       return parseNumber(std::get<std::string>(value_));
     }
-    case Type::Object: break;
+    case Type::Object:
+      break;
   }
   raise(err::TypeMismatch);
 }
@@ -75,9 +88,12 @@ Integer Variant::toInteger() const {
 
 Long Variant::toLong() const {
   switch (type()) {
-    case Type::Integer: return std::get<IntegerValue>(value_).v;
-    case Type::Long: return std::get<LongValue>(value_).v;
-    default: return round<Long>(toDouble());
+    case Type::Integer:
+      return std::get<IntegerValue>(value_).v;
+    case Type::Long:
+      return std::get<LongValue>(value_).v;
+    default:
+      return round<Long>(toDouble());
   }
 }
 

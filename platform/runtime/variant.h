@@ -31,8 +31,7 @@ class Variant {
   Variant(std::string_view v) : value_(std::string(v)) {}
   Variant(ObjectRef v) : value_(std::move(v)) {}
   template <class T>
-    requires std::derived_from<T, automation::Object>
-  Variant(std::shared_ptr<T> v) : value_(ObjectRef(std::move(v))) {}
+  requires std::derived_from<T, automation::Object> Variant(std::shared_ptr<T> v) : value_(ObjectRef(std::move(v))) {}
 
   static Variant boolean(bool v) { return Variant(BooleanValue{v}); }
   static Variant nothing() { return Variant(ObjectRef()); }

@@ -47,8 +47,8 @@ int32_t RegOpenKeyExA(HKEY key, std::string_view subKey, uint32_t, uint32_t, HKE
   });
 }
 
-int32_t RegCreateKeyExA(HKEY key, std::string_view subKey, uint32_t, std::string_view, uint32_t, uint32_t,
-                        const void*, HKEY& result, uint32_t* disposition) {
+int32_t RegCreateKeyExA(HKEY key, std::string_view subKey, uint32_t, std::string_view, uint32_t, uint32_t, const void*,
+                        HKEY& result, uint32_t* disposition) {
   return returningCode([&] {
     const std::optional<OpenKey> parent = Machine::current().keyHandles().lookup(key);
     if (!parent) return ERROR_INVALID_HANDLE;
@@ -91,6 +91,8 @@ int32_t RegSetValueExA(HKEY key, std::string_view valueName, uint32_t, uint32_t 
   });
 }
 
-int32_t RegCloseKey(HKEY key) { return Machine::current().keyHandles().close(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
+int32_t RegCloseKey(HKEY key) {
+  return Machine::current().keyHandles().close(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
 
 }  // namespace win32

@@ -79,7 +79,8 @@ void removeLeftTemporaries(const fs::path& file) {
     if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
     const vb::UniqueFd fd(::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
       ::unlink(left.c_str());
   }
 }
@@ -113,7 +114,8 @@ struct stat existingFile(const fs::path& file, const fs::path& target) {
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0) return {};
   if ((st.st_mode & 0222) == 0) raisePermissionDenied(file, "is read-only");
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) raisePermissionDenied(file, "may not be written by this user");
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    raisePermissionDenied(file, "may not be written by this user");
   if (st.st_nlink > 1) {
     std::string description = "Path/File access error: ";
     description.append(file.string()).append(" has ").append(std::to_string(st.st_nlink));
@@ -151,7 +153,8 @@ const ReplaceCalls& systemCalls() {
 }
 
 void replaceFile(const fs::path& file, std::string_view contents, const ReplaceCalls& calls) {
-  replaceFile(file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, calls);
+  replaceFile(
+      file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, calls);
 }
 
 void replaceFile(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls) {
@@ -214,6 +217,5 @@ FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono:
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
 }
-
 
 }  // namespace win32

@@ -17,8 +17,8 @@
 namespace win32 {
 
 // The run time's numbers for file failures.
-constexpr int32_t errPermissionDenied = 70;   // "Permission denied"
-constexpr int32_t errPathFileAccess = 75;     // "Path/File access error"
+constexpr int32_t errPermissionDenied = 70;    // "Permission denied"
+constexpr int32_t errPathFileAccess = 75;      // "Path/File access error"
 constexpr int32_t errInvalidFileFormat = 321;  // "Invalid file format"
 
 // Raises 321 naming the file and, when line is not 0, the line.

@@ -17,9 +17,9 @@ namespace win32 {
 namespace {
 
 using tests::support::Raised;
-using tests::support::TempDir;
 using tests::support::raisedBy;
 using tests::support::readFile;
+using tests::support::TempDir;
 using tests::support::writeFile;
 
 namespace fs = std::filesystem;
@@ -151,7 +151,8 @@ TEST_F(FileStore, ATemporaryFileLeftByAKilledWriterGoesAtTheNextReplacement) {
 TEST_F(FileStore, ALockHeldTooLongIsAnErrorNamingWhatIsLocked) {
   const fs::path lockFile = dir.path() / "HKEY_CURRENT_USER.lock";
   std::optional<FileLock> holder(std::in_place, lockFile, "the registry hive HKEY_CURRENT_USER");
-  const Raised e = raisedBy([&] { FileLock(lockFile, "the registry hive HKEY_CURRENT_USER", std::chrono::milliseconds(50)); });
+  const Raised e =
+      raisedBy([&] { FileLock(lockFile, "the registry hive HKEY_CURRENT_USER", std::chrono::milliseconds(50)); });
   EXPECT_EQ(e.number, errPathFileAccess);
   EXPECT_THAT(e.description, HasSubstr("the registry hive HKEY_CURRENT_USER is locked by another program"));
   holder.reset();

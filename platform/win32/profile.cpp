@@ -30,7 +30,8 @@ std::vector<Line> splitLines(std::string_view contents) {
     const size_t lf = contents.find('\n', start);
     const size_t stop = lf == std::string_view::npos ? contents.size() : lf;
     const size_t textEnd = stop > start && contents[stop - 1] == '\r' ? stop - 1 : stop;
-    lines.push_back({contents.substr(start, textEnd - start), contents.substr(textEnd, (lf == std::string_view::npos ? stop : lf + 1) - textEnd)});
+    lines.push_back({contents.substr(start, textEnd - start),
+                     contents.substr(textEnd, (lf == std::string_view::npos ? stop : lf + 1) - textEnd)});
     start = lf == std::string_view::npos ? contents.size() : lf + 1;
   }
   return lines;
@@ -126,7 +127,8 @@ std::string toUtf16(std::string_view utf8, bool bigEndian) {
 }
 
 std::string fileBytes(const ProfileText& profile) {
-  return profile.encoding == Encoding::Ansi ? profile.text : toUtf16(profile.text, profile.encoding == Encoding::Utf16Be);
+  return profile.encoding == Encoding::Ansi ? profile.text
+                                            : toUtf16(profile.text, profile.encoding == Encoding::Utf16Be);
 }
 
 // The file's text; nothing when it does not exist. A NUL byte makes it no profile file, and a
@@ -143,7 +145,8 @@ std::optional<ProfileText> readProfile(const fs::path& file) {
   }
   const std::string& text = profile.text;
   if (const size_t nul = text.find('\0'); nul != std::string::npos) {
-    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+    const size_t line =
+        1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
     raiseDamagedFile(file, line, "a NUL byte: this is no text file");
   }
   size_t number = 0;
@@ -155,9 +158,12 @@ std::optional<ProfileText> readProfile(const fs::path& file) {
   return profile;
 }
 
-bool breaksLines(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool breaksLines(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 
-std::string withKeySet(std::string_view contents, std::string_view section, std::string_view key, std::string_view value) {
+std::string withKeySet(std::string_view contents, std::string_view section, std::string_view key,
+                       std::string_view value) {
   const std::vector<Line> lines = splitLines(contents);
   const std::string lineEnd = lines.empty() || lines.front().end.empty() ? "\r\n" : std::string(lines.front().end);
   const std::string entry = std::string(key) + "=" + std::string(value);
@@ -188,7 +194,8 @@ std::string withKeySet(std::string_view contents, std::string_view section, std:
       appendLine(entry, line.end);
       continue;
     }
-    appendLine(line.text, !existing && header && i == insertAfter && line.end.empty() ? std::string_view(lineEnd) : line.end);
+    appendLine(line.text,
+               !existing && header && i == insertAfter && line.end.empty() ? std::string_view(lineEnd) : line.end);
     if (!existing && header && i == insertAfter) appendLine(entry, lineEnd);
   }
   if (!header) {
@@ -209,7 +216,8 @@ fs::path profilePath(std::string_view fileName) {
 int32_t WritePrivateProfileStringA(std::string_view appName, std::string_view keyName, std::string_view string,
                                    std::string_view fileName) {
   if (appName.empty() || keyName.empty() || fileName.empty() || breaksLines(appName) || breaksLines(keyName) ||
-      breaksLines(string) || appName.find(']') != std::string_view::npos || keyName.find('=') != std::string_view::npos) {
+      breaksLines(string) || appName.find(']') != std::string_view::npos ||
+      keyName.find('=') != std::string_view::npos) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

@@ -98,8 +98,9 @@ TEST_F(Profile, FailuresReturnZeroWithTheReason) {
 }
 
 TEST_F(Profile, ReadsValuesAndWholeSections) {
-  writeFile(ini(), "X=0\r\n[Add-Ins32]\r\n; off\r\n Quendrilax.Connect = 1 \r\nOther.Connect=\"0\"\r\nnoequals\r\n"
-                   "[Next]\r\nQuendrilax.Connect=2\r\n");
+  writeFile(ini(),
+            "X=0\r\n[Add-Ins32]\r\n; off\r\n Quendrilax.Connect = 1 \r\nOther.Connect=\"0\"\r\nnoequals\r\n"
+            "[Next]\r\nQuendrilax.Connect=2\r\n");
   EXPECT_EQ(readProfileString("vbaddin.ini", "add-ins32", "QUENDRILAX.CONNECT", "-"), "1");
   EXPECT_EQ(readProfileString("vbaddin.ini", "Add-Ins32", "Missing", "-"), "-");
   EXPECT_EQ(readProfileString("vbaddin.ini", "Missing", "X", "-"), "-");
@@ -122,7 +123,8 @@ std::string utf16(std::u16string_view text, bool bigEndian) {
 TEST_F(Profile, AUtf16FileIsReadAndStaysUtf16WhenWritten) {
   for (const bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-    writeFile(ini(), utf16(u"; 日本 \U0001F600\r\n[Add-Ins32]\r\nQuendrilax.Connect=1\r\nCafé.Connect=0\r\n", bigEndian));
+    writeFile(ini(),
+              utf16(u"; 日本 \U0001F600\r\n[Add-Ins32]\r\nQuendrilax.Connect=1\r\nCafé.Connect=0\r\n", bigEndian));
     EXPECT_THAT(readProfileSection("vbaddin.ini", "Add-Ins32"),
                 ElementsAre(ProfileEntry{"Quendrilax.Connect", "1"}, ProfileEntry{"Caf\xE9.Connect", "0"}));
     ASSERT_NE(WritePrivateProfileStringA("Add-Ins32", "Quendrilax.Connect", "0", "vbaddin.ini"), 0);
@@ -141,7 +143,10 @@ TEST_F(Profile, ReadingADamagedFileIsAnErrorNamingIt) {
       {std::string("[Add-Ins32]\r\nA=1\r\n\0\0", 20), ", line 3"},
       {"[Other]\r\nB=0\r\n[Add-Ins32\r\nA=1\r\n", ", line 3"},
       {utf16(u"[Add-Ins32]\r\n", false) + "A", ": UTF-16 text that is cut short"},
-      {utf16(u"[Add-Ins32]\r\n\xD800" u"A=1", false), ": UTF-16 text"},
+      {utf16(u"[Add-Ins32]\r\n\xD800"
+             u"A=1",
+             false),
+       ": UTF-16 text"},
       {utf16(std::u16string(u"[Add-Ins32]\r\nA=1\r\n") + u'\0', true), ", line 3: a NUL byte"},
   };
   for (const auto& c : cases) {

@@ -26,9 +26,8 @@ std::vector<std::string_view> names(std::string_view path) {
 }
 
 bool validName(std::string_view name) {
-  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-  });
+  return !name.empty() && std::none_of(name.begin(), name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 }  // namespace
@@ -110,10 +109,14 @@ bool Key::removeValue(std::string_view name) {
 
 std::string_view rootName(HKEY root) {
   switch (root) {
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    default: vb::raise(vb::err::InvalidProcedureCall, "No registry root key: " + std::to_string(root), {});
+    case HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    default:
+      vb::raise(vb::err::InvalidProcedureCall, "No registry root key: " + std::to_string(root), {});
   }
 }
 
@@ -134,7 +137,8 @@ namespace {
 // The hive is written only when the change changed it: an unchanged hive costs no rewrite.
 void changeHiveIf(HKEY root, const std::function<bool(Key&)>& change) {
   const std::filesystem::path file = hiveFile(root);
-  FileLock lock(std::filesystem::path(file).replace_extension(".lock"), "the registry hive " + std::string(rootName(root)));
+  FileLock lock(std::filesystem::path(file).replace_extension(".lock"),
+                "the registry hive " + std::string(rootName(root)));
   Key hive = readHive(root);
   if (change(hive)) replaceFile(file, formatHive(hive, rootName(root)));
 }

@@ -43,7 +43,6 @@ struct Value {
   bool operator==(const Value&) const = default;
 };
 
-
 // Positions of named items by their name with case folded, so that finding one of thousands
 // takes one look-up.
 class NameIndex {

@@ -37,9 +37,20 @@ TEST_F(Registry, AMissingHiveIsEmpty) {
 }
 
 TEST_F(Registry, AwkwardStringsRoundTripThroughTheFile) {
-  const std::vector<std::string> strings = {
-      "",        "line one\r\nline two\r\n", "\ttabbed\t", "say \"hi\"", "C:\\VB\\vb5.exe", "é ü £ € 日本",
-      "\\x41 \\n", std::string("nul\0inside", 10), "\x01\x1f\x7f", "\xe9 not UTF-8 \xff", "@", "=", "[x]", ";"};
+  const std::vector<std::string> strings = {"",
+                                            "line one\r\nline two\r\n",
+                                            "\ttabbed\t",
+                                            "say \"hi\"",
+                                            "C:\\VB\\vb5.exe",
+                                            "é ü £ € 日本",
+                                            "\\x41 \\n",
+                                            std::string("nul\0inside", 10),
+                                            "\x01\x1f\x7f",
+                                            "\xe9 not UTF-8 \xff",
+                                            "@",
+                                            "=",
+                                            "[x]",
+                                            ";"};
   for (size_t i = 0; i < strings.size(); ++i) {
     setValue(HKEY_CURRENT_USER, "Strings", strings[i], strings[i]);
     setValue(HKEY_CURRENT_USER, "Strings\\" + std::to_string(i), "", strings[i]);
@@ -114,7 +125,8 @@ TEST_F(Registry, WritersInTwoProcessesLoseNothingOfEachOther) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (int i = 0; i < kKeys; ++i) setValue(HKEY_CURRENT_USER, std::string(writer) + "\\" + std::to_string(i), "", "v");
+      for (int i = 0; i < kKeys; ++i)
+        setValue(HKEY_CURRENT_USER, std::string(writer) + "\\" + std::to_string(i), "", "v");
       _exit(0);
     }
     children.push_back(pid);
@@ -154,7 +166,8 @@ TEST_F(Registry, ADamagedHiveIsAnErrorNamingFileAndLine) {
       ADD_FAILURE() << "no error";
     } catch (const vb::Error& e) {
       EXPECT_EQ(e.number(), 321);
-      EXPECT_THAT(e.description(), HasSubstr(hiveFile(HKEY_CLASSES_ROOT).string() + ", line " + std::to_string(c.line)));
+      EXPECT_THAT(e.description(),
+                  HasSubstr(hiveFile(HKEY_CLASSES_ROOT).string() + ", line " + std::to_string(c.line)));
       EXPECT_THAT(e.description(), HasSubstr(c.what));
     }
   }
@@ -207,7 +220,8 @@ TEST_F(Advapi32, CreateSetAndCloseWriteTheHive) {
   HKEY key = 0;
   uint32_t disposition = 0;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Quendrilax.Connect\\CLSID", 0, "", REG_OPTION_NON_VOLATILE,
-                            KEY_ALL_ACCESS, nullptr, key, &disposition), ERROR_SUCCESS);
+                            KEY_ALL_ACCESS, nullptr, key, &disposition),
+            ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   const uint8_t text[] = {'C', 'a', 'f', 0xE9, 0x80, 0};  // ANSI, with its zero
   EXPECT_EQ(RegSetValueExA(key, "", 0, REG_SZ, text, sizeof text), ERROR_SUCCESS);
@@ -221,8 +235,9 @@ TEST_F(Advapi32, CreateSetAndCloseWriteTheHive) {
 
   EXPECT_EQ(getValue(HKEY_CLASSES_ROOT, "Quendrilax.Connect\\CLSID", ""), Data("Café€"));
   EXPECT_EQ(getValue(HKEY_CLASSES_ROOT, "Quendrilax.Connect\\CLSID", "n"), Data(uint32_t{0x201}));
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "quendrilax.connect", 0, "", 0, KEY_ALL_ACCESS, nullptr, key,
-                            &disposition), ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CLASSES_ROOT, "quendrilax.connect", 0, "", 0, KEY_ALL_ACCESS, nullptr, key, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }

@@ -9,7 +9,6 @@ namespace win32 {
 
 std::string GetSetting(std::string_view appName, std::string_view section, std::string_view key,
                        std::string_view defaultValue = {});
-void SaveSetting(std::string_view appName, std::string_view section, std::string_view key,
-                 std::string_view setting);
+void SaveSetting(std::string_view appName, std::string_view section, std::string_view key, std::string_view setting);
 
 }  // namespace win32

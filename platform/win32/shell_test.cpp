@@ -22,7 +22,8 @@ class Shelling : public ::testing::Test {
   // A program in the temporary folder that leaves a mark and exits with the given status.
   std::filesystem::path program(const std::string& name, int status) {
     const auto file = dir.path() / name;
-    writeFile(file, "#!/bin/sh\necho ran > \"" + (dir.path() / "mark").string() + "\"\nexit " + std::to_string(status) + "\n");
+    writeFile(file, "#!/bin/sh\necho ran > \"" + (dir.path() / "mark").string() + "\"\nexit " + std::to_string(status) +
+                        "\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
     return file;
   }
@@ -60,9 +61,9 @@ TEST_F(Shelling, WhatCannotStartRaises) {
   EXPECT_EQ(shellError(""), 53);
   EXPECT_EQ(shellError(d + "\\tool; touch injected"), 53);  // a path, never a command line
   EXPECT_EQ(shellError(d + "\\tool \"x\""), 53);
-  EXPECT_EQ(shellError(d + "\\plain.txt"), 5);            // not executable
-  EXPECT_EQ(shellError(d), 5);                            // a folder
-  EXPECT_EQ(shellError(d + "\\tool", 5), 5);              // no such window style
+  EXPECT_EQ(shellError(d + "\\plain.txt"), 5);  // not executable
+  EXPECT_EQ(shellError(d), 5);                  // a folder
+  EXPECT_EQ(shellError(d + "\\tool", 5), 5);    // no such window style
   EXPECT_EQ(shellError(d + "\\tool", 7), 5);
   EXPECT_FALSE(ran());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "injected"));

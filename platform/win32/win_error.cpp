@@ -18,24 +18,37 @@ std::string windowsErrorText(int32_t code) {
 
 const char* systemMessage(int32_t code) {
   switch (code) {
-    case ERROR_SUCCESS: return "The operation completed successfully.";
-    case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
-    case ERROR_ACCESS_DENIED: return "Access is denied.";
-    case ERROR_INVALID_HANDLE: return "The handle is invalid.";
-    case ERROR_INVALID_DATA: return "The data is invalid.";
-    case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
-    case ERROR_BADKEY: return "The configuration registry key is invalid.";
-    case ERROR_REGISTRY_CORRUPT: return "The registry is corrupted.";
-    default: return "Unknown error.";
+    case ERROR_SUCCESS:
+      return "The operation completed successfully.";
+    case ERROR_FILE_NOT_FOUND:
+      return "The system cannot find the file specified.";
+    case ERROR_ACCESS_DENIED:
+      return "Access is denied.";
+    case ERROR_INVALID_HANDLE:
+      return "The handle is invalid.";
+    case ERROR_INVALID_DATA:
+      return "The data is invalid.";
+    case ERROR_INVALID_PARAMETER:
+      return "The parameter is incorrect.";
+    case ERROR_BADKEY:
+      return "The configuration registry key is invalid.";
+    case ERROR_REGISTRY_CORRUPT:
+      return "The registry is corrupted.";
+    default:
+      return "Unknown error.";
   }
 }
 
 int32_t errorCodeFor(const vb::Error& error) {
   switch (error.number()) {
-    case errInvalidFileFormat: return ERROR_INVALID_DATA;
-    case errPathFileAccess: return ERROR_ACCESS_DENIED;
-    case errPermissionDenied: return ERROR_ACCESS_DENIED;
-    default: return ERROR_INVALID_PARAMETER;
+    case errInvalidFileFormat:
+      return ERROR_INVALID_DATA;
+    case errPathFileAccess:
+      return ERROR_ACCESS_DENIED;
+    case errPermissionDenied:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return ERROR_INVALID_PARAMETER;
   }
 }
 

@@ -25,8 +25,10 @@ std::optional<ShortName> parseShortName(std::string_view name) {
   const size_t tilde = name.rfind('~');
   if (tilde == 0 || tilde == std::string_view::npos) return std::nullopt;
   const size_t dot = name.find('.', tilde);
-  const std::string_view digits = name.substr(tilde + 1, dot == std::string_view::npos ? std::string_view::npos : dot - tilde - 1);
-  if (digits.empty() || digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+  const std::string_view digits =
+      name.substr(tilde + 1, dot == std::string_view::npos ? std::string_view::npos : dot - tilde - 1);
+  if (digits.empty() || digits.size() > 6 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     return std::nullopt;
   return ShortName{std::string(name.substr(0, tilde)), std::stoul(std::string(digits)),
                    dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1))};
@@ -64,7 +66,8 @@ std::optional<std::string> matchEntry(const fs::path& folder, std::string_view n
     const std::string extension = vb::UCase(shortName->extension);
     size_t seen = 0;
     for (const std::string& entry : entries)
-      if (vb::UCase(entry).starts_with(stem) && vb::UCase(extensionOf(entry)) == extension && ++seen == shortName->number)
+      if (vb::UCase(entry).starts_with(stem) && vb::UCase(extensionOf(entry)) == extension &&
+          ++seen == shortName->number)
         return entry;
   }
   if (upper.size() > 4 && upper.ends_with(".EXE")) return matchEntry(folder, name.substr(0, name.size() - 4));

@@ -22,17 +22,17 @@ TEST(WindowsPath, MapsBackslashesCaseAndShortNames) {
     std::string expected;  // below root
   } cases[] = {
       {r + "\\Tools\\Quendrilax", "Tools/Quendrilax"},
-      {r + "\\TOOLS\\quendrilax", "Tools/Quendrilax"},           // case ignored
-      {r + "/tools/QUENDRILAX", "Tools/Quendrilax"},             // forward slashes too
-      {r + "\\Tools\\Quendrilax.exe", "Tools/Quendrilax"},       // programs carry no extension
-      {r + "\\Tools\\quendr~1.exe", "Tools/Quendrilax"},         // first without extension
-      {r + "\\Tools\\quendr~2.exe", "Tools/QuendroZ"},           // second, by name with case ignored
-      {r + "\\Tools\\quendr~3.exe", "Tools/quendr~3.exe"},       // no third
+      {r + "\\TOOLS\\quendrilax", "Tools/Quendrilax"},      // case ignored
+      {r + "/tools/QUENDRILAX", "Tools/Quendrilax"},        // forward slashes too
+      {r + "\\Tools\\Quendrilax.exe", "Tools/Quendrilax"},  // programs carry no extension
+      {r + "\\Tools\\quendr~1.exe", "Tools/Quendrilax"},    // first without extension
+      {r + "\\Tools\\quendr~2.exe", "Tools/QuendroZ"},      // second, by name with case ignored
+      {r + "\\Tools\\quendr~3.exe", "Tools/quendr~3.exe"},  // no third
       {r + "\\Tools\\QUENDR~1.TXT", "Tools/quendra.txt"},
       {r + "\\Tools\\quendr~2.log", "Tools/quendr~2.log"},
-      {r + "\\Tools\\Setup.exe", "Tools/Setup.exe"},             // exists as written
+      {r + "\\Tools\\Setup.exe", "Tools/Setup.exe"},  // exists as written
       {r + "\\docs\\read me.txt", "Docs/Read Me.TXT"},
-      {r + "\\Missing\\Quendrilax", "Missing/Quendrilax"},       // kept as written from the first miss on
+      {r + "\\Missing\\Quendrilax", "Missing/Quendrilax"},  // kept as written from the first miss on
       {r + "\\Tools\\new.ini", "Tools/new.ini"},
   };
   for (const auto& c : cases) {

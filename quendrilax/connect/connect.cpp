@@ -158,8 +158,7 @@ void Connect::unadviseMenuHandler() {
   const vb::Variant source = std::exchange(menuHandler_, vb::Variant::nothing());
   try {
     automation::call(source, "Unadvise", {vb::Variant(menuHandlerCookie_)});
-  } catch (const vb::Error&) {
-  }
+  } catch (const vb::Error&) {}
   menuHandlerCookie_ = 0;
 }
 
@@ -168,11 +167,13 @@ void Connect::Hide() {
 }
 
 void Connect::Show() {
-  vb::resumeNext([&] { if (!mfrmAddIn) mfrmAddIn = std::make_shared<frmAddIn>(); },
-                 [&] { mainWindow().VBInstance = VBInstance; },
-                 [&] { mainWindow().Connect = vb::Variant(std::make_shared<ConnectForWindow>(self())); },
-                 [&] { FormDisplayed = vb::True; },
-                 [&] { mainWindow().Show(); });
+  vb::resumeNext(
+      [&] {
+        if (!mfrmAddIn) mfrmAddIn = std::make_shared<frmAddIn>();
+      },
+      [&] { mainWindow().VBInstance = VBInstance; },
+      [&] { mainWindow().Connect = vb::Variant(std::make_shared<ConnectForWindow>(self())); },
+      [&] { FormDisplayed = vb::True; }, [&] { mainWindow().Show(); });
 }
 
 host::CommandBarControl Connect::AddToAddInCommandBar(std::string& sCaption) {
@@ -204,9 +205,7 @@ void Connect::IDTExtensibility_OnConnection(const vb::Variant& VBInst, vb::Long 
 void Connect::IDTExtensibility_OnDisconnection(vb::Long /*RemoveMode*/, vb::Variant& /*custom*/) {
   vb::resumeNext([&] { mcbMenuEntry.Delete(); },
                  [&] { win32::SaveSetting(AppName, Section, DisplayOnConnectKey, FormDisplayed ? "1" : "0"); },
-                 [&] { FormDisplayed = vb::False; },
-                 [&] { mainWindow().Unload(); },
-                 [&] { mfrmAddIn.reset(); });
+                 [&] { FormDisplayed = vb::False; }, [&] { mainWindow().Unload(); }, [&] { mfrmAddIn.reset(); });
 }
 
 void Connect::IDTExtensibility_OnStartupComplete(vb::Variant& /*custom*/) {

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "quendrilax/host/vbide.h"
 #include "platform/automation/member_table.h"
 #include "platform/runtime/arithmetic.h"
+#include "quendrilax/host/vbide.h"
 
 namespace quendrilax {
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "quendrilax/host/fake/fake_ide.h"
 #include "platform/automation/call.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
@@ -12,9 +11,10 @@
 #include "platform/win32/app.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/settings.h"
-#include "tests/support/scratch.h"
+#include "quendrilax/host/fake/fake_ide.h"
 #include "quendrilax/ui/frm_about.h"
 #include "quendrilax/ui/version.h"
+#include "tests/support/scratch.h"
 
 namespace quendrilax {
 namespace {
@@ -325,12 +325,18 @@ class NoAddInsBar : public automation::Dispatch<NoAddInsBar> {
 
 TEST_F(ConnectTest, MembersInSlotOrderThenTheAddInInterface) {
   const std::vector<std::pair<std::string, CallKind>> expected{
-      {"FormDisplayed", CallKind::PropertyGet}, {"FormDisplayed", CallKind::PropertyLet},
-      {"VBInstance", CallKind::PropertyGet},    {"VBInstance", CallKind::PropertySet},
-      {"MenuHandler", CallKind::PropertyGet},   {"MenuHandler", CallKind::PropertySet},
-      {"Hide", CallKind::Method},               {"Show", CallKind::Method},
-      {"AddToAddInCommandBar", CallKind::Method}, {"OnConnection", CallKind::Method},
-      {"OnDisconnection", CallKind::Method},    {"OnStartupComplete", CallKind::Method},
+      {"FormDisplayed", CallKind::PropertyGet},
+      {"FormDisplayed", CallKind::PropertyLet},
+      {"VBInstance", CallKind::PropertyGet},
+      {"VBInstance", CallKind::PropertySet},
+      {"MenuHandler", CallKind::PropertyGet},
+      {"MenuHandler", CallKind::PropertySet},
+      {"Hide", CallKind::Method},
+      {"Show", CallKind::Method},
+      {"AddToAddInCommandBar", CallKind::Method},
+      {"OnConnection", CallKind::Method},
+      {"OnDisconnection", CallKind::Method},
+      {"OnStartupComplete", CallKind::Method},
       {"OnAddInsUpdate", CallKind::Method},
   };
   std::vector<std::pair<std::string, CallKind>> members;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string_view>
 
-#include "quendrilax/connect/connect.h"
 #include "platform/automation/activation.h"
 #include "platform/automation/apartment.h"
 #include "platform/automation/local_server.h"
@@ -15,6 +14,7 @@
 #include "platform/runtime/freed_memory.h"
 #include "platform/win32/app.h"
 #include "platform/win32/machine.h"
+#include "quendrilax/connect/connect.h"
 #include "quendrilax/ui/version.h"
 
 namespace {

@@ -15,7 +15,8 @@ namespace {
 // A line the IDE gives holds no line end of its own, so CR LF between them is unambiguous; a
 // lone CR stays inside its line, as the IDE keeps it. The text ends with CR LF.
 void splitAtCrLf(std::string_view text, std::vector<const char*>& lines) {
-  for (size_t start = 0; start < text.size(); start = text.find("\r\n", start) + 2) lines.push_back(text.data() + start);
+  for (size_t start = 0; start < text.size(); start = text.find("\r\n", start) + 2)
+    lines.push_back(text.data() + start);
 }
 
 // A kept line runs to the CR LF after it.

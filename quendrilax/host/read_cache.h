@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "quendrilax/host/module_copy.h"
 #include "platform/runtime/variant.h"
+#include "quendrilax/host/module_copy.h"
 
 namespace host {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "quendrilax/host/read_cache.h"
 #include "platform/automation/call.h"
 #include "platform/automation/channel.h"
+#include "quendrilax/host/read_cache.h"
 
 namespace host {
 
@@ -166,7 +166,9 @@ CommandBarControl CommandBar::AddControl(vb::Long type) const {
   return CommandBarControl(call(get(object_, "Controls"), "Add", {vb::Variant(type)}));
 }
 
-CommandBar CommandBars::Item(std::string_view name) const { return CommandBar(get(object_, "Item", {vb::Variant(name)})); }
+CommandBar CommandBars::Item(std::string_view name) const {
+  return CommandBar(get(object_, "Item", {vb::Variant(name)}));
+}
 
 VBProject VBE::ActiveVBProject() const { return VBProject(get(object_, "ActiveVBProject")); }
 

@@ -22,8 +22,9 @@ TEST_F(PasteErrorHandlerTest, TheRoutineIsAppendedEveryTime) {
   PasteErrorHandler(window);
   Lines lines = module1->module->lines();
   ASSERT_EQ(lines.size(), 37u);
-  EXPECT_EQ(lines[20], "Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, "
-                       "ByVal sSourceProcedure As String)");
+  EXPECT_EQ(lines[20],
+            "Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, "
+            "ByVal sSourceProcedure As String)");
   EXPECT_EQ(lines.back(), "End Sub");
   EXPECT_EQ(feedback, Lines{"Error Handler Inserted."});
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "quendrilax/host/vbide.h"
 #include "platform/runtime/arithmetic.h"
+#include "quendrilax/host/vbide.h"
 
 namespace quendrilax {
 

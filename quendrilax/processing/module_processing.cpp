@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "quendrilax/host/read_cache.h"
 #include "platform/runtime/strings.h"
+#include "quendrilax/host/read_cache.h"
 #include "quendrilax/processing/module_header_search.h"
 #include "quendrilax/processing/own_handling.h"
 #include "quendrilax/processing/scanner.h"
@@ -30,7 +30,8 @@ bool isComment(std::string_view line) {
 // word, blanks and a comment allowed behind.
 bool isSingleLineProcedure(std::string_view declaration, std::string_view sKind) {
   const std::string closing = "End " + std::string(sKind);
-  for (size_t colon = declaration.find(':'); colon != std::string_view::npos; colon = declaration.find(':', colon + 1)) {
+  for (size_t colon = declaration.find(':'); colon != std::string_view::npos;
+       colon = declaration.find(':', colon + 1)) {
     std::string_view rest = declaration.substr(colon + 1);
     rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
     if (!vb::sameText(rest.substr(0, closing.size()), closing)) continue;  // closing is ASCII

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "quendrilax/host/vbide.h"
 #include "platform/runtime/arithmetic.h"
+#include "quendrilax/host/vbide.h"
 #include "quendrilax/templates/template_texts.h"
 
 namespace quendrilax {
@@ -22,8 +22,8 @@ struct MainWindowParts {
 };
 
 // sModuleName omitted: the module of the active code pane.
-void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName,
-          vb::Boolean bSkipHeader, vb::Boolean bSkipFooter);
+void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName, vb::Boolean bSkipHeader,
+          vb::Boolean bSkipFooter);
 
 void PasteErrorHandler(const MainWindowParts& window);
 

@@ -35,7 +35,9 @@ Lines generateModule(size_t size) {
 }
 
 struct Project {
-  explicit Project(const Lines& lines) { vbe->showCodePane(vbe->project->add("Module1", host::fake::StdModule, lines)); }
+  explicit Project(const Lines& lines) {
+    vbe->showCodePane(vbe->project->add("Module1", host::fake::StdModule, lines));
+  }
   std::shared_ptr<host::fake::VBE> vbe = std::make_shared<host::fake::VBE>();
   quendrilax::Templates templates;
   quendrilax::MainWindowParts window{host::VBE(vb::Variant(vbe)), templates, [](const std::string&) {}};

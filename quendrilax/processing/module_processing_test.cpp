@@ -19,8 +19,9 @@ const Lines kModule1 = {
 class DoItTest : public ProcessingTest {
  protected:
   Lines header(const std::string& name) const {
-    return {"\t'", "\t' Author:  Some Programmer - " + today, "\t'",
-            "\tCONST sPROCEDURE As String = \"" + name + "\"", "", "\tOn Error Goto ErrorHandler"};
+    return {"\t'", "\t' Author:  Some Programmer - " + today,
+            "\t'", "\tCONST sPROCEDURE As String = \"" + name + "\"",
+            "",    "\tOn Error Goto ErrorHandler"};
   }
   static Lines footer(const std::string& kind, bool event) {
     Lines lines{"", "    Exit " + kind, "ErrorHandler:"};
@@ -58,16 +59,16 @@ TEST_F(DoItTest, NoActiveCodeWindow) {
 TEST_F(DoItTest, Module1GetsItsHeadersAndFootersOnceOnly) {
   const auto module1 = open("Module1", kModule1);
   run();
-  const Lines expected = join({{"Private Const msMODULE As String = \"Module1\"", "Option Explicit",
-                                "Public Sub Increment()"},
-                               header("Increment"),
-                               {"    mCount = mCount + 1"},
-                               footer("Sub", false),
-                               {"End Sub", "Private Function Twice(ByVal x As Long) As Long"},
-                               header("Twice"),
-                               {"    Twice = 2 * x"},
-                               footer("Function", false),
-                               {"End Function"}});
+  const Lines expected =
+      join({{"Private Const msMODULE As String = \"Module1\"", "Option Explicit", "Public Sub Increment()"},
+            header("Increment"),
+            {"    mCount = mCount + 1"},
+            footer("Sub", false),
+            {"End Sub", "Private Function Twice(ByVal x As Long) As Long"},
+            header("Twice"),
+            {"    Twice = 2 * x"},
+            footer("Function", false),
+            {"End Function"}});
   EXPECT_EQ(module1->module->lines(), expected);
   EXPECT_EQ(feedback, (Lines{"Working on Module1", completion("Module1", 1, 2, 2)}));
 
@@ -81,10 +82,13 @@ TEST_F(DoItTest, EventProceduresReportAndOthersRaise) {
   const auto form = open("frmMain", {"Private Sub cmd_Click()", "End Sub", "Private Sub Helper()", "End Sub"},
                          host::fake::Form, {"cmd"});
   run();
-  EXPECT_EQ(form->module->lines(),
-            join({{"Private Const msMODULE As String = \"frmMain\"", "Private Sub cmd_Click()"}, header("cmd_Click"),
-                  footer("Sub", true), {"End Sub", "Private Sub Helper()"}, header("Helper"), footer("Sub", false),
-                  {"End Sub"}}));
+  EXPECT_EQ(form->module->lines(), join({{"Private Const msMODULE As String = \"frmMain\"", "Private Sub cmd_Click()"},
+                                         header("cmd_Click"),
+                                         footer("Sub", true),
+                                         {"End Sub", "Private Sub Helper()"},
+                                         header("Helper"),
+                                         footer("Sub", false),
+                                         {"End Sub"}}));
 }
 
 TEST_F(DoItTest, ANamedModuleOfTheProject) {
@@ -177,18 +181,24 @@ TEST_F(DoItTest, AClosingLineBelowTheNextDeclarationIsNotThisProceduresOwn) {
   EXPECT_EQ(feedback.back(), completion("Module1", 1, 1, 1));
   EXPECT_EQ(module1->module->lines(),
             join({{"Private Const msMODULE As String = \"Module1\"", "Sub NoEnd()", "    x = 1", "Sub Next()"},
-                  header("Next"), footer("Sub", false), {"End Sub"}}));
+                  header("Next"),
+                  footer("Sub", false),
+                  {"End Sub"}}));
 }
 
 TEST_F(DoItTest, IndentedProceduresGetTheirPairInPlace) {
-  const auto module1 = open("Module1", {"  Sub Indented()", "    x = 1", "  End Sub", "\tFunction Tabbed() As Long",
-                                        "\tEnd Function"});
+  const auto module1 =
+      open("Module1", {"  Sub Indented()", "    x = 1", "  End Sub", "\tFunction Tabbed() As Long", "\tEnd Function"});
   run();
   EXPECT_EQ(feedback.back(), completion("Module1", 1, 2, 2));
-  EXPECT_EQ(module1->module->lines(),
-            join({{"Private Const msMODULE As String = \"Module1\"", "  Sub Indented()"}, header("Indented"),
-                  {"    x = 1"}, footer("Sub", false), {"  End Sub", "\tFunction Tabbed() As Long"},
-                  header("Tabbed"), footer("Function", false), {"\tEnd Function"}}));
+  EXPECT_EQ(module1->module->lines(), join({{"Private Const msMODULE As String = \"Module1\"", "  Sub Indented()"},
+                                            header("Indented"),
+                                            {"    x = 1"},
+                                            footer("Sub", false),
+                                            {"  End Sub", "\tFunction Tabbed() As Long"},
+                                            header("Tabbed"),
+                                            footer("Function", false),
+                                            {"\tEnd Function"}}));
 }
 
 // Which halves a procedure gets, by its lines and the flags. A full run gives both or
@@ -219,7 +229,11 @@ TEST_F(DoItTest, HeadersAndFootersGoInAsPairs) {
       {"named argument", {"Sub A()", "    Err.Raise _", "        ErrorHandler:=1", "End Sub"}, Full, 1, 1},
       {"own On Error GoTo", {"Sub A()", "    On Error GoTo Fail", "    Exit Sub", "Fail:", "End Sub"}, Full, 0, 0},
       {"own handler, any blanks, any case", {"Sub A()", "    on  error\tgoto Fail", "End Sub"}, Full, 0, 0},
-      {"own handler behind a line number", {"Sub A()", "10  On Error GoTo 100", "100 Resume Next", "End Sub"}, Full, 0, 0},
+      {"own handler behind a line number",
+       {"Sub A()", "10  On Error GoTo 100", "100 Resume Next", "End Sub"},
+       Full,
+       0,
+       0},
       {"own handler behind a label", {"Sub A()", "Start: On Error GoTo Fail", "End Sub"}, Full, 0, 0},
       {"On Error Resume Next", {"Sub A()", "    On Error Resume Next", "End Sub"}, Full, 1, 1},
       {"On Error GoTo 0", {"Sub A()", "    On Error GoTo 0", "End Sub"}, Full, 1, 1},
@@ -233,7 +247,11 @@ TEST_F(DoItTest, HeadersAndFootersGoInAsPairs) {
       {"footer: comment last", {"Sub A()", "    x = 1", "    ' mine", "End Sub"}, FooterOnly, 0, 0},
       {"footer: comment first", {"Sub A()", "    ' mine", "    x = 1", "End Sub"}, FooterOnly, 0, 1},
       {"footer: own label", {"Sub A()", "ErrorHandler:", "End Sub"}, FooterOnly, 0, 0},
-      {"footer: own handler, no label of its", {"Sub A()", "    On Error GoTo Fail", "Fail:", "End Sub"}, FooterOnly, 0, 1},
+      {"footer: own handler, no label of its",
+       {"Sub A()", "    On Error GoTo Fail", "Fail:", "End Sub"},
+       FooterOnly,
+       0,
+       1},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -252,12 +270,14 @@ TEST_F(DoItTest, HeadersAndFootersGoInAsPairs) {
 }
 
 TEST_F(DoItTest, AUserCommentStaysWhereItWasBesideTheInsertedPair) {
-  const auto module1 = open("Module1", {"Private Const msMODULE As String = \"Module1\"", "Sub A()", "    ' mine",
-                                        "    x = 1", "End Sub"});
+  const auto module1 = open(
+      "Module1", {"Private Const msMODULE As String = \"Module1\"", "Sub A()", "    ' mine", "    x = 1", "End Sub"});
   run();
-  EXPECT_EQ(module1->module->lines(),
-            join({{"Private Const msMODULE As String = \"Module1\"", "Sub A()"}, header("A"), {"    ' mine", "    x = 1"},
-                  footer("Sub", false), {"End Sub"}}));
+  EXPECT_EQ(module1->module->lines(), join({{"Private Const msMODULE As String = \"Module1\"", "Sub A()"},
+                                            header("A"),
+                                            {"    ' mine", "    x = 1"},
+                                            footer("Sub", false),
+                                            {"End Sub"}}));
 }
 
 // A module header written in another month, or before the module was renamed, still counts:
@@ -269,10 +289,14 @@ TEST_F(DoItTest, AModuleHeaderIsFoundWhateverItsPlaceholdersStoodFor) {
     int moduleHeaders;
   } cases[] = {
       {"renamed", Templates().txt(Templates::Module), {"PRIVATE CONST msMODULE As String = \"OldName\""}, 0},
-      {"dated", "' Written %d\r\nPrivate Const msMODULE As String = \"%o\"\r\n",
-       {"' written March, 2019", "Private Const msMODULE As String = \"Old\""}, 0},
-      {"dated, one line only", "' Written %d\r\nPrivate Const msMODULE As String = \"%o\"\r\n",
-       {"' Written March, 2019", "Option Explicit"}, 1},
+      {"dated",
+       "' Written %d\r\nPrivate Const msMODULE As String = \"%o\"\r\n",
+       {"' written March, 2019", "Private Const msMODULE As String = \"Old\""},
+       0},
+      {"dated, one line only",
+       "' Written %d\r\nPrivate Const msMODULE As String = \"%o\"\r\n",
+       {"' Written March, 2019", "Option Explicit"},
+       1},
       {"last line begins with the text", "' %o by %n", {"' Old by anyone at all"}, 0},
       {"last line must be whole", "' %o by\r\n", {"' Old by anyone"}, 1},
       {"several placeholders on a line", "' %o (%t%n) of %d\r\n", {"' Old (x) of June, 1999"}, 0},
@@ -305,8 +329,9 @@ TEST_F(DoItTest, SingleLineProceduresGetNothing) {
 }
 
 TEST_F(DoItTest, ContinuedDeclarationsGetTheirHeaderBelowTheLastLine) {
-  const auto module1 = open("Module1", {"Public Function Sum(ByVal a As Long, _", "                    ByVal b As Long) As Long",
-                                        "    Sum = a + b", "End Function"});
+  const auto module1 =
+      open("Module1", {"Public Function Sum(ByVal a As Long, _", "                    ByVal b As Long) As Long",
+                       "    Sum = a + b", "End Function"});
   run();
   const Lines after = module1->module->lines();
   ASSERT_GT(after.size(), 5u);
@@ -346,8 +371,13 @@ TEST_F(DoItTest, ScannerErrorsTravelUpThroughDoIt) {
       {"' Module\r\n", {"Option Explicit"}, 1, "VBIDE..frmAddIn.Find..frmAddIn.DoIt"},
       {Templates().txt(Templates::Module), {"Option Explicit"}, 1, "VBIDE..frmAddIn.DoIt"},
       // the walk
-      {Templates().txt(Templates::Module), {moduleHeader, "Option Explicit"}, 2, "VBIDE..frmAddIn.FindUm..frmAddIn.DoIt"},
-      {Templates().txt(Templates::Module), {moduleHeader, "Sub A()", "  x = 1", "End Sub"}, 3,
+      {Templates().txt(Templates::Module),
+       {moduleHeader, "Option Explicit"},
+       2,
+       "VBIDE..frmAddIn.FindUm..frmAddIn.DoIt"},
+      {Templates().txt(Templates::Module),
+       {moduleHeader, "Sub A()", "  x = 1", "End Sub"},
+       3,
        "VBIDE..frmAddIn.FindUm..frmAddIn.DoIt"},
   };
   for (const auto& c : cases) {
@@ -389,8 +419,9 @@ TEST_F(DoItTest, EachLineIsReadOncePerPass) {
   Lines lines{"Option Explicit", "Private mTotal As Long"};
   for (int i = 0; i < 50; ++i) {
     const std::string n = std::to_string(i);
-    lines.insert(lines.end(), {"Public Function F" + n + "(ByVal a As Long, _", "    ByVal b As Long) As Long",
-                               "    ' adds", "    F" + n + " = a + b", "End Function", "", "Sub S" + n + "(): End Sub"});
+    lines.insert(lines.end(),
+                 {"Public Function F" + n + "(ByVal a As Long, _", "    ByVal b As Long) As Long", "    ' adds",
+                  "    F" + n + " = a + b", "End Function", "", "Sub S" + n + "(): End Sub"});
   }
   for (const bool cached : {false, true}) {
     SCOPED_TRACE(cached ? "cached" : "uncached");

@@ -11,7 +11,9 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Letters beyond ASCII are letters of a name, as the IDE's code page has them.
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; }
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
 bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
 std::string_view skipBlanks(std::string_view text) {
@@ -85,7 +87,8 @@ std::string_view handlerLabelOf(std::string_view line) {
 
 bool clashesWithOwnHandling(const std::vector<std::string>& ownLines, const std::vector<std::string>& insertedTexts) {
   Handling inserted;
-  for (const std::string& text : insertedTexts) vb::forEachCodeLine(text, [&](std::string_view line) { inserted.add(line); });
+  for (const std::string& text : insertedTexts)
+    vb::forEachCodeLine(text, [&](std::string_view line) { inserted.add(line); });
   if (inserted.labels.empty() && !inserted.handler) return false;
   Handling own;
   for (const std::string& line : ownLines) own.add(line);

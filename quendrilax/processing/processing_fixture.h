@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "quendrilax/host/fake/fake_ide.h"
 #include "platform/runtime/date.h"
+#include "quendrilax/host/fake/fake_ide.h"
 #include "quendrilax/processing/module_processing.h"
 #include "tests/support/raised.h"
 
@@ -20,8 +20,7 @@ class ProcessingTest : public ::testing::Test {
   void SetUp() override { vb::setProjectName("Quendrilax"); }
 
   std::shared_ptr<host::fake::VBComponent> add(const std::string& name, Lines lines,
-                                               vb::Long type = host::fake::StdModule,
-                                               const Lines& controls = {}) {
+                                               vb::Long type = host::fake::StdModule, const Lines& controls = {}) {
     return vbe->project->add(name, type, std::move(lines), controls);
   }
   // A module shown in the active code pane.

@@ -19,18 +19,30 @@ struct Prefix {
 
 // Tested in this order; the first that matches gives the kind word.
 constexpr std::array<Prefix, 24> kPrefixes{{
-    {"Friend Function", "Function"}, {"Friend Static Function", "Function"},
-    {"Public Static Function", "Function"}, {"Private Static Function", "Function"},
-    {"Static Function", "Function"}, {"Private Function", "Function"},
-    {"Public Function", "Function"}, {"Function", "Function"},
-    {"Friend Sub", "Sub"}, {"Friend Static Sub", "Sub"},
-    {"Public Static Sub", "Sub"}, {"Private Static Sub", "Sub"},
-    {"Static Sub", "Sub"}, {"Private Sub", "Sub"},
-    {"Public Sub", "Sub"}, {"Sub", "Sub"},
-    {"Friend Property", "Property"}, {"Friend Static Property", "Property"},
-    {"Public Static Property", "Property"}, {"Private Static Property", "Property"},
-    {"Static Property", "Property"}, {"Private Property", "Property"},
-    {"Public Property", "Property"}, {"Property", "Property"},
+    {"Friend Function", "Function"},
+    {"Friend Static Function", "Function"},
+    {"Public Static Function", "Function"},
+    {"Private Static Function", "Function"},
+    {"Static Function", "Function"},
+    {"Private Function", "Function"},
+    {"Public Function", "Function"},
+    {"Function", "Function"},
+    {"Friend Sub", "Sub"},
+    {"Friend Static Sub", "Sub"},
+    {"Public Static Sub", "Sub"},
+    {"Private Static Sub", "Sub"},
+    {"Static Sub", "Sub"},
+    {"Private Sub", "Sub"},
+    {"Public Sub", "Sub"},
+    {"Sub", "Sub"},
+    {"Friend Property", "Property"},
+    {"Friend Static Property", "Property"},
+    {"Public Static Property", "Property"},
+    {"Private Static Property", "Property"},
+    {"Static Property", "Property"},
+    {"Private Property", "Property"},
+    {"Public Property", "Property"},
+    {"Property", "Property"},
 }};
 
 // Whether the first n characters of text equal other, both in upper case. Every line of a
@@ -59,8 +71,8 @@ bool beginsWithAnyPrefix(std::string_view sLine) {
 
 // Every prefix begins with one of these words followed by a blank (the blank after the prefix
 // included), so a line whose first word is another one matches none of the prefixes.
-constexpr std::array<std::string_view, 7> kFirstWords{"Friend", "Public", "Private", "Static",
-                                                       "Function", "Sub", "Property"};
+constexpr std::array<std::string_view, 7> kFirstWords{"Friend",   "Public", "Private", "Static",
+                                                      "Function", "Sub",    "Property"};
 
 bool isDeclarationWord(std::string_view word) {
   if (vb::isAscii(word)) {
@@ -249,7 +261,8 @@ vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeMo
 
 std::string MyTrim(std::string sText) {
   return Reraising("frmAddIn", "MyTrim", [&] {
-    while (!sText.empty() && (sText.back() == '\r' || sText.back() == ' ' || sText.back() == '\t' || sText.back() == '\n'))
+    while (!sText.empty() &&
+           (sText.back() == '\r' || sText.back() == ' ' || sText.back() == '\t' || sText.back() == '\n'))
       sText.pop_back();
     return std::move(sText);
   });

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quendrilax/host/vbide.h"
 #include "platform/runtime/arithmetic.h"
+#include "quendrilax/host/vbide.h"
 
 namespace quendrilax {
 
@@ -53,8 +53,7 @@ vb::Long BackUpOneWord(const std::string& sLine, vb::Long lPos);
 // ends, tabs or blanks must equal the whole line without them. lLine is set to the matching
 // line, or to the line where the search stopped: CountOfLines + 1, or lStopLine when that is
 // given (not 0) and lies within the module.
-vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeModule& oModule,
-                 vb::Long lStopLine = 0);
+vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeModule& oModule, vb::Long lStopLine = 0);
 
 // sText without the carriage returns, line feeds, tabs and blanks at its end.
 std::string MyTrim(std::string sText);

@@ -33,7 +33,8 @@ Found findFrom(vb::Long lLine, const host::CodeModule& m) {
 }
 
 TEST_F(ScannerTest, FindUmFindsTheShowErrorDeclaration) {
-  const host::CodeModule m = module({"Option Explicit", "", "' Sub Commented()", "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
+  const host::CodeModule m = module({"Option Explicit", "", "' Sub Commented()",
+                                     "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
                                      "Dim x As Long", "", kShowError, "End Sub"});
   EXPECT_EQ(findFrom(1, m), (Found{7, 7, "Sub", "ShowError"}));
   EXPECT_EQ(findFrom(1, module({"public sub showerror(ByVal s As String)"})), (Found{1, 1, "Sub", "showerror"}));
@@ -84,7 +85,7 @@ TEST_F(ScannerTest, EveryPrefixGivesItsKindWordAndTheName) {
       {"Static Property Get P()", "Property", "P"},
       {"Private Property Set P(ByVal o As Object)", "Property", "P"},
       {"Public Property Get Value() As Variant", "Property", "Value"},
-      {"Sub Foo (x)", "Sub", "Foo"},             // blanks before the "("
+      {"Sub Foo (x)", "Sub", "Foo"},  // blanks before the "("
       {"Sub Foo   ()", "Sub", "Foo"},
       {"Sub Foo(Optional s As String = \"(\")", "Sub", "Foo"},
       {"PRIVATE SUB Shout()", "Sub", "Shout"},
@@ -102,11 +103,11 @@ TEST_F(ScannerTest, AFirstWordBeyondAsciiComparesAsUCaseHasIt) {
 }
 
 TEST_F(ScannerTest, LinesThatOnlyBeginLikeADeclaration) {
-  for (const std::string line : {"Private SubItems() As String", "Subtotal = Sum(a, b)", "Public Subscription As Long",
-                                 "Function", "Sub", "Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)",
-                                 "Private Sub NoParentheses", "Sub: x = f(1)", "Static Functions(3) As Long", "",
-                                 "'Sub Commented()", "  ' Sub Commented()", "Sub\tTabbed()", "\tSub\tTabbed()",
-                                 "  Subtotal = Sum(a, b)", "Private  Sub TwoBlanks()"}) {
+  for (const std::string line :
+       {"Private SubItems() As String", "Subtotal = Sum(a, b)", "Public Subscription As Long", "Function", "Sub",
+        "Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)", "Private Sub NoParentheses", "Sub: x = f(1)",
+        "Static Functions(3) As Long", "", "'Sub Commented()", "  ' Sub Commented()", "Sub\tTabbed()",
+        "\tSub\tTabbed()", "  Subtotal = Sum(a, b)", "Private  Sub TwoBlanks()"}) {
     EXPECT_EQ(findFrom(1, module({line})), (Found{0, 1, "Property", "-"})) << line;
   }
   // FindUm goes on with the next line.
@@ -122,17 +123,9 @@ TEST_F(ScannerTest, NothingFoundLeavesLineAndNameAlone) {
 }
 
 TEST_F(ScannerTest, ContinuedDeclarations) {
-  const host::CodeModule m = module({"Option Explicit",
-                                     "Public Function Compute _",
-                                     "    (ByVal a As Long, _  ",
-                                     "\t ByVal b As Long) As Long",
-                                     "    Compute = a + b",
-                                     "End Function",
-                                     "Private Sub _",
-                                     "  Named(x)",
-                                     "Sub NoParens _",
-                                     "  As Long",
-                                     "End Sub"});
+  const host::CodeModule m = module({"Option Explicit", "Public Function Compute _", "    (ByVal a As Long, _  ",
+                                     "\t ByVal b As Long) As Long", "    Compute = a + b", "End Function",
+                                     "Private Sub _", "  Named(x)", "Sub NoParens _", "  As Long", "End Sub"});
   vb::Long lLine = 1;
   std::string sKind, sName;
   DeclarationText declaration;
@@ -186,10 +179,10 @@ TEST_F(ScannerTest, BackUpOneWordStopsAtTheNearestBlank) {
 }
 
 TEST_F(ScannerTest, FindMatchesLineBeginningsCaseIgnored) {
-  const host::CodeModule m = module({"Function F()",        // 1
-                                     "    x = 1",           // 2
-                                     "  End Function",      // 3: indented
-                                     "'End Function",       // 4: commented
+  const host::CodeModule m = module({"Function F()",         // 1
+                                     "    x = 1",            // 2
+                                     "  End Function",       // 3: indented
+                                     "'End Function",        // 4: commented
                                      "end function ' done",  // 5
                                      "Private Const X = 1",  // 6
                                      "PRIVATE CONST X = 1",  // 7
@@ -233,9 +226,11 @@ TEST(IsClosingLine, LooksPastBlanksAndTabsButNotPastAComment) {
     std::string line;
     bool closing;
   } cases[] = {
-      {"End Sub", true},          {"end sub ' done", true}, {"    End Sub", true},   {"\t End Sub", true},
-      {"'End Sub", false},        {"  ' End Sub", false},   {"End Function", false}, {"x = 1: End Sub", false},
-      {"EndSub", false},          {"", false},
+      {"End Sub", true},       {"end sub ' done", true},
+      {"    End Sub", true},   {"\t End Sub", true},
+      {"'End Sub", false},     {"  ' End Sub", false},
+      {"End Function", false}, {"x = 1: End Sub", false},
+      {"EndSub", false},       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isClosingLine(c.line, "End Sub"), c.closing) << c.line;
 }
@@ -243,15 +238,15 @@ TEST(IsClosingLine, LooksPastBlanksAndTabsButNotPastAComment) {
 // The walk's search notes the procedure's lines on its way: up to the closing line, or all
 // it passed when there is none before the next declaration.
 TEST_F(ScannerTest, FindUmNotesTheLinesItPasses) {
-  const host::CodeModule m = module({"Sub A()",         // 1
-                                     "    x = 1",       // 2
-                                     "  End Sub",       // 3
-                                     "' between",       // 4
-                                     "Sub B()",         // 5
-                                     "    y = 1",       // 6
-                                     "Sub C(x, _",      // 7
-                                     "      y)",        // 8
-                                     "End Sub"});       // 9
+  const host::CodeModule m = module({"Sub A()",     // 1
+                                     "    x = 1",   // 2
+                                     "  End Sub",   // 3
+                                     "' between",   // 4
+                                     "Sub B()",     // 5
+                                     "    y = 1",   // 6
+                                     "Sub C(x, _",  // 7
+                                     "      y)",    // 8
+                                     "End Sub"});   // 9
   const struct {
     vb::Long from;
     vb::Long result, closing;
@@ -323,11 +318,7 @@ TEST(MyTrim, RemovesLineEndsTabsAndBlanksAtTheEndOnly) {
   const struct {
     std::string text, expected;
   } cases[] = {
-      {"", ""},
-      {"\r\n\t \r\n", ""},
-      {"End\t \r\n", "End"},
-      {" lead\r\n", " lead"},
-      {"a\r\n b\r\n\r\n", "a\r\n b"},
+      {"", ""},     {"\r\n\t \r\n", ""}, {"End\t \r\n", "End"}, {" lead\r\n", " lead"}, {"a\r\n b\r\n\r\n", "a\r\n b"},
       {"x.", "x."},
   };
   for (const auto& c : cases) EXPECT_EQ(MyTrim(c.text), c.expected);

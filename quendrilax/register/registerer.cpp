@@ -38,19 +38,23 @@ void StartAddIn() {
               "Quendrilax did not finish registering within " + std::to_string(kRegistrationTime.count()) + " seconds",
               {});
   if (*status != 0)
-    vb::raise(errAddInNotRegistered, "Quendrilax ended with exit status " + std::to_string(*status) + " while registering", {});
+    vb::raise(errAddInNotRegistered,
+              "Quendrilax ended with exit status " + std::to_string(*status) + " while registering", {});
 }
 
 }  // namespace
 
 int Main() {
-  const bool done = vb::reporting([] { ShowError("", "registerer", "Main"); }, [] {
-    AddToINI();
-    StartAddIn();
-    Startup::SetKeyValue("Quendrilax.Connect", "", vb::Variant("Quendrilax"), win32::REG_SZ, win32::HKEY_CLASSES_ROOT);
-    forms::MsgBox("Quendrilax has been registered in VB.  It will appear next time you start VB.", forms::vbOKOnly,
-                  win32::App::Title());
-  });
+  const bool done =
+      vb::reporting([] { ShowError("", "registerer", "Main"); },
+                    [] {
+                      AddToINI();
+                      StartAddIn();
+                      Startup::SetKeyValue("Quendrilax.Connect", "", vb::Variant("Quendrilax"), win32::REG_SZ,
+                                           win32::HKEY_CLASSES_ROOT);
+                      forms::MsgBox("Quendrilax has been registered in VB.  It will appear next time you start VB.",
+                                    forms::vbOKOnly, win32::App::Title());
+                    });
   return done ? 0 : 1;
 }
 

@@ -37,7 +37,9 @@ TEST_F(ErrorBox, ShowsTheCurrentErrorWithItsOrigin) {
     std::string text;
   } cases[] = {
       {{5, "D", "S"}, "", "Error: 5\rDescription: D\rSource: S\r\rFrom: registerer.Main"},
-      {{53, "File not found", "register"}, "M", "Error: 53\rDescription: File not found\rSource: register\r\rMessage: M\rFrom: registerer.Main"},
+      {{53, "File not found", "register"},
+       "M",
+       "Error: 53\rDescription: File not found\rSource: register\r\rMessage: M\rFrom: registerer.Main"},
       {{-2147221503, "", ""}, "", "Error: -2147221503\rDescription: \rSource: \r\rFrom: registerer.Main"},
   };
   for (const auto& c : cases) {
@@ -120,7 +122,8 @@ TEST_F(RegisterProgram, WhenTheShortNameCannotStartTheLongNameRunsSilently) {
 
 TEST_F(RegisterProgram, WithoutTheAddInOneErrorBoxAndNoSuccess) {
   const Result r = run();
-  EXPECT_EQ(r.output, box("Error", 48, "Error: 53\nDescription: File not found\nSource: register\n\nFrom: registerer.Main"));
+  EXPECT_EQ(r.output,
+            box("Error", 48, "Error: 53\nDescription: File not found\nSource: register\n\nFrom: registerer.Main"));
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(readFile(ini()), "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");  // still written
   EXPECT_EQ(classKeyText(), std::nullopt);
@@ -140,7 +143,9 @@ TEST_F(RegisterProgram, AnAddInThatDoesNotRegisterIsReported) {
     const char* description;
     const char* source;
   } cases[] = {
-      {"no key", "Cannot open the registry key HKEY_CLASSES_ROOT\\Quendrilax.Connect (Windows error 2: The system cannot find the file specified.)",
+      {"no key",
+       "Cannot open the registry key HKEY_CLASSES_ROOT\\Quendrilax.Connect (Windows error 2: The system cannot find "
+       "the file specified.)",
        "register..Startup.SetKeyValue"},
       {"exit 1", "Quendrilax ended with exit status 1 while registering", "register"},
   };

@@ -39,8 +39,7 @@ std::string keyName(win32::HKEY root, std::string_view subKey) {
 }
 
 [[noreturn]] void raiseNotWritten(std::string what, int32_t code) {
-  vb::raise(errClassKeyNotWritten,
-            what + " (" + win32::windowsErrorText(code) + ")", {});
+  vb::raise(errClassKeyNotWritten, what + " (" + win32::windowsErrorText(code) + ")", {});
 }
 
 }  // namespace
@@ -50,13 +49,15 @@ void SetKeyValue(std::string_view sSubKey, std::string_view sEntry, const vb::Va
   vb::reraising("Startup", "SetKeyValue", [&] {
     win32::HKEY hKey = 0;
     const int32_t opened = win32::RegOpenKeyExA(lRootKey, win32::toAnsi(sSubKey), 0, kKeyAccess, hKey);
-    if (opened != win32::ERROR_SUCCESS) raiseNotWritten("Cannot open the registry key " + keyName(lRootKey, sSubKey), opened);
+    if (opened != win32::ERROR_SUCCESS)
+      raiseNotWritten("Cannot open the registry key " + keyName(lRootKey, sSubKey), opened);
     OpenKey key(hKey);
     const int32_t set = SetValueEx(hKey, sEntry, lDataType, vData);
     const int32_t closed = key.close();
     const std::string value = sEntry.empty() ? "the default value" : "the value " + std::string(sEntry);
     if (set != win32::ERROR_SUCCESS) raiseNotWritten("Cannot set " + value + " of " + keyName(lRootKey, sSubKey), set);
-    if (closed != win32::ERROR_SUCCESS) raiseNotWritten("Cannot close the registry key " + keyName(lRootKey, sSubKey), closed);
+    if (closed != win32::ERROR_SUCCESS)
+      raiseNotWritten("Cannot close the registry key " + keyName(lRootKey, sSubKey), closed);
   });
 }
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "quendrilax/run/project_run.h"
 #include "platform/automation/apartment.h"
 #include "platform/forms/desktop.h"
 #include "platform/runtime/freed_memory.h"
 #include "platform/win32/machine.h"
+#include "quendrilax/run/project_run.h"
 
 namespace {
 

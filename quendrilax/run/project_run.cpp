@@ -6,15 +6,15 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "quendrilax/run/separate_settings.h"
-#include "quendrilax/run/template_files.h"
 #include "platform/forms/window_protocol.h"
-#include "platform/ide/shell/commands.h"
 #include "platform/ide/base/failure.h"
+#include "platform/ide/shell/commands.h"
 #include "platform/ide/shell/interpreter.h"
 #include "platform/ide/shell/session.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
+#include "quendrilax/run/separate_settings.h"
+#include "quendrilax/run/template_files.h"
 
 namespace run {
 
@@ -148,7 +148,8 @@ class BatchRun {
     std::vector<std::string> entries;
     const auto& items = control("lst").items;
     for (const std::string& name : options_.modules) {
-      const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return vb::sameText(i.text, name); });
+      const auto it =
+          std::find_if(items.begin(), items.end(), [&](const auto& i) { return vb::sameText(i.text, name); });
       if (it == items.end()) throw ide::Failure("the project has no module " + name);
       entries.push_back(it->text);
     }

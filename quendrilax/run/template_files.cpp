@@ -16,7 +16,8 @@ std::string readTemplate(const std::filesystem::path& file) {
   bytes << in.rdbuf();
   if (!in) throw std::runtime_error(file.string() + ": cannot be read");
   const std::string text = bytes.str();
-  if (text.find('\0') != std::string::npos) throw std::runtime_error(file.string() + ": not a text file (it holds a NUL byte)");
+  if (text.find('\0') != std::string::npos)
+    throw std::runtime_error(file.string() + ": not a text file (it holds a NUL byte)");
   return templateText(text);
 }
 
@@ -37,7 +38,8 @@ std::string templateText(std::string_view fileText) {
 }
 
 Templates readTemplates(const std::filesystem::path& folder) {
-  return {readTemplate(folder / "module.txt"), readTemplate(folder / "header.txt"), readTemplate(folder / "footer.txt")};
+  return {readTemplate(folder / "module.txt"), readTemplate(folder / "header.txt"),
+          readTemplate(folder / "footer.txt")};
 }
 
 }  // namespace run

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/automation/member_table.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
-#include "platform/automation/member_table.h"
 
 namespace quendrilax {
 namespace {

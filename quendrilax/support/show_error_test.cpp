@@ -13,9 +13,7 @@ namespace {
 
 class ShowErrorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    vb::Err() = vb::Error(5, "D", "S");
-  }
+  void SetUp() override { vb::Err() = vb::Error(5, "D", "S"); }
   std::shared_ptr<forms::HeadlessDisplay> display = std::make_shared<forms::HeadlessDisplay>();
   forms::Desktop desktop{vb::Variant(display)};
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "quendrilax/host/vbide.h"
 #include "platform/runtime/variant.h"
+#include "quendrilax/host/vbide.h"
 
 namespace quendrilax {
 

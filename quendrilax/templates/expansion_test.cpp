@@ -49,8 +49,9 @@ TEST_F(SubstituteTest, DefaultHeaderAndFooterForAProcedure) {
                 "\r\n\t'\r\n\tCONST sPROCEDURE As String = \"DoIt\"\r\n\r\n\tOn Error Goto ErrorHandler\r\n");
   const std::string footer =
       Substitute(Templates::defaultText(Templates::Footer), "cmd_Click", "Sub", form, vb::Variant("frmAddIn"));
-  EXPECT_EQ(footer, "\r\n    Exit Sub\r\nErrorHandler:\r\n    ShowError \"\", msMODULE, sPROCEDURE\r\n    \r\n"
-                    "    Exit Sub\r\n    Resume\r\n");
+  EXPECT_EQ(footer,
+            "\r\n    Exit Sub\r\nErrorHandler:\r\n    ShowError \"\", msMODULE, sPROCEDURE\r\n    \r\n"
+            "    Exit Sub\r\n    Resume\r\n");
 }
 
 TEST_F(SubstituteTest, ASectionErrorTravelsUpWithBothNames) {
@@ -63,7 +64,8 @@ TEST_F(SubstituteTest, ASectionErrorTravelsUpWithBothNames) {
 TEST_F(SubstituteTest, AHostErrorOfTheEventTestTravelsUp) {
   auto odd = vbe->project->add("frmOdd", host::fake::MDIForm, {});
   odd->designer = vb::Variant(std::make_shared<host::fake::BareDesigner>());
-  const Raised r = raisedBy([&] { Substitute("x", "Form_Load", "Sub", host::VBComponent(vb::Variant(odd)), vb::Variant("frmOdd")); });
+  const Raised r = raisedBy(
+      [&] { Substitute("x", "Form_Load", "Sub", host::VBComponent(vb::Variant(odd)), vb::Variant("frmOdd")); });
   EXPECT_EQ(r.number, 438);
   EXPECT_EQ(r.source, "Quendrilax..frmAddIn.EventDriven..frmAddIn.IntelligentSelectiveDelete..frmAddIn.Substitute");
 }

@@ -34,8 +34,7 @@ bool resolveFirst(std::string& text, std::string_view marker, Way way) {
 
 // Passes until one finds no marker of either kind; each pass resolves the kept kind first.
 std::string resolveAll(std::string text, auto&& pass) {
-  while (pass(text)) {
-  }
+  while (pass(text)) {}
   return text;
 }
 
@@ -55,10 +54,17 @@ vb::Boolean EventDriven(const std::string& sName, const host::VBComponent& oComp
 
     bool result = false;
     switch (oComponent.Type()) {
-      case vbext_ct_VBForm: result = prefix == "Form"; break;
-      case vbext_ct_VBMDIForm: result = prefix == "MDIForm"; break;
-      case vbext_ct_PropPage: result = prefix == "PropertyPage"; break;
-      default: break;
+      case vbext_ct_VBForm:
+        result = prefix == "Form";
+        break;
+      case vbext_ct_VBMDIForm:
+        result = prefix == "MDIForm";
+        break;
+      case vbext_ct_PropPage:
+        result = prefix == "PropertyPage";
+        break;
+      default:
+        break;
     }
     if (!result) {
       const host::Designer designer = oComponent.Designer();

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "quendrilax/host/vbide.h"
 #include "platform/runtime/arithmetic.h"
+#include "quendrilax/host/vbide.h"
 
 namespace quendrilax {
 

@@ -31,15 +31,15 @@ TEST_F(EventDrivenTest, ObjectWordsAndControlNames) {
     vb::Boolean expected;
   } cases[] = {
       {"Form_Load", form, vb::True},
-      {"cmd_Click", form, vb::True},          // a control array shares one name
+      {"cmd_Click", form, vb::True},  // a control array shares one name
       {"txt_Change", form, vb::True},
-      {"form_Load", form, vb::False},         // case matters
+      {"form_Load", form, vb::False},  // case matters
       {"CMD_Click", form, vb::False},
-      {"DoIt", form, vb::False},              // no underscore
-      {"_Private", form, vb::False},          // empty prefix
+      {"DoIt", form, vb::False},      // no underscore
+      {"_Private", form, vb::False},  // empty prefix
       {"Form_Load", mdi, vb::False},
       {"MDIForm_Load", mdi, vb::True},
-      {"Form_Load", mdiWithForm, vb::True},   // through its control named Form
+      {"Form_Load", mdiWithForm, vb::True},  // through its control named Form
       {"PropertyPage_ApplyChanges", page, vb::True},
       {"UserControl_Resize", userControl, vb::True},
       {"UserControl_Resize", userControlBare, vb::False},
@@ -70,10 +70,10 @@ TEST_F(SectionsTest, EventAndOtherProcedures) {
   } cases[] = {
       {"no markers", "no markers", "no markers"},
       {"a%fb%fc", "abc", "ac"},
-      {"a%Fb%Fc", "abc", "ac"},            // upper-case markers
+      {"a%Fb%Fc", "abc", "ac"},  // upper-case markers
       {"a%fb%Fc%mx%Md", "abcd", "acxd"},
-      {"%f%f|%m%m", "|", "|"},             // empty sections vanish either way
-      {"1%f2%f3%f4%f5", "12345", "135"},   // all sections, one per pass
+      {"%f%f|%m%m", "|", "|"},              // empty sections vanish either way
+      {"1%f2%f3%f4%f5", "12345", "135"},    // all sections, one per pass
       {"x%f a%mb%mc %fy", "x ac y", "xy"},  // %m inside %f
       {"%m a%fb%fc %m", "", " ac "},
       {"line %f\r\nkept%f\r\n", "line \r\nkept\r\n", "line \r\n"},
@@ -108,7 +108,8 @@ TEST_F(SectionsTest, AMarkerWithoutPartnerRaisesFiveInEveryWay) {
 
 TEST_F(SectionsTest, PositionsBeyondSixteenBitsOverflow) {
   const auto padded = [](size_t n) { return std::string(n, 'x') + "%fa%f"; };
-  EXPECT_EQ(IntelligentSelectiveDelete(padded(32761), event, form), std::string(32761, 'x') + "a");  // closing at 32,765
+  EXPECT_EQ(IntelligentSelectiveDelete(padded(32761), event, form),
+            std::string(32761, 'x') + "a");                                                        // closing at 32,765
   EXPECT_EQ(raisedBy([&] { IntelligentSelectiveDelete(padded(32762), event, form); }).number, 6);  // 32,766 + 2
   EXPECT_EQ(raisedBy([&] { IntelligentSelectiveDelete(padded(32765), event, form); }).number, 6);  // closing beyond
   EXPECT_EQ(raisedBy([&] { IntelligentSelectiveDelete(padded(32767), other, form); }).number, 6);  // opening beyond

@@ -25,7 +25,8 @@ constexpr char kDefaultFooter[] =
 constexpr char kDefaultModule[] = "Private Const msMODULE As String = \"%o\"\r\n";
 
 constexpr char kDefaultErrorHandler[] =
-    "Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, ByVal sSourceProcedure As String)\r\n"
+    "Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, ByVal sSourceProcedure As "
+    "String)\r\n"
     "    '\r\n"
     "    Dim sMSG    As String\r\n"
     "    \r\n"

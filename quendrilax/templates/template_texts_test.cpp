@@ -57,22 +57,14 @@ TEST(Templates, DefaultTextsCharacterForCharacter) {
   EXPECT_EQ(Templates::defaultText(Templates::ErrorHandler),
             crlfLines({"Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, "
                        "ByVal sSourceProcedure As String)",
-                       Four + "'",
-                       Four + "Dim sMSG    As String",
-                       Four,
-                       Four + "If Screen.MousePointer <> vbDefault Then Screen.MousePointer = vbDefault",
-                       Four,
-                       Four + "If sUserMsg <> \"\" Then sMSG = \"Message: \" & sUserMsg & vbCr",
-                       Four,
+                       Four + "'", Four + "Dim sMSG    As String", Four,
+                       Four + "If Screen.MousePointer <> vbDefault Then Screen.MousePointer = vbDefault", Four,
+                       Four + "If sUserMsg <> \"\" Then sMSG = \"Message: \" & sUserMsg & vbCr", Four,
                        Four + "MsgBox \"Error: \" & Err.Number & vbCr & _",
                        Twelve + "\"Description: \" & Err.Description & vbCr & _",
-                       Twelve + "\"Source: \" & Err.Source & vbCr & vbCr & _",
-                       Twelve + "sMSG & _",
+                       Twelve + "\"Source: \" & Err.Source & vbCr & vbCr & _", Twelve + "sMSG & _",
                        Twelve + "\"From: \" & sSourceModule & \".\" & sSourceProcedure _",
-                       Twelve + ", vbExclamation, \"Error\"",
-                       "",
-                       Four + "'",
-                       "End Sub"}));
+                       Twelve + ", vbExclamation, \"Error\"", "", Four + "'", "End Sub"}));
 }
 
 TEST(Templates, HolderStartsWithTheDefaultsAndIsEditedInPlace) {
@@ -87,8 +79,9 @@ TEST(Templates, LegendIsElevenLinesJoinedByCarriageReturns) {
   const std::string& legend = LegendText();
   EXPECT_EQ(std::count(legend.begin(), legend.end(), '\r'), 10);
   EXPECT_EQ(legend.find('\n'), std::string::npos);
-  EXPECT_TRUE(legend.starts_with("Legend:\r%d = Date (mmmm, yyyy).\r%n = Procedure Name.\r%o = Module Name.\r"
-                                 "%t = Prodedure Type.\r"));
+  EXPECT_TRUE(
+      legend.starts_with("Legend:\r%d = Date (mmmm, yyyy).\r%n = Procedure Name.\r%o = Module Name.\r"
+                         "%t = Prodedure Type.\r"));
   EXPECT_NE(legend.find("procs.\r\rA comment"), std::string::npos);
   EXPECT_TRUE(legend.ends_with("These are used \rto indicate the insertion has already taken place."));
   EXPECT_EQ(legend,

@@ -20,38 +20,42 @@ float single(double value) { return static_cast<float>(value); }
 }  // namespace
 
 const std::string& MakersNotice() {
-  static const std::string text = joinLines({
-      "Quendrilax gives every procedure of a Visual Basic module",
-      "a header and an error-handling footer from templates that",
-      "you can edit, puts a module header on top of the module,",
-      "and appends a standard error-report routine on request.",
-      "It is made by The Quendrilax Project, a small group of",
-      "programmers who write tools for the Visual Basic IDE in",
-      "their spare time. If Quendrilax saves you some typing,",
-      "please support its maker: tell your colleagues about it,",
-      "report the faults you find, and send in the templates",
-      "that work well for you, so that the next release can",
-      "ship them. Letters are welcome as well.",
-      "You can write to the project at this address:",
-      "",
-      "The Quendrilax Project",
-      "1 Example Road",
-      "Example City, EX 00000",
-      "",
-      "Please send comments and suggestions by e-mail to:",
-      "quendrilax@example.org",
-      "",
-      "You may pass this add-in on freely, unchanged.",
-      "Thank you for using Quendrilax!",
-  }, "\r\n");
+  static const std::string text = joinLines(
+      {
+          "Quendrilax gives every procedure of a Visual Basic module",
+          "a header and an error-handling footer from templates that",
+          "you can edit, puts a module header on top of the module,",
+          "and appends a standard error-report routine on request.",
+          "It is made by The Quendrilax Project, a small group of",
+          "programmers who write tools for the Visual Basic IDE in",
+          "their spare time. If Quendrilax saves you some typing,",
+          "please support its maker: tell your colleagues about it,",
+          "report the faults you find, and send in the templates",
+          "that work well for you, so that the next release can",
+          "ship them. Letters are welcome as well.",
+          "You can write to the project at this address:",
+          "",
+          "The Quendrilax Project",
+          "1 Example Road",
+          "Example City, EX 00000",
+          "",
+          "Please send comments and suggestions by e-mail to:",
+          "quendrilax@example.org",
+          "",
+          "You may pass this add-in on freely, unchanged.",
+          "Thank you for using Quendrilax!",
+      },
+      "\r\n");
   return text;
 }
 
 const std::string& CopyrightNotice() {
-  static const std::string text = joinLines({
-      ProgramVersion().LegalCopyright,
-      "All rights reserved.",
-  }, "\r\n");
+  static const std::string text = joinLines(
+      {
+          ProgramVersion().LegalCopyright,
+          "All rights reserved.",
+      },
+      "\r\n");
   return text;
 }
 

@@ -18,16 +18,18 @@ constexpr const char* Module = "frmAddIn";
 }  // namespace
 
 const std::string& UsageText() {
-  static const std::string text = joinLines({
-      "Usage:",
-      "This application will add standard headers and",
-      "footers to selected modules.",
-      "The options button controls the behavior.",
-      "If the options are shown then Modules selected",
-      "in the Modules list box are modified.  If the",
-      "options are not show then only the current module",
-      "is modified. ",
-  }, "\r");
+  static const std::string text = joinLines(
+      {
+          "Usage:",
+          "This application will add standard headers and",
+          "footers to selected modules.",
+          "The options button controls the behavior.",
+          "If the options are shown then Modules selected",
+          "in the Modules list box are modified.  If the",
+          "options are not show then only the current module",
+          "is modified. ",
+      },
+      "\r");
   return text;
 }
 
@@ -175,22 +177,30 @@ void frmAddIn::cmd_Click(vb::Integer Index) {
 void frmAddIn::runCommand(vb::Integer Index) {
   const MainWindowParts parts = processingParts();
   switch (Index) {
-    case 0: DoIt(parts, std::nullopt, vb::False, vb::True); break;
-    case 1: DoIt(parts, std::nullopt, vb::True, vb::False); break;
+    case 0:
+      DoIt(parts, std::nullopt, vb::False, vb::True);
+      break;
+    case 1:
+      DoIt(parts, std::nullopt, vb::True, vb::False);
+      break;
     case 2:
       if (mbOptionsShown)
         processSelectedModules();
       else
         DoIt(parts, std::nullopt, vb::False, vb::False);
       break;
-    case 3: automation::call(Connect, "Hide"); break;
+    case 3:
+      automation::call(Connect, "Hide");
+      break;
     case 4:
       if (mbResizing) break;
       mbResizing = vb::True;
       ShowOptions();
       mbResizing = vb::False;
       break;
-    case 5: PasteErrorHandler(parts); break;
+    case 5:
+      PasteErrorHandler(parts);
+      break;
     case 6:
       pic(1).setVisible(false);
       pic(2).setVisible(true);
@@ -199,8 +209,11 @@ void frmAddIn::runCommand(vb::Integer Index) {
       pic(1).setVisible(true);
       pic(2).setVisible(false);
       break;
-    case 8: AboutBox().Show(); break;
-    default: break;
+    case 8:
+      AboutBox().Show();
+      break;
+    default:
+      break;
   }
 }
 

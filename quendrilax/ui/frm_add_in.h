@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "quendrilax/host/vbide.h"
-#include "quendrilax/processing/module_processing.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/form.h"
+#include "quendrilax/host/vbide.h"
+#include "quendrilax/processing/module_processing.h"
 #include "quendrilax/templates/template_texts.h"
 
 namespace quendrilax {

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "quendrilax/host/fake/fake_ide.h"
 #include "platform/automation/member_table.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/headless_display.h"
 #include "platform/forms/screen.h"
 #include "platform/win32/app.h"
 #include "platform/win32/settings.h"
-#include "tests/support/scratch.h"
+#include "quendrilax/host/fake/fake_ide.h"
 #include "quendrilax/ui/frm_about.h"
 #include "quendrilax/ui/version.h"
+#include "tests/support/scratch.h"
 
 namespace quendrilax {
 namespace {
@@ -48,7 +48,8 @@ class MainWindow : public ::testing::Test {
     vb::setProjectName("Quendrilax");
     win32::App::init("Quendrilax", ProgramVersion());
     connect->onHide = [this] { frm->Hide(); };
-    for (const std::string& name : ModuleNames) modules.push_back(ide->project->add(name, host::fake::StdModule, ModuleText));
+    for (const std::string& name : ModuleNames)
+      modules.push_back(ide->project->add(name, host::fake::StdModule, ModuleText));
     show();
   }
   void TearDown() override {
@@ -120,7 +121,8 @@ TEST_F(MainWindow, OpensWithTheOptionsPaneHidden) {
 
 TEST_F(MainWindow, OnlyTheFirstThreeButtonsCanBeReachedWhileHidden) {
   for (std::string_view reachable : {"cmd(2)", "cmd(3)", "cmd(4)"}) EXPECT_TRUE(frm->control(reachable).reachable());
-  for (std::string_view beyond : {"cmd(0)", "cmd(1)", "cmd(8)", "lst", "txt(0)"}) EXPECT_FALSE(frm->control(beyond).reachable());
+  for (std::string_view beyond : {"cmd(0)", "cmd(1)", "cmd(8)", "lst", "txt(0)"})
+    EXPECT_FALSE(frm->control(beyond).reachable());
   EXPECT_FALSE(click("&About"));
   EXPECT_FALSE(AboutBox().Visible());
 }
@@ -196,10 +198,18 @@ TEST_F(MainWindow, TheLabelsAndTheCaptionAfterLoad) {
 
 TEST_F(MainWindow, TheDesignCaptions) {
   const std::pair<std::string, std::string> cases[] = {
-      {"lbl(5)", "Mo&dule Header"}, {"lbl(0)", "Hea&der"},      {"lbl(1)", "Foo&ter"},
-      {"lbl(3)", "&Modules"},       {"cmd(6)", "&Error Handler"}, {"cmd(2)", "&Quendrilax"},
-      {"cmd(3)", "E&xit"},          {"cmd(0)", "&Header"},      {"cmd(1)", "&Footer"},
-      {"cmd(8)", "&About"},         {"lbl(7)", "&Error Handler"}, {"cmd(5)", "&Paste"},
+      {"lbl(5)", "Mo&dule Header"},
+      {"lbl(0)", "Hea&der"},
+      {"lbl(1)", "Foo&ter"},
+      {"lbl(3)", "&Modules"},
+      {"cmd(6)", "&Error Handler"},
+      {"cmd(2)", "&Quendrilax"},
+      {"cmd(3)", "E&xit"},
+      {"cmd(0)", "&Header"},
+      {"cmd(1)", "&Footer"},
+      {"cmd(8)", "&About"},
+      {"lbl(7)", "&Error Handler"},
+      {"cmd(5)", "&Paste"},
       {"cmd(7)", "Hea&ders && Footers"},
   };
   for (const auto& [control, caption] : cases) EXPECT_EQ(shown(control).text, caption) << control;
@@ -269,7 +279,7 @@ TEST_F(MainWindow, TheDesignProperties) {
       {"txt(3)", "ScrollBars", vb::Variant(vb::Integer{3})},  // both
       {"lst", "MultiSelect", vb::Variant(vb::Integer{2})},    // extended
       {"lbl(6)", "BorderStyle", vb::Variant(vb::Integer{1})},
-      {"lbl(6)", "Alignment", vb::Variant(vb::Integer{2})},   // centred
+      {"lbl(6)", "Alignment", vb::Variant(vb::Integer{2})},  // centred
       {"lbl(2)", "AutoSize", vb::Variant::boolean(true)},
       {"lbl(4)", "AutoSize", vb::Variant::boolean(true)},
   };

@@ -2,8 +2,6 @@
 
 namespace quendrilax {
 
-win32::VersionInfo ProgramVersion() {
-  return {"Quendrilax", 1, 0, 15, "Copyright (C) 2026 The Quendrilax Project"};
-}
+win32::VersionInfo ProgramVersion() { return {"Quendrilax", 1, 0, 15, "Copyright (C) 2026 The Quendrilax Project"}; }
 
 }  // namespace quendrilax

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "quendrilax/host/fake/fake_ide.h"
 #include "platform/automation/activation.h"
 #include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/forms/headless_display.h"
 #include "platform/win32/settings.h"
+#include "quendrilax/host/fake/fake_ide.h"
 #include "tests/support/programs.h"
 #include "tests/support/scratch.h"
 
@@ -162,7 +162,9 @@ class EchoingHost : public automation::Dispatch<EchoingHost> {
   static const automation::MemberTable<EchoingHost>& members() {
     static const automation::MemberTable<EchoingHost> table{
         {"CommandBars", automation::CallKind::PropertyGet,
-         [](EchoingHost& h, automation::Args&) { return call(h.addIn, "AddToAddInCommandBar", {vb::Variant("again")}); }},
+         [](EchoingHost& h, automation::Args&) {
+           return call(h.addIn, "AddToAddInCommandBar", {vb::Variant("again")});
+         }},
     };
     return table;
   }

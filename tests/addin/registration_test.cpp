@@ -45,7 +45,8 @@ TEST_F(Registration, RunByItselfTheAddInRegistersItsClassAndTypeLibrary) {
 TEST_F(Registration, RegisterWritesTheAddInListAndTheClassKeysText) {
   const tests::support::ProgramRun run = tests::support::runProgram(program("register"));
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(tests::support::readFile(platform.path() / "Windows" / "vbaddin.ini"), "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
+  EXPECT_EQ(tests::support::readFile(platform.path() / "Windows" / "vbaddin.ini"),
+            "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
   EXPECT_EQ(registered("Quendrilax.Connect"), "Quendrilax");
   EXPECT_EQ(registered("Quendrilax.Connect\\CLSID"), ClassId);
   EXPECT_EQ(registered("CLSID\\" + ClassId + "\\LocalServer32"), win32::windowsPathOf(fs::canonical(addIn)));

@@ -33,22 +33,22 @@
 #include <thread>
 #include <vector>
 
-#include "quendrilax/host/vbide.h"
 #include "platform/automation/apartment.h"
 #include "platform/automation/channel.h"
 #include "platform/forms/desktop.h"
+#include "platform/ide/files/project_files.h"
 #include "platform/ide/model/code_module.h"
+#include "platform/ide/model/vbe.h"
 #include "platform/ide/shell/commands.h"
 #include "platform/ide/shell/interpreter.h"
-#include "platform/ide/files/project_files.h"
 #include "platform/ide/shell/session.h"
-#include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
 #include "platform/win32/machine.h"
+#include "quendrilax/host/vbide.h"
 #include "quendrilax/processing/module_processing.h"
+#include "tests/bench/generated_project.h"
 #include "tests/support/programs.h"
 #include "tests/support/scratch.h"
-#include "tests/bench/generated_project.h"
 
 namespace bench {
 namespace {

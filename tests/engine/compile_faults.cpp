@@ -70,8 +70,8 @@ const std::regex kOnErrorGoTo(R"(^\s*(?:\w+:|\d+)?\s*ON\s+ERROR\s+GOTO\s+(-?\w+)
 const std::regex kConstant(R"(^\s*(?:(?:PUBLIC|PRIVATE|GLOBAL)\s+)?CONST\s+(\w+))");
 
 bool declares(const std::vector<std::string>& lines, const std::string& name) {
-  const std::regex declaration(R"(^\s*(?:(?:PUBLIC|PRIVATE|GLOBAL)\s+CONST|CONST|DIM|STATIC|PRIVATE|PUBLIC|GLOBAL)\s+)" +
-                               name + R"(\b)");
+  const std::regex declaration(
+      R"(^\s*(?:(?:PUBLIC|PRIVATE|GLOBAL)\s+CONST|CONST|DIM|STATIC|PRIVATE|PUBLIC|GLOBAL)\s+)" + name + R"(\b)");
   return std::ranges::any_of(lines, [&](const std::string& line) { return std::regex_search(line, declaration); });
 }
 
@@ -87,7 +87,8 @@ struct Procedure {
 
 void count(std::map<std::string, int>& faults, const std::string& fault) { ++faults[fault]; }
 
-void constantsTwice(std::map<std::string, int>& faults, const std::vector<std::string>& lines, const std::string& where) {
+void constantsTwice(std::map<std::string, int>& faults, const std::vector<std::string>& lines,
+                    const std::string& where) {
   std::map<std::string, int> constants;
   std::smatch m;
   for (const std::string& line : lines)
@@ -96,7 +97,8 @@ void constantsTwice(std::map<std::string, int>& faults, const std::vector<std::s
     if (n > 1) count(faults, "constant " + name + " declared twice in " + where);
 }
 
-void procedureFaults(std::map<std::string, int>& faults, const Procedure& p, const std::vector<std::string>& moduleLevel) {
+void procedureFaults(std::map<std::string, int>& faults, const Procedure& p,
+                     const std::vector<std::string>& moduleLevel) {
   std::map<std::string, int> labels;
   std::smatch m;
   for (const std::string& line : p.lines) {

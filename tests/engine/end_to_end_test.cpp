@@ -14,9 +14,13 @@ const std::vector<std::string> kFiles{"frmMain.frm", "Module1.bas", "Customer.cl
 
 // The add-in's main window with the options shown processes every module of the project (the
 // window selects them all when it fills its list) and the IDE saves them.
-const std::vector<std::string> kProcessEveryModuleAndSave{
-    "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"", "focus frmAddIn", "click frmAddIn \"&Quendrilax\"",
-    "get frmAddIn lbl(6) Caption", "save", "diff"};
+const std::vector<std::string> kProcessEveryModuleAndSave{"menu Add-Ins Quendrilax",
+                                                          "click frmAddIn \"&Options >>\"",
+                                                          "focus frmAddIn",
+                                                          "click frmAddIn \"&Quendrilax\"",
+                                                          "get frmAddIn lbl(6) Caption",
+                                                          "save",
+                                                          "diff"};
 
 class ThroughTheIde : public IdeEndToEnd {
  protected:
@@ -47,7 +51,8 @@ std::set<std::string> proceduresOfTheProject(const std::map<std::string, std::st
 
 // The file as the add-in writes it today: the header's date is the month it runs in.
 std::string expectedLedger() {
-  std::string text = tests::support::readFile(std::filesystem::path(QX_SOURCE_DIR) / "tests/engine/Ledger.processed.bas");
+  std::string text =
+      tests::support::readFile(std::filesystem::path(QX_SOURCE_DIR) / "tests/engine/Ledger.processed.bas");
   const std::string today = vb::FormatDate(vb::Now(), "mmmm, yyyy");
   for (size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at + today.size()))
     text.replace(at, 2, today);

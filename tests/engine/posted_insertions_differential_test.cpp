@@ -11,16 +11,16 @@
 #include <functional>
 #include <thread>
 
-#include "quendrilax/host/read_cache.h"
-#include "quendrilax/host/vbide.h"
 #include "platform/automation/apartment.h"
 #include "platform/automation/channel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
-#include "tests/support/scratch.h"
+#include "quendrilax/host/read_cache.h"
+#include "quendrilax/host/vbide.h"
 #include "quendrilax/processing/module_processing.h"
 #include "tests/bench/generated_project.h"
 #include "tests/engine/differential.h"
+#include "tests/support/scratch.h"
 
 namespace quendrilax {
 namespace {
@@ -123,7 +123,7 @@ TEST_P(PostedInsertionsDifferential, GivesWhatCallingOneByOneGives) {
   const Outcome posted = process(true);
   expectSameOutcome(posted, oneByOne);
   // The fault cases reach their fault.
-  const std::string expected = GetParam().fault == Fault::Refused      ? "error 7 Out of memory / VBIDE..frmAddIn.DoIt"
+  const std::string expected = GetParam().fault == Fault::Refused       ? "error 7 Out of memory / VBIDE..frmAddIn.DoIt"
                                : GetParam().fault == Fault::ChannelEnds ? "error 462"
                                                                         : "";
   if (!expected.empty()) {

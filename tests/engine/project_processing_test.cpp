@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "quendrilax/host/vbide.h"
 #include "platform/ide/files/project_files.h"
 #include "platform/ide/model/vbe.h"
 #include "platform/runtime/error.h"
+#include "quendrilax/host/vbide.h"
 #include "quendrilax/processing/module_processing.h"
-#include "tests/support/scratch.h"
 #include "tests/engine/compile_faults.h"
+#include "tests/support/scratch.h"
 
 namespace quendrilax {
 namespace {
@@ -32,12 +32,10 @@ class ProjectProcessing : public ::testing::Test {
     auto vbe = std::make_shared<ide::Vbe>();
     vbe->open(project);
     std::vector<std::string> completions;
-    MainWindowParts window{host::VBE(vb::Variant(vbe)), templates,
-                           [&](const std::string& text) {
+    MainWindowParts window{host::VBE(vb::Variant(vbe)), templates, [&](const std::string& text) {
                              if (text.find(" Complete.") != std::string::npos) completions.push_back(text);
                            }};
-    for (const ide::Component& component : project->components)
-      DoIt(window, component.name, vb::False, vb::False);
+    for (const ide::Component& component : project->components) DoIt(window, component.name, vb::False, vb::False);
     EXPECT_TRUE(ide::saveProject(*project).empty());
     return completions;
   }

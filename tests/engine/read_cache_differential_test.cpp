@@ -8,13 +8,13 @@
 #include <functional>
 #include <map>
 
+#include "platform/runtime/error.h"
 #include "quendrilax/host/read_cache.h"
 #include "quendrilax/host/vbide.h"
-#include "platform/runtime/error.h"
 #include "quendrilax/processing/module_processing.h"
-#include "tests/support/scratch.h"
 #include "tests/bench/generated_project.h"
 #include "tests/engine/differential.h"
+#include "tests/support/scratch.h"
 
 namespace quendrilax {
 namespace {
@@ -109,8 +109,9 @@ TEST(ReadCacheDifferentialCases, TheErrorCasesRaisePartWay) {
   }
   EXPECT_EQ(messages, std::vector<std::string>{"Working on Customer"});
   EXPECT_TRUE(ide::saveProject(*project).empty());
-  EXPECT_NE(tests::support::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""),
-            std::string::npos);
+  EXPECT_NE(
+      tests::support::readFile(folder.path() / "Customer.cls").find("Private Const msMODULE As String = \"Customer\""),
+      std::string::npos);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ const std::string Status = "get frmAddIn lbl(6) Caption";
 // Opens the main window from the menu with the options shown and every module listed and
 // selected but the two forms and Ledger.
 const std::vector<std::string> OptionsWithTheCodeModules{"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
-                                                         "focus frmAddIn", "deselect frmAddIn lst frmMain MDIMain Ledger"};
+                                                         "focus frmAddIn",
+                                                         "deselect frmAddIn lst frmMain MDIMain Ledger"};
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -73,8 +74,8 @@ TEST_F(WithTheAddIn, AnotherProjectOverUnsavedChangesIsRefusedUnlessTheyAreDisca
 // when the menu opens it, without a focus command.
 TEST_F(WithTheAddIn, AShownWindowGetsTheFocus) {
   const Outcome shown = ide({"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"", "controls frmAddIn",
-                             "deselect frmAddIn lst *", "select frmAddIn lst Customer", "click frmAddIn \"&Quendrilax\"",
-                             "select frmAddIn lst *", "show frmAddIn", "diff"});
+                             "deselect frmAddIn lst *", "select frmAddIn lst Customer",
+                             "click frmAddIn \"&Quendrilax\"", "select frmAddIn lst *", "show frmAddIn", "diff"});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(linesWith(shown.out, "frmAddIn: "),
             (std::vector<std::string>{"frmAddIn: Working on Customer",
@@ -198,8 +199,8 @@ TEST_F(WithTheAddIn, AWindowDraggedOffTheScreenIsNotDrawn) {
 }
 
 TEST_F(WithTheAddIn, TheMainWindowDraggedFarLargerThanTheScreenKeepsItsFixedSize) {
-  const Outcome dragged = ide({"menu Add-Ins Quendrilax", "drag frmAddIn 1e30 1e30", "get frmAddIn Width",
-                               "get frmAddIn Height"});
+  const Outcome dragged =
+      ide({"menu Add-Ins Quendrilax", "drag frmAddIn 1e30 1e30", "get frmAddIn Width", "get frmAddIn Height"});
   EXPECT_EQ(dragged.err, "");
   EXPECT_EQ(dragged.out, "\"4215\"\n\"1320\"\n");
 }

@@ -20,7 +20,9 @@ class Batch : public IdeEndToEnd {
   void SetUp() override { ASSERT_EQ(registerAddIn().status, 0); }
 
   Outcome batch(const std::vector<std::string>& args) const { return run(program("quendrilax-run"), args); }
-  std::string userSettings() const { return tests::support::readFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER)); }
+  std::string userSettings() const {
+    return tests::support::readFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER));
+  }
   fs::path templates(std::string_view module, std::string_view header, std::string_view footer) const {
     const fs::path folder = project("templates");
     writeFile(folder / "module.txt", module);
@@ -40,8 +42,8 @@ TEST_F(Batch, CheckProcessesEveryModuleAndCheckAgainFindsNothingToDo) {
   EXPECT_EQ(check.status, 1) << check.err;
   EXPECT_EQ(check.err, "");
   EXPECT_EQ(linesWith(check.out, "+++ "),
-            (std::vector<std::string>{"+++ b/frmMain.frm", "+++ b/Module1.bas", "+++ b/Customer.cls", "+++ b/MDIMain.frm",
-                                      "+++ b/Ledger.bas"}));
+            (std::vector<std::string>{"+++ b/frmMain.frm", "+++ b/Module1.bas", "+++ b/Customer.cls",
+                                      "+++ b/MDIMain.frm", "+++ b/Ledger.bas"}));
   EXPECT_EQ(projectFile("Module1.bas"), module);
 
   const Outcome save = batch({"Example.vbp"});
@@ -89,7 +91,8 @@ TEST_F(Batch, AnErrorBoxFailsTheRunNamingTheModuleAndTheOthersGoOn) {
       << failed.err;
   EXPECT_NE(failed.err.find("quendrilax-run: Customer: the add-in showed an error box"), std::string::npos)
       << failed.err;
-  EXPECT_EQ(linesWith(failed.out, "Working on "), (std::vector<std::string>{"Working on Module1", "Working on Customer"}));
+  EXPECT_EQ(linesWith(failed.out, "Working on "),
+            (std::vector<std::string>{"Working on Module1", "Working on Customer"}));
 }
 
 TEST_F(Batch, WithoutTheAddInRegisteredTheRunSaysHowToRegisterIt) {

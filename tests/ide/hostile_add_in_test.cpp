@@ -36,7 +36,7 @@ class SilentAddIn : public HostileAddIn {
 };
 
 const std::vector<std::string> processModule1 = {"code Module1", "menu Add-Ins Quendrilax",
-                                                  "click frmAddIn \"&Quendrilax\""};
+                                                 "click frmAddIn \"&Quendrilax\""};
 
 TEST_F(NestingAddIn, CallsWithoutEndFailWithOutOfStackSpaceAndTheIdeGoesOn) {
   listIt();

@@ -64,8 +64,7 @@ class Terminal {
   // Everything until the program has ended; its exit status. A program that does not end
   // fails the test instead of holding up the whole run.
   int finish() {
-    while (readMore()) {
-    }
+    while (readMore()) {}
     int status = 0;
     for (int waited = 0; waitpid(pid_, &status, WNOHANG) == 0; ++waited) {
       if (waited == 100) {
@@ -193,7 +192,8 @@ TEST_F(AtATerminal, LeavingWithUnsavedChangesAsksWhetherToSaveThem) {
     ide.readUntil("ide> ");
   }
   ide.type("quit");
-  EXPECT_NE(ide.readUntil("[c]ancel: ").find("Save changes to the following modules?\r\n  Module1\r\n"), std::string::npos);
+  EXPECT_NE(ide.readUntil("[c]ancel: ").find("Save changes to the following modules?\r\n  Module1\r\n"),
+            std::string::npos);
   ide.type("c");
   ide.readUntil("ide> ");
   ide.write("\x04");

@@ -122,7 +122,8 @@ std::string whyNot(std::string_view from, std::string_view to) {
     return std::string(source->folder) + " may not use " + std::string(target->folder);
   if (const std::string_view owner = internalOwner(to); !owner.empty() && !mayOpen(*source, owner))
     return std::string(to) + " is internal to " + std::string(owner);
-  if (isTestCode(to) && !isTestCode(from)) return std::string(to) + " is test code, and " + std::string(from) + " is not";
+  if (isTestCode(to) && !isTestCode(from))
+    return std::string(to) + " is test code, and " + std::string(from) + " is not";
   return {};
 }
 

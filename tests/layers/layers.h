@@ -19,8 +19,8 @@ enum class Part { Platform, Product, Tools };
 Part partOf(std::string_view folder);
 
 struct Layer {
-  std::string_view folder;  // e.g. "platform/ide/model"
-  std::vector<std::string_view> standsOn;  // layers named before it in the table
+  std::string_view folder;                   // e.g. "platform/ide/model"
+  std::vector<std::string_view> standsOn;    // layers named before it in the table
   std::vector<std::string_view> opens = {};  // layers whose internal/ it may include as well
 };
 

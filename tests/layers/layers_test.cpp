@@ -58,8 +58,7 @@ TEST(LayerRules, SayWhyAFileMayNotIncludeAnother) {
       {"quendrilax/ui/frm_add_in.cpp", "platform/ide/model/vbe.h", "quendrilax/ui may not use platform/ide/model"},
       {"quendrilax/host/vbide.cpp", "quendrilax/templates/expansion.h",
        "quendrilax/host may not use quendrilax/templates"},
-      {"platform/forms/form.cpp", "quendrilax/support/show_error.h",
-       "platform/forms may not use quendrilax/support"},
+      {"platform/forms/form.cpp", "quendrilax/support/show_error.h", "platform/forms may not use quendrilax/support"},
       {"platform/ide/files/module_file.cpp", "platform/ide/model/vbe.h",
        "platform/ide/files may not use platform/ide/model"},
       {"platform/ide/shell/terminal/line_editor.cpp", "platform/ide/files/code_page.h", ""},
@@ -105,9 +104,11 @@ TEST(Includes, AreTheQuotedAndAngledIncludeLines) {
       "#include <unclosed.h\n"
       "#include <platform/ide/model/vbe.h>\n"
       "#include \"last.h\"");
-  const std::vector<std::tuple<size_t, std::string, bool>> expected{
-      {1, "a/b.h", false}, {2, "vector", true}, {4, "c.h", false}, {9, "platform/ide/model/vbe.h", true},
-      {10, "last.h", false}};
+  const std::vector<std::tuple<size_t, std::string, bool>> expected{{1, "a/b.h", false},
+                                                                    {2, "vector", true},
+                                                                    {4, "c.h", false},
+                                                                    {9, "platform/ide/model/vbe.h", true},
+                                                                    {10, "last.h", false}};
   std::vector<std::tuple<size_t, std::string, bool>> found;
   for (const Include& include : includes) found.emplace_back(include.line, include.path, include.angled);
   EXPECT_EQ(found, expected);

@@ -9,8 +9,8 @@
 
 #include "platform/automation/call.h"
 #include "platform/automation/member_table.h"
-#include "tests/support/raised.h"
 #include "tests/object_model/object_models.h"
+#include "tests/support/raised.h"
 
 namespace object_model {
 namespace {
@@ -21,7 +21,9 @@ using tests::support::raisedBy;
 const std::vector<ComponentSpec> kProject{
     {"Utilities", 1, {"Option Explicit", "", "Public Sub Work()", "    Beep", "End Sub"}, {}},
     {"Counter", 2, {"Option Explicit", "Private mCount As Long"}, {}},
-    {"frmMain", 5, {"Option Explicit", "Private Sub cmd_Click(Index As Integer)", "End Sub"},
+    {"frmMain",
+     5,
+     {"Option Explicit", "Private Sub cmd_Click(Index As Integer)", "End Sub"},
      {"fraOptions", "chkVerbose", "cmd", "cmd", "txtName"}},
     {"frmEmpty", 5, {}, {}},
     {"mdiMain", 6, {"Private Sub MDIForm_Load()", "End Sub"}, {"picStatus"}},
@@ -42,7 +44,9 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 }
 
 Outcome gives(std::string value) { return {std::move(value), {}}; }
-Outcome raises(int32_t number, std::string source = "VBIDE") { return {{}, tests::support::standardError(number, source)}; }
+Outcome raises(int32_t number, std::string source = "VBIDE") {
+  return {{}, tests::support::standardError(number, source)};
+}
 
 struct Case {
   const char* statement;
@@ -165,7 +169,8 @@ const Case kCodeModule[] = {
        return whole(empty);
      },
      gives("Option Explicit")},
-    {"InsertLines(2, x) into an empty module", [](ObjectModel& m) {
+    {"InsertLines(2, x) into an empty module",
+     [](ObjectModel& m) {
        module(m, "frmEmpty").InsertLines(2, "x");
        return std::string();
      },
@@ -182,9 +187,7 @@ const Case kComponents[] = {
      [](ObjectModel& m) { return everyComponent(m, [](const host::VBComponent& c) { return str(c.Type()); }); },
      gives("1,2,5,5,6,7,8,3")},
     {"Item(i).CodeModule.Name",
-     [](ObjectModel& m) {
-       return everyComponent(m, [](const host::VBComponent& c) { return c.CodeModule().Name(); });
-     },
+     [](ObjectModel& m) { return everyComponent(m, [](const host::VBComponent& c) { return c.CodeModule().Name(); }); },
      gives("Utilities,Counter,frmMain,frmEmpty,mdiMain,ppgOptions,ucGrid,UserForm1")},
     {"Item(i).Designer",
      [](ObjectModel& m) { return everyComponent(m, [](const host::VBComponent& c) { return kind(c.Designer()); }); },
@@ -224,8 +227,7 @@ const Case kDesigners[] = {
      raises(9)},
     {"Designer of a forms-designer form", [](ObjectModel& m) { return kind(component(m, "UserForm1").Designer()); },
      gives("an object")},
-    {"VBControls of a forms-designer form", [](ObjectModel& m) { return kind(controls(m, "UserForm1")); },
-     raises(438)},
+    {"VBControls of a forms-designer form", [](ObjectModel& m) { return kind(controls(m, "UserForm1")); }, raises(438)},
     {"HasControlNamed", [](ObjectModel& m) { return str(component(m, "frmMain").Designer().HasControlNamed("cmd")); },
      gives("1")},
     {"HasControlNamed with another case",
@@ -336,10 +338,10 @@ const Case kMenus[] = {
        return std::string();
      },
      raises(5)},
-    {"Advise of no object",
-     [](ObjectModel& m) { return str(advise(eventsOf(m, entry(m)), vb::Variant(3))); }, raises(5)},
-    {"Advise of Nothing",
-     [](ObjectModel& m) { return str(advise(eventsOf(m, entry(m)), vb::Variant::nothing())); }, raises(5)},
+    {"Advise of no object", [](ObjectModel& m) { return str(advise(eventsOf(m, entry(m)), vb::Variant(3))); },
+     raises(5)},
+    {"Advise of Nothing", [](ObjectModel& m) { return str(advise(eventsOf(m, entry(m)), vb::Variant::nothing())); },
+     raises(5)},
 };
 
 struct Model {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "quendrilax/host/fake/fake_ide.h"
 #include "platform/ide/files/project_files.h"
 #include "platform/ide/model/vbe.h"
+#include "quendrilax/host/fake/fake_ide.h"
 #include "tests/support/scratch.h"
 
 namespace object_model {

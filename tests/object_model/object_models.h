@@ -15,9 +15,9 @@ using Lines = std::vector<std::string>;
 
 struct ComponentSpec {
   std::string name;
-  vb::Long type;  // VBComponent.Type
-  Lines lines;    // the code module's visible lines
-  Lines controls; // the designer's controls in order; a name given twice is a control array
+  vb::Long type;   // VBComponent.Type
+  Lines lines;     // the code module's visible lines
+  Lines controls;  // the designer's controls in order; a name given twice is a control array
 };
 
 class ObjectModel {

@@ -19,13 +19,15 @@ namespace {
 // The four bytes ahead of a payload: its length, little-endian.
 std::array<char, 4> lengthOf(std::string_view payload) {
   const auto size = static_cast<uint32_t>(payload.size());
-  return {static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
+  return {static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
+          static_cast<char>(size >> 24)};
 }
 
 // Sends first and then second, as one stream of bytes.
 bool sendAll(int fd, std::string_view first, std::string_view second = {}) {
   while (!first.empty() || !second.empty()) {
-    iovec parts[] = {{const_cast<char*>(first.data()), first.size()}, {const_cast<char*>(second.data()), second.size()}};
+    iovec parts[] = {{const_cast<char*>(first.data()), first.size()},
+                     {const_cast<char*>(second.data()), second.size()}};
     msghdr message{};
     message.msg_iov = parts;
     message.msg_iovlen = 2;

@@ -45,8 +45,7 @@ bool readyNow(int fd, short events) {
 void waitUntilReady(int fd, short events) {
   if (readySoon(fd, events)) return;
   pollfd p{fd, events, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
 }
 
 }  // namespace automation

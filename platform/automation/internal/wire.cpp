@@ -27,13 +27,25 @@ class Writer {
   void value(const vb::Variant& v, Handles& handles) {
     using T = vb::Variant::Type;
     switch (v.type()) {
-      case T::Empty: return tag(Tag::Empty);
-      case T::Boolean: tag(Tag::Boolean); return u8(v.toBool() ? 1 : 0);
-      case T::Integer: tag(Tag::Integer); return u16(static_cast<uint16_t>(v.toInteger()));
-      case T::Long: tag(Tag::Long); return i32(v.toLong());
-      case T::Double: tag(Tag::Double); return u64(std::bit_cast<uint64_t>(v.toDouble()));
-      case T::String: tag(Tag::String); return string(v.toString());
-      case T::Object: return object(v.toObject(), handles);
+      case T::Empty:
+        return tag(Tag::Empty);
+      case T::Boolean:
+        tag(Tag::Boolean);
+        return u8(v.toBool() ? 1 : 0);
+      case T::Integer:
+        tag(Tag::Integer);
+        return u16(static_cast<uint16_t>(v.toInteger()));
+      case T::Long:
+        tag(Tag::Long);
+        return i32(v.toLong());
+      case T::Double:
+        tag(Tag::Double);
+        return u64(std::bit_cast<uint64_t>(v.toDouble()));
+      case T::String:
+        tag(Tag::String);
+        return string(v.toString());
+      case T::Object:
+        return object(v.toObject(), handles);
     }
   }
 
@@ -86,17 +98,23 @@ class Reader {
     charge(sizeof(vb::Variant));
     const uint8_t t = u8();
     switch (static_cast<Tag>(t)) {
-      case Tag::Empty: return {};
+      case Tag::Empty:
+        return {};
       case Tag::Boolean: {
         const uint8_t b = u8();
         if (b > 1) throw Malformed("a Boolean of " + std::to_string(b));
         return vb::Variant::boolean(b == 1);
       }
-      case Tag::Integer: return vb::Variant(static_cast<int16_t>(u16()));
-      case Tag::Long: return vb::Variant(i32());
-      case Tag::Double: return vb::Variant(std::bit_cast<double>(u64()));
-      case Tag::String: return vb::Variant(string());
-      case Tag::Nothing: return vb::Variant::nothing();
+      case Tag::Integer:
+        return vb::Variant(static_cast<int16_t>(u16()));
+      case Tag::Long:
+        return vb::Variant(i32());
+      case Tag::Double:
+        return vb::Variant(std::bit_cast<double>(u64()));
+      case Tag::String:
+        return vb::Variant(string());
+      case Tag::Nothing:
+        return vb::Variant::nothing();
       case Tag::SendersObject:
       case Tag::ReceiversObject: {
         const uint32_t handle = u32();
@@ -274,7 +292,8 @@ Reply decodeReply(std::string_view payload, Handles& handles) {
       reply.error = vb::Error(number, std::move(description), r.string());
       break;
     }
-    default: throw Malformed("a reply that is neither a result nor an error");
+    default:
+      throw Malformed("a reply that is neither a result nor an error");
   }
   r.end();
   return reply;

@@ -72,7 +72,8 @@ TEST(Wire, RepliesCarryResultsOrErrors) {
   EXPECT_EQ(result.result, vb::Variant(int32_t{5}));
   EXPECT_EQ(result.args, Args{vb::Variant("back")});
 
-  const Reply failure = decodeReply(encodeError(4, vb::Error(-2147417848, "Automation error", "VBIDE..Connect.Show")), handles);
+  const Reply failure =
+      decodeReply(encodeError(4, vb::Error(-2147417848, "Automation error", "VBIDE..Connect.Show")), handles);
   EXPECT_EQ(failure.id, 4u);
   ASSERT_TRUE(failure.error);
   EXPECT_EQ(failure.error->number(), -2147417848);
@@ -160,7 +161,8 @@ TEST(Wire, ACallBeyondItsDecodedBudgetIsTooLarge) {
   EXPECT_THROW(decodeCall(text, handles, 1000), TooLarge);
   const std::string empties = encodeCall({1, 2, "Echo", CallKind::Method, Args(100)}, handles);
   EXPECT_THROW(decodeCall(empties, handles, 99 * sizeof(vb::Variant)), TooLarge);
-  EXPECT_THROW(decodeCall(encodeCall({1, 2, "Echo", CallKind::Method, Args(maxArguments + 1)}, handles), handles), TooLarge);
+  EXPECT_THROW(decodeCall(encodeCall({1, 2, "Echo", CallKind::Method, Args(maxArguments + 1)}, handles), handles),
+               TooLarge);
 }
 
 }  // namespace

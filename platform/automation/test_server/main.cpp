@@ -36,8 +36,7 @@ std::string_view addInBehaviour() {
 
 void waitForTheCreatorToLetGo() {
   pollfd p{automation::channelDescriptor, POLLRDHUP, 0};
-  while (poll(&p, 1, -1) < 0) {
-  }
+  while (poll(&p, 1, -1) < 0) {}
 }
 
 class TestServer : public automation::Dispatch<TestServer> {
@@ -48,19 +47,22 @@ class TestServer : public automation::Dispatch<TestServer> {
     using automation::CallKind;
     static const automation::MemberTable<TestServer> table{
         {"Echo", CallKind::Method, [](TestServer&, Args& a) { return arg(a, 0); }},
-        {"ProcessId", CallKind::PropertyGet, [](TestServer&, Args&) { return vb::Variant(static_cast<int32_t>(getpid())); }},
+        {"ProcessId", CallKind::PropertyGet,
+         [](TestServer&, Args&) { return vb::Variant(static_cast<int32_t>(getpid())); }},
         {"Creator", CallKind::PropertyGet, [](TestServer&, Args&) { return creatorsObject(); }},
         // CallBack(object, member): object.member, whatever happens to this process meanwhile.
-        {"CallBack", CallKind::Method, [](TestServer&, Args& a) {
-           return automation::call(arg(a, 0), arg(a, 1).toString());
-         }},
-        {"OnConnection", CallKind::Method, [](TestServer& s, Args&) {
+        {"CallBack", CallKind::Method,
+         [](TestServer&, Args& a) { return automation::call(arg(a, 0), arg(a, 1).toString()); }},
+        {"OnConnection", CallKind::Method,
+         [](TestServer& s, Args&) {
            if (addInBehaviour().empty()) automation::raiseForCaller(vb::err::NotSupported);
            if (addInBehaviour() == "hang") waitForTheCreatorToLetGo();
-           if (addInBehaviour() == "nest") automation::call(creatorsObject(), "WindowShown", {vb::Variant(s.shared_from_this())});
+           if (addInBehaviour() == "nest")
+             automation::call(creatorsObject(), "WindowShown", {vb::Variant(s.shared_from_this())});
            return vb::Variant();
          }},
-        {"Describe", CallKind::Method, [](TestServer& s, Args&) {
+        {"Describe", CallKind::Method,
+         [](TestServer& s, Args&) {
            automation::call(creatorsObject(), "WindowChanged", {vb::Variant(s.shared_from_this())});
            return vb::Variant("");
          }},

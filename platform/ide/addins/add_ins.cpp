@@ -56,8 +56,9 @@ std::vector<AddIns::Connection>::iterator AddIns::find(std::string_view progId) 
 
 // With the server that startListed started for it, if there is one.
 vb::Variant AddIns::createObject(std::string_view progId) {
-  const auto server = std::find_if(started_.begin(), started_.end(),
-                                   [&](const automation::StartedServer& s) { return vb::sameText(s.progId(), progId); });
+  const auto server = std::find_if(started_.begin(), started_.end(), [&](const automation::StartedServer& s) {
+    return vb::sameText(s.progId(), progId);
+  });
   if (server == started_.end()) return automation::CreateObject(progId, display_);
   automation::StartedServer taken = std::move(*server);
   started_.erase(server);

@@ -1,9 +1,9 @@
 #include "platform/ide/display/ide_display.h"
 
 #include <algorithm>
-#include <utility>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include "platform/automation/call.h"
 #include "platform/forms/display_members.h"
@@ -23,9 +23,7 @@ const automation::MemberTable<IdeDisplay>& IdeDisplay::members() {
 }
 
 IdeDisplay::IdeDisplay(std::ostream& out, std::istream* enterFrom)
-    : console_(out, enterFrom),
-      out_(out),
-      labelWatcher_([&out](const std::string& window, const std::string& text) {
+    : console_(out, enterFrom), out_(out), labelWatcher_([&out](const std::string& window, const std::string& text) {
         out << window << ": " << text << '\n' << std::flush;
       }) {}
 
@@ -103,8 +101,8 @@ std::vector<forms::WindowState> IdeDisplay::windows() const {
 }
 
 const IdeDisplay::Window& IdeDisplay::named(std::string_view name) const {
-  const auto it = std::find_if(windows_.begin(), windows_.end(),
-                               [&](const Window& w) { return vb::sameText(w.state.name, name); });
+  const auto it =
+      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return vb::sameText(w.state.name, name); });
   if (it == windows_.end()) throw Failure("there is no window " + std::string(name));
   return *it;
 }

@@ -192,7 +192,8 @@ class WindowPainter {
     } else if (c.kind == "Label") {
       // A label that fits its text on the screen may need more of the picture's coarser cells:
       // its lines go on below it rather than be lost, and the controls above it cover them.
-      const std::vector<std::string> lines = wrapped(linesOf(forms::displayedCaption(c.text)), cells.right - cells.left);
+      const std::vector<std::string> lines =
+          wrapped(linesOf(forms::displayedCaption(c.text)), cells.right - cells.left);
       Cells grown = cells;
       grown.bottom = std::max(cells.bottom, cells.top + static_cast<int>(std::min<size_t>(lines.size(), 1 << 20)));
       paintLines(lines, cells.left, grown, grown.intersect(clip));

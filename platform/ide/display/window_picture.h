@@ -24,7 +24,6 @@ inline constexpr float twipsPerRow = 195;
 // line a row, each ending in LF, without trailing blanks; empty when no window is shown on
 // the screen.
 enum class ControlNames { Hidden, Shown };
-std::string drawWindows(const std::vector<forms::WindowState>& windows,
-                        ControlNames names = ControlNames::Hidden);
+std::string drawWindows(const std::vector<forms::WindowState>& windows, ControlNames names = ControlNames::Hidden);
 
 }  // namespace ide

@@ -73,8 +73,7 @@ TEST_F(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {
        "||three   |         |\n"
        "||abcdefgh|         |\n"},
       {"a hidden picture box hides what it holds; a label lies below a picture box",
-       control("Label", "lbl", 0, 0, 19, 1, "text=\"covered covered\"") +
-           control("PictureBox", "pic(0)", 8, 0, 11, 2) +
+       control("Label", "lbl", 0, 0, 19, 1, "text=\"covered covered\"") + control("PictureBox", "pic(0)", 8, 0, 11, 2) +
            "control kind=CommandButton name=cmd container=pic(0) left=0 top=0 width=540 height=195 visible=1 enabled=1 "
            "text=\"In\"\n" +
            control("PictureBox", "pic(1)", 0, 1, 6, 1, "visible=0") +

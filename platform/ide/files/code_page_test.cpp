@@ -21,9 +21,9 @@ TEST(CodePage1252, MapsTheUpperHalfAsWindowsDoes) {
   const struct {
     std::string bytes, utf8;
   } cases[] = {
-      {"\x80", "€"}, {"\x81", "\u0081"}, {"\x8A", "Š"}, {"\x8D", "\u008D"}, {"\x8F", "\u008F"},
-      {"\x90", "\u0090"}, {"\x93\x94", "“”"}, {"\x96", "–"}, {"\x99", "™"}, {"\x9D", "\u009D"},
-      {"\x9F", "Ÿ"}, {"\xA0", "\u00A0"}, {"caf\xE9", "café"}, {"\xFC\xA3\xFF", "ü£ÿ"},
+      {"\x80", "€"},      {"\x81", "\u0081"}, {"\x8A", "Š"},       {"\x8D", "\u008D"},      {"\x8F", "\u008F"},
+      {"\x90", "\u0090"}, {"\x93\x94", "“”"}, {"\x96", "–"},       {"\x99", "™"},           {"\x9D", "\u009D"},
+      {"\x9F", "Ÿ"},      {"\xA0", "\u00A0"}, {"caf\xE9", "café"}, {"\xFC\xA3\xFF", "ü£ÿ"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cp.decode(c.bytes), c.utf8) << c.utf8;

@@ -72,7 +72,8 @@ size_t readBeginBlock(const std::vector<std::string_view>& lines, size_t first, 
     } else if (open.back().control && words.size() >= 3 && vb::sameText(keyword, "Index") && words[1] == "=") {
       int16_t index = 0;
       const auto [end, ec] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), index);
-      if (ec == std::errc() && end == words[2].data() + words[2].size()) header.controls[*open.back().control].index = index;
+      if (ec == std::errc() && end == words[2].data() + words[2].size())
+        header.controls[*open.back().control].index = index;
     }
   }
   const Open& unclosed = open.back();
@@ -116,7 +117,8 @@ ModuleHeader readModuleHeader(const std::vector<std::string_view>& lines, const 
         line.substr(kName.size(), equals - kName.size()).find_first_not_of(" \t") == std::string_view::npos) {
       header.vbName = unquoted(line.substr(equals + 1));
       if (!isVbName(header.vbName))
-        failAt(file, i + 1, "VB_Name \"" + shortened(header.vbName) + "\" is no VB name (a letter, then letters, digits or _)");
+        failAt(file, i + 1,
+               "VB_Name \"" + shortened(header.vbName) + "\" is no VB name (a letter, then letters, digits or _)");
     }
   }
   header.lineCount = i;

@@ -21,9 +21,9 @@ struct ControlEntry {
 
 struct ModuleHeader {
   size_t lineCount = 0;
-  std::string vbName;       // of Attribute VB_Name; empty when the file has none
-  std::string objectClass;  // of the Begin line, e.g. "VB.Form"; empty without a Begin block
-  std::string objectName;   // of the Begin line, e.g. "frmMain"
+  std::string vbName;                  // of Attribute VB_Name; empty when the file has none
+  std::string objectClass;             // of the Begin line, e.g. "VB.Form"; empty without a Begin block
+  std::string objectName;              // of the Begin line, e.g. "frmMain"
   std::vector<ControlEntry> controls;  // every Begin inside the block, in file order
 };
 

@@ -18,7 +18,9 @@ constexpr int kLines = 65534;
 std::vector<std::string> largeModule() {
   std::vector<std::string> lines;
   for (int i = 0; i < kLines; ++i)
-    lines.push_back(i % 10 == 0 ? "Public Sub Procedure" + std::to_string(i) + "()" : i % 10 == 9 ? "End Sub" : "    x = x + 1");
+    lines.push_back(i % 10 == 0   ? "Public Sub Procedure" + std::to_string(i) + "()"
+                    : i % 10 == 9 ? "End Sub"
+                                  : "    x = x + 1");
   return lines;
 }
 
@@ -30,7 +32,8 @@ std::vector<std::string> processed(const std::vector<std::string>& lines) {
       for (const char* footer : {"Exit Sub", "ErrorHandler:", "    Err.Raise Err.Number", "\t'"}) out.push_back(footer);
     out.push_back(line);
     if (line.starts_with("Public Sub"))
-      for (const char* header : {"\t'", "\t' Procedure: ...", "\t'", "On Error GoTo ErrorHandler"}) out.push_back(header);
+      for (const char* header : {"\t'", "\t' Procedure: ...", "\t'", "On Error GoTo ErrorHandler"})
+        out.push_back(header);
   }
   return out;
 }
@@ -78,7 +81,8 @@ void InsertingHeadersThroughALargeModule(benchmark::State& state) {
     state.PauseTiming();
     ModuleFile module = original;
     state.ResumeTiming();
-    for (size_t line = 1; line < module.text().size(); line += 14) module.insertLines(line, {"\t'", "\t' header", "\t'", "On Error GoTo ErrorHandler"});
+    for (size_t line = 1; line < module.text().size(); line += 14)
+      module.insertLines(line, {"\t'", "\t' header", "\t'", "On Error GoTo ErrorHandler"});
     benchmark::DoNotOptimize(module.text().size());
   }
 }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/ide/files/atomic_file.h"
 #include "platform/ide/base/failure.h"
+#include "platform/ide/files/atomic_file.h"
 #include "platform/runtime/utf8.h"
 
 namespace ide {
@@ -97,16 +97,20 @@ size_t ModuleFile::fileLineOf(size_t i) const {
 std::vector<std::string> ModuleFile::encodeInserted() const {
   std::vector<std::string> encoded;
   if (text_.insertedAscii()) return encoded;
-  text_.forEachRun([](std::string_view) {}, [&](size_t i) {
-    if (vb::isAscii(text_.text(i))) return;
-    auto bytes = codePage_.encode(text_.text(i));
-    if (!bytes) failAt(path_, fileLineOf(i), "the text cannot be written in code page " + std::to_string(codePage_.number()));
-    encoded.push_back(std::move(*bytes));
-  });
+  text_.forEachRun([](std::string_view) {},
+                   [&](size_t i) {
+                     if (vb::isAscii(text_.text(i))) return;
+                     auto bytes = codePage_.encode(text_.text(i));
+                     if (!bytes)
+                       failAt(path_, fileLineOf(i),
+                              "the text cannot be written in code page " + std::to_string(codePage_.number()));
+                     encoded.push_back(std::move(*bytes));
+                   });
   return encoded;
 }
 
-void ModuleFile::write(const std::vector<std::string>& encoded, const std::function<void(std::string_view)>& put) const {
+void ModuleFile::write(const std::vector<std::string>& encoded,
+                       const std::function<void(std::string_view)>& put) const {
   // The bytes go out in pieces as long as the stamp's and a shorter last one: a line is not a
   // call of its own, and neither the stamp nor the file's writer copies a piece again.
   std::string piece;

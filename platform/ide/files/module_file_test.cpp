@@ -13,7 +13,6 @@ using test_support::TestFolder;
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
-
 class ModuleFileTest : public ::testing::Test {
  protected:
   ModuleFile read(std::string_view name, std::string_view bytes) const {
@@ -35,10 +34,15 @@ TEST_F(ModuleFileTest, ShowsWhatTheIdeShowsAndGivesBackTheSameBytes) {
       {"header-only.bas", "Attribute VB_Name = \"M\"\r\n", {}},
       {"no-name.bas", "Option Explicit\r\n\r\n", {"Option Explicit", ""}},
       {"tabs-and-cr.bas", "\tx = 1\r\ny\rz\r\n", {"\tx = 1", "y\rz"}},
-      {"umlaut.bas", "Attribute VB_Name = \"Gr\xF6\xDF" "e_2\"\r\nDim x\r\n", {"Dim x"}},
+      {"umlaut.bas",
+       "Attribute VB_Name = \"Gr\xF6\xDF"
+       "e_2\"\r\nDim x\r\n",
+       {"Dim x"}},
       {"cr-only.bas", "Attribute VB_Name = \"M\"\rOption Explicit\rDim x\r", {"Option Explicit", "Dim x"}},
       {"cr-only-nofinal.bas", "Attribute VB_Name = \"M\"\rA\r\rB", {"A", "", "B"}},
-      {"ansi.bas", "s = \"\xE9\xFC\xA3 \x80\x81\x8D\x8F\x90\x9D\x9F\"\r\n", {"s = \"éü£ €\u0081\u008D\u008F\u0090\u009DŸ\""}},
+      {"ansi.bas",
+       "s = \"\xE9\xFC\xA3 \x80\x81\x8D\x8F\x90\x9D\x9F\"\r\n",
+       {"s = \"éü£ €\u0081\u008D\u008F\u0090\u009DŸ\""}},
       {"hidden.cls",
        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\nAttribute VB_Name = \"C\"\r\n"
        "Attribute VB_Exposed = False\r\nPublic WithEvents x As Foo\r\nAttribute x.VB_VarHelpID = -1\r\n"
@@ -46,7 +50,8 @@ TEST_F(ModuleFileTest, ShowsWhatTheIdeShowsAndGivesBackTheSameBytes) {
        {"Public WithEvents x As Foo", "Property Get Value()", "End Property"}},
       {"form.frm",
        "VERSION 5.00\r\nObject = \"{X}#2.0#0\"; \"x.ocx\"\r\nBegin VB.Form F\r\n   BeginProperty Font\r\n"
-       "      Name = \"Arial\"\r\n   EndProperty\r\n   Begin VB.Label l\r\n   End\r\nEnd\r\nAttribute VB_Name = \"F\"\r\n"
+       "      Name = \"Arial\"\r\n   EndProperty\r\n   Begin VB.Label l\r\n   End\r\nEnd\r\nAttribute VB_Name = "
+       "\"F\"\r\n"
        "Private Sub Form_Load()\r\nEnd Sub\r\n",
        {"Private Sub Form_Load()", "End Sub"}},
   };
@@ -180,24 +185,31 @@ TEST_F(ModuleFileTest, BadInputNamesFileAndLine) {
   } cases[] = {
       {"nul.bas", "A\r\nB\r\nC\0D\r\n"s, "nul.bas line 3: not a text file (it holds a NUL byte)"},
       {"open.frm", "VERSION 5.00\r\nBegin VB.Form F\r\n  Caption = \"x\"\r\n", "open.frm line 2: Begin without End"},
-      {"inner.frm", "VERSION 5.00\r\nBegin VB.Form F\r\n  Begin VB.Label l\r\nEnd\r\n", "inner.frm line 2: Begin without End"},
-      {"prop.frm", "Begin VB.Form F\r\n  BeginProperty Font\r\nEnd\r\n", "prop.frm line 2: BeginProperty without EndProperty"},
-      {"endprop.frm", "Begin VB.Form F\r\n  EndProperty\r\nEnd\r\n", "endprop.frm line 2: EndProperty without BeginProperty"},
+      {"inner.frm", "VERSION 5.00\r\nBegin VB.Form F\r\n  Begin VB.Label l\r\nEnd\r\n",
+       "inner.frm line 2: Begin without End"},
+      {"prop.frm", "Begin VB.Form F\r\n  BeginProperty Font\r\nEnd\r\n",
+       "prop.frm line 2: BeginProperty without EndProperty"},
+      {"endprop.frm", "Begin VB.Form F\r\n  EndProperty\r\nEnd\r\n",
+       "endprop.frm line 2: EndProperty without BeginProperty"},
       {"blank.bas", "Attribute VB_Name = \"Not a name\"\r\n",
        "blank.bas line 1: VB_Name \"Not a name\" is no VB name (a letter, then letters, digits or _)"},
       {"digit.cls", "VERSION 1.0 CLASS\r\nAttribute VB_Name = \"1st\"\r\n",
        "digit.cls line 2: VB_Name \"1st\" is no VB name (a letter, then letters, digits or _)"},
-      {"empty.bas", "Attribute VB_Name = \"\"\r\n", "empty.bas line 1: VB_Name \"\" is no VB name (a letter, then letters, digits or _)"},
+      {"empty.bas", "Attribute VB_Name = \"\"\r\n",
+       "empty.bas line 1: VB_Name \"\" is no VB name (a letter, then letters, digits or _)"},
       {"long.bas", "Attribute VB_Name = \"M\" Option Explicit Dim x As Long Dim y As Long\r\n",
-       "long.bas line 1: VB_Name \"\"M\" Option Explicit Dim x As Long Dim y ...\" is no VB name (a letter, then letters, digits or _)"},
+       "long.bas line 1: VB_Name \"\"M\" Option Explicit Dim x As Long Dim y ...\" is no VB name (a letter, then "
+       "letters, digits or _)"},
   };
   for (const auto& c : cases) {
     folder.write(c.name, c.bytes);
     EXPECT_EQ(failureOf([&] { ModuleFile::read(folder.path(c.name), CodePage()); }), dir + c.message);
   }
-  EXPECT_EQ(failureOf([&] { ModuleFile::read(folder.path("missing.bas"), CodePage()); }), dir + "missing.bas: file not found");
+  EXPECT_EQ(failureOf([&] { ModuleFile::read(folder.path("missing.bas"), CodePage()); }),
+            dir + "missing.bas: file not found");
   std::filesystem::create_directory(folder.path("dir.bas"));
-  EXPECT_EQ(failureOf([&] { ModuleFile::read(folder.path("dir.bas"), CodePage()); }), dir + "dir.bas: not a regular file");
+  EXPECT_EQ(failureOf([&] { ModuleFile::read(folder.path("dir.bas"), CodePage()); }),
+            dir + "dir.bas: not a regular file");
 }
 
 TEST_F(ModuleFileTest, HugeInputWorks) {

@@ -21,9 +21,12 @@ enum class LineEnd { CrLf, Lf, Cr };
 
 inline std::string_view lineEndBytes(LineEnd end) {
   switch (end) {
-    case LineEnd::Lf: return "\n";
-    case LineEnd::Cr: return "\r";
-    default: return "\r\n";
+    case LineEnd::Lf:
+      return "\n";
+    case LineEnd::Cr:
+      return "\r";
+    default:
+      return "\r\n";
   }
 }
 

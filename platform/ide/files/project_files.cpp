@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/automation/member_table.h"
-#include "platform/ide/files/atomic_file.h"
 #include "platform/ide/base/failure.h"
+#include "platform/ide/files/atomic_file.h"
 #include "platform/ide/files/project_path.h"
 
 namespace ide {
@@ -27,8 +27,8 @@ std::string_view unquoted(std::string_view s) {
 // The component type a .vbp key names; Form= may still turn out an MDI form.
 std::optional<int32_t> componentTypeOf(std::string_view key) {
   static constexpr std::pair<std::string_view, int32_t> kKeys[] = {
-      {"Module", component_type::StdModule},       {"Class", component_type::ClassModule},
-      {"Designer", component_type::MSForm},        {"Form", component_type::Form},
+      {"Module", component_type::StdModule},          {"Class", component_type::ClassModule},
+      {"Designer", component_type::MSForm},           {"Form", component_type::Form},
       {"PropertyPage", component_type::PropertyPage}, {"UserControl", component_type::UserControl},
   };
   for (const auto& [name, type] : kKeys)
@@ -87,7 +87,8 @@ const Component* componentNamed(const Project& project, std::string_view name) {
 // second component of a name the project has already are left out, as VB leaves them out.
 void addComponent(Project& project, size_t lineNumber, const Entry& entry, const CodePage& codePage) {
   const auto leaveOut = [&](const std::string& why) {
-    project.leftOut.push_back(atLine(project.path, lineNumber, std::string(entry.windowsPath) + ": " + why + "; left out"));
+    project.leftOut.push_back(
+        atLine(project.path, lineNumber, std::string(entry.windowsPath) + ": " + why + "; left out"));
   };
   const auto path = findProjectFile(project.path.parent_path(), unquoted(entry.windowsPath));
   if (!path) return leaveOut("file not found");

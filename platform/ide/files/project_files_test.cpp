@@ -13,7 +13,6 @@ using test_support::failureOf;
 using test_support::TestFolder;
 using namespace std::string_literals;
 
-
 std::vector<std::pair<std::string, int32_t>> namesAndTypes(const Project& project) {
   std::vector<std::pair<std::string, int32_t>> out;
   for (const Component& c : project.components) out.emplace_back(c.name, c.type);
@@ -24,7 +23,7 @@ TEST(ProjectLoader, ReadsTheSampleProjectInItsOrder) {
   const Project project = loadProject(QX_IDE_TESTDATA "/sample/Sample.vbp", CodePage());
   EXPECT_EQ(project.name, "Sample");
   const std::vector<std::pair<std::string, int32_t>> expected{
-      {"Utilities", 1}, {"Counter", 2},      {"frmMain", 5},   {"MDIForm1", 6},
+      {"Utilities", 1},    {"Counter", 2},       {"frmMain", 5},   {"MDIForm1", 6},
       {"UserControl1", 8}, {"PropertyPage1", 7}, {"UserForm1", 3},
   };
   EXPECT_EQ(namesAndTypes(project), expected);
@@ -34,9 +33,10 @@ TEST(ProjectLoader, ReadsTheSampleProjectInItsOrder) {
 
 TEST(ProjectLoader, NamesComponentsFromTheFileTheEntryOrTheBeginLine) {
   TestFolder folder;
-  folder.write("p/p.vbp",
-               "Type=Exe\r\nModule=FromEntry; Old.bas\r\nModule=Ignored; Named.bas\r\nForm=Old.frm\r\nUserControl=Bare.ctl\r\n"
-               "Class=Shared; ..\\lib\\SHARED.CLS\r\n");
+  folder.write(
+      "p/p.vbp",
+      "Type=Exe\r\nModule=FromEntry; Old.bas\r\nModule=Ignored; Named.bas\r\nForm=Old.frm\r\nUserControl=Bare.ctl\r\n"
+      "Class=Shared; ..\\lib\\SHARED.CLS\r\n");
   folder.write("p/Old.bas", "Sub S()\r\nEnd Sub\r\n");
   folder.write("p/Named.bas", "Attribute VB_Name = \"FromFile\"\r\n");
   folder.write("p/Old.frm", "VERSION 2.00\r\nBegin Form frmOld\r\nEnd\r\nSub Form_Load ()\r\nEnd Sub\r\n");
@@ -72,7 +72,8 @@ TEST(ProjectLoader, AFileThatIsNoProjectFileIsRefused) {
   const struct {
     std::string name, bytes;
   } cases[] = {
-      {"a form", "VERSION 5.00\r\nBegin VB.Form frmMain\r\n   Caption = \"Main\"\r\n   Font = \"MS Sans Serif\"\r\nEnd\r\n"},
+      {"a form",
+       "VERSION 5.00\r\nBegin VB.Form frmMain\r\n   Caption = \"Main\"\r\n   Font = \"MS Sans Serif\"\r\nEnd\r\n"},
       {"binary junk", "\x89PNG\r\n\x1a\n\x01\x02=\xff\xfe\x80Module=\x7f\r\n"},
       {"empty", ""},
   };
@@ -127,7 +128,8 @@ TEST(ProjectLoader, SaveWritesTheChangedModulesThatCanBeWritten) {
 
   const std::vector<std::string> failures = saveProject(project);
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0], folder.path("sample/MDIForm1.frm").string() + ": changed on disk since it was read; not written");
+  EXPECT_EQ(failures[0],
+            folder.path("sample/MDIForm1.frm").string() + ": changed on disk since it was read; not written");
   EXPECT_TRUE(folder.read("sample/Module1.bas").starts_with("Attribute VB_Name = \"Utilities\"\r\n' first\r\nOption"));
   EXPECT_NE(folder.read("sample/forms/frmMain.frm").find("End\r\nAttribute VB_Name"), std::string::npos);
   EXPECT_EQ(folder.read("sample/MDIForm1.frm"), "edited elsewhere\r\n");

@@ -12,7 +12,8 @@ bool isAbsolute(std::string_view path) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> findProjectFile(const std::filesystem::path& folder, std::string_view windowsPath) {
+std::optional<std::filesystem::path> findProjectFile(const std::filesystem::path& folder,
+                                                     std::string_view windowsPath) {
   // A drive or a root of another machine's file system cannot be found here.
   if (windowsPath.empty() || isAbsolute(windowsPath)) return std::nullopt;
   const std::string base = win32::windowsPathOf(folder.empty() ? std::filesystem::path(".") : folder);

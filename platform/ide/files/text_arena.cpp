@@ -8,14 +8,16 @@ namespace ide {
 
 uint32_t TextArena::startOfNextBlock(size_t size) const {
   const uint64_t start =
-      blocks_.empty() ? 0 : uint64_t{starts_.back()} + (blocks_.back().filling ? kBlockSize : blocks_.back().bytes.size());
+      blocks_.empty() ? 0
+                      : uint64_t{starts_.back()} + (blocks_.back().filling ? kBlockSize : blocks_.back().bytes.size());
   if (start + size > std::numeric_limits<uint32_t>::max()) throw std::length_error("a module's text exceeds 4 GiB");
   return static_cast<uint32_t>(start);
 }
 
 uint32_t TextArena::add(std::string_view text) {
   if (text.size() > kBlockSize) return adopt(std::string(text));
-  if (blocks_.empty() || !blocks_.back().filling || blocks_.back().bytes.size() + std::max<size_t>(text.size(), 1) > kBlockSize) {
+  if (blocks_.empty() || !blocks_.back().filling ||
+      blocks_.back().bytes.size() + std::max<size_t>(text.size(), 1) > kBlockSize) {
     const uint32_t start = startOfNextBlock(kBlockSize);
     blocks_.emplace_back(Block{{}, true}).bytes.reserve(kBlockSize);
     starts_.push_back(start);

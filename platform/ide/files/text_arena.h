@@ -23,7 +23,9 @@ class TextArena {
 
   std::string_view at(uint32_t place, uint32_t size) const;
   // Every text added so far lies below this place, every later one at or above it.
-  uint32_t end() const { return blocks_.empty() ? 0 : starts_.back() + static_cast<uint32_t>(blocks_.back().bytes.size()); }
+  uint32_t end() const {
+    return blocks_.empty() ? 0 : starts_.back() + static_cast<uint32_t>(blocks_.back().bytes.size());
+  }
 
  private:
   static constexpr size_t kBlockSize = 64 * 1024;

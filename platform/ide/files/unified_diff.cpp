@@ -22,7 +22,8 @@ class Matcher {
     auto idsOf = [&](const std::vector<std::string>& lines) {
       std::vector<int> out;
       out.reserve(lines.size());
-      for (const std::string& line : lines) out.push_back(ids.emplace(line, static_cast<int>(ids.size())).first->second);
+      for (const std::string& line : lines)
+        out.push_back(ids.emplace(line, static_cast<int>(ids.size())).first->second);
       return out;
     };
     a_ = idsOf(before);
@@ -122,7 +123,9 @@ class Matcher {
     g(1) = 0;
     const long delta = n - m;
     const bool odd = delta % 2 != 0;
-    auto split = [&](long x, long y) { return std::pair{r.aLo + static_cast<size_t>(x), r.bLo + static_cast<size_t>(y)}; };
+    auto split = [&](long x, long y) {
+      return std::pair{r.aLo + static_cast<size_t>(x), r.bLo + static_cast<size_t>(y)};
+    };
     // Diagonals that left the grid are not followed further.
     long fStart = 0, fEnd = 0, gStart = 0, gEnd = 0;
     for (long d = 0; d < maxD; ++d) {

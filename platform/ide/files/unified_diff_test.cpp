@@ -16,7 +16,8 @@ using Lines = std::vector<std::string>;
 size_t lcsLength(const Lines& a, const Lines& b) {
   std::vector<std::vector<size_t>> t(a.size() + 1, std::vector<size_t>(b.size() + 1));
   for (size_t i = a.size(); i-- > 0;)
-    for (size_t j = b.size(); j-- > 0;) t[i][j] = a[i] == b[j] ? t[i + 1][j + 1] + 1 : std::max(t[i + 1][j], t[i][j + 1]);
+    for (size_t j = b.size(); j-- > 0;)
+      t[i][j] = a[i] == b[j] ? t[i + 1][j + 1] + 1 : std::max(t[i + 1][j], t[i][j + 1]);
   return t[0][0];
 }
 
@@ -112,9 +113,17 @@ TEST(UnifiedDiff, WritesWhatDiffUWrites) {
   } cases[] = {
       {"insert at the top", base, with([](Lines& l) { l.insert(l.begin(), "new"); })},
       {"append", base, with([](Lines& l) { l.push_back("new"); })},
-      {"insert in the middle", base, with([](Lines& l) { l.insert(l.begin() + 10, {"a", "b"}); })},
-      {"six lines apart: one hunk", base, with([](Lines& l) { l.insert(l.begin() + 16, "y"); l.insert(l.begin() + 10, "x"); })},
-      {"seven lines apart: two hunks", base, with([](Lines& l) { l.insert(l.begin() + 17, "y"); l.insert(l.begin() + 10, "x"); })},
+      {"insert in the middle", base, with([](Lines& l) {
+         l.insert(l.begin() + 10, {"a", "b"});
+       })},
+      {"six lines apart: one hunk", base, with([](Lines& l) {
+         l.insert(l.begin() + 16, "y");
+         l.insert(l.begin() + 10, "x");
+       })},
+      {"seven lines apart: two hunks", base, with([](Lines& l) {
+         l.insert(l.begin() + 17, "y");
+         l.insert(l.begin() + 10, "x");
+       })},
       {"delete", base, with([](Lines& l) { l.erase(l.begin() + 5, l.begin() + 8); })},
       {"replace", base, with([](Lines& l) { l[20] = "changed"; })},
       {"delete the last line", base, with([](Lines& l) { l.pop_back(); })},

@@ -70,11 +70,11 @@ TEST_F(CodeModuleTest, LinesJoinsWithCrLfAndRaises9OutsideTheModule) {
   EXPECT_EQ(get(module, "Lines", {3, 1}).toString(), "C");
   EXPECT_EQ(get(module, "Lines", {1, 3}).toString(), "A\r\nB\r\nC");
   EXPECT_EQ(get(module, "Lines", {2, 0}).toString(), "");
-  const struct {
-    int32_t start, count, error;
-  } bad[] = {{0, 1, 9}, {-1, 1, 9}, {4, 1, 9}, {2, 3, 9}, {1, -1, 5}};
+  const struct { int32_t start, count, error; } bad[] = {{0, 1, 9}, {-1, 1, 9}, {4, 1, 9}, {2, 3, 9}, {1, -1, 5}};
   for (const auto& b : bad)
-    EXPECT_EQ(raisedBy([&] { get(module, "Lines", {b.start, b.count}); }),
+    EXPECT_EQ(raisedBy([&] {
+                get(module, "Lines", {b.start, b.count});
+              }),
               standardError(b.error, "VBIDE"))
         << b.start << "," << b.count;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/automation/call.h"
-#include "platform/ide/model/host_errors.h"
 #include "platform/ide/base/program_end.h"
+#include "platform/ide/model/host_errors.h"
 
 namespace ide {
 
@@ -13,7 +13,8 @@ using automation::CallKind;
 
 const automation::MemberTable<CommandBarEvents>& CommandBarEvents::members() {
   static const automation::MemberTable<CommandBarEvents> table{
-      {"Advise", CallKind::Method, [](CommandBarEvents& e, Args& a) { return vb::Variant(e.Advise(automation::arg(a, 0))); }},
+      {"Advise", CallKind::Method,
+       [](CommandBarEvents& e, Args& a) { return vb::Variant(e.Advise(automation::arg(a, 0))); }},
       {"Unadvise", CallKind::Method,
        [](CommandBarEvents& e, Args& a) {
          e.Unadvise(automation::arg(a, 0).toLong());

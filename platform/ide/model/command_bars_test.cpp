@@ -23,7 +23,8 @@ class Sink : public automation::Dispatch<Sink> {
  public:
   static const automation::MemberTable<Sink>& members() {
     static const automation::MemberTable<Sink> table{
-        {"Click", CallKind::Method, [](Sink& s, Args& a) {
+        {"Click", CallKind::Method,
+         [](Sink& s, Args& a) {
            s.clicks.push_back({automation::arg(a, 0), automation::arg(a, 1).toBool(), automation::arg(a, 2).toBool()});
            if (s.claims) automation::arg(a, 1) = vb::Variant::boolean(true);
            if (s.cancels) automation::arg(a, 2) = vb::Variant::boolean(true);

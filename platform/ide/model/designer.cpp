@@ -1,7 +1,7 @@
 #include "platform/ide/model/designer.h"
 
-#include "platform/ide/model/host_errors.h"
 #include "platform/ide/files/project.h"
+#include "platform/ide/model/host_errors.h"
 
 namespace ide {
 

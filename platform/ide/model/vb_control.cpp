@@ -26,8 +26,7 @@ const automation::MemberTable<Properties>& Properties::members() {
 
 Properties::Properties(const ControlEntry& control) {
   properties_.push_back(std::make_shared<Property>("Name", vb::Variant(control.name)));
-  if (control.index)
-    properties_.push_back(std::make_shared<Property>("Index", vb::Variant(*control.index)));
+  if (control.index) properties_.push_back(std::make_shared<Property>("Index", vb::Variant(*control.index)));
 }
 
 vb::Variant Properties::Item(const vb::Variant& indexOrName) const {

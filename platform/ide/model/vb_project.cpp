@@ -15,7 +15,8 @@ const automation::MemberTable<VBProject>& VBProject::members() {
 
 VBProject::VBProject(std::shared_ptr<Project> project) : project_(std::move(project)) {
   std::vector<std::shared_ptr<VBComponent>> components;
-  for (const Component& component : project_->components) components.push_back(std::make_shared<VBComponent>(component));
+  for (const Component& component : project_->components)
+    components.push_back(std::make_shared<VBComponent>(component));
   components_ = std::make_shared<ide::VBComponents>(std::move(components));
 }
 

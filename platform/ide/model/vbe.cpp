@@ -24,9 +24,7 @@ Vbe::Vbe()
       commandBars_(std::make_shared<ide::CommandBars>()),
       events_(std::make_shared<ide::Events>(commandBars_)) {}
 
-vb::Variant Vbe::ActiveVBProject() const {
-  return project_ ? vb::Variant(project_) : vb::Variant::nothing();
-}
+vb::Variant Vbe::ActiveVBProject() const { return project_ ? vb::Variant(project_) : vb::Variant::nothing(); }
 
 void Vbe::open(std::shared_ptr<Project> project) {
   closeCodePanes();

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/automation/member_table.h"
+#include "platform/ide/files/project.h"
 #include "platform/ide/model/command_bar_events.h"
 #include "platform/ide/model/command_bars.h"
 #include "platform/ide/model/events.h"
-#include "platform/ide/files/project.h"
 #include "platform/ide/model/vb_project.h"
 
 namespace ide {

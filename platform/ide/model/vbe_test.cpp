@@ -37,7 +37,7 @@ TEST_F(VbeTest, ComponentsInTheProjectsOrderByIndexAndName) {
   const struct {
     std::string name;
     int32_t type;
-  } expected[] = {{"Utilities", 1}, {"Counter", 2},      {"frmMain", 5},  {"MDIForm1", 6},
+  } expected[] = {{"Utilities", 1},    {"Counter", 2},       {"frmMain", 5},  {"MDIForm1", 6},
                   {"UserControl1", 8}, {"PropertyPage1", 7}, {"UserForm1", 3}};
   for (int32_t i = 1; i <= 7; ++i) {
     const vb::Variant byIndex = call(components, "Item", {i});

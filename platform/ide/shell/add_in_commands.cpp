@@ -1,5 +1,5 @@
-#include "platform/ide/shell/commands.h"
 #include "platform/ide/base/failure.h"
+#include "platform/ide/shell/commands.h"
 
 namespace ide {
 

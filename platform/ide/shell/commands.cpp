@@ -41,13 +41,20 @@ void project(Session& session, const Words& args) {
 // As the object browser names the kinds.
 std::string_view kindName(int32_t type) {
   switch (type) {
-    case component_type::StdModule: return "Module";
-    case component_type::ClassModule: return "Class";
-    case component_type::MSForm: return "Designer";
-    case component_type::Form: return "Form";
-    case component_type::MDIForm: return "MDIForm";
-    case component_type::PropertyPage: return "PropertyPage";
-    case component_type::UserControl: return "UserControl";
+    case component_type::StdModule:
+      return "Module";
+    case component_type::ClassModule:
+      return "Class";
+    case component_type::MSForm:
+      return "Designer";
+    case component_type::Form:
+      return "Form";
+    case component_type::MDIForm:
+      return "MDIForm";
+    case component_type::PropertyPage:
+      return "PropertyPage";
+    case component_type::UserControl:
+      return "UserControl";
   }
   return "Unknown";
 }

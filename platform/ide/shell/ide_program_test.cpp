@@ -37,13 +37,15 @@ TEST_F(IdeProgramTest, LinesPrintsWhatTheVbIdeShows) {
        "    MsgBox \"Grüße, \" & sName & \" – £5\"\nEnd Sub\n"},
       {"Counter",
        "Option Explicit\nPrivate mValue As Long\nPublic Event Changed()\n\nPublic Property Get Value() As Long\n"
-       "    Value = mValue\nEnd Property\n\nPublic Sub Bump()\n    mValue = mValue + 1\n    RaiseEvent Changed\nEnd Sub\n"},
+       "    Value = mValue\nEnd Property\n\nPublic Sub Bump()\n    mValue = mValue + 1\n    RaiseEvent Changed\nEnd "
+       "Sub\n"},
       {"frmMain",
        "Option Explicit\n\nPrivate Sub cmd_Click(Index As Integer)\n    Select Case Index\n    Case 0: Unload Me\n"
        "    End Select\nEnd Sub\n"},
       {"MDIForm1", "Private Sub MDIForm_Load()\n    Caption = App.Title\nEnd Sub\n"},
       {"UserControl1", "Public Property Get Caption() As String\n    Caption = lblCaption.Caption\nEnd Property\n"},
-      {"PropertyPage1", "Private Sub PropertyPage_ApplyChanges()\n    SelectedControls(0).Caption = txtCaption.Text\nEnd Sub\n"},
+      {"PropertyPage1",
+       "Private Sub PropertyPage_ApplyChanges()\n    SelectedControls(0).Caption = txtCaption.Text\nEnd Sub\n"},
       {"UserForm1", "Private Sub UserForm_Click()\n    Me.Hide\nEnd Sub\n"},
   };
   for (const auto& c : cases) {
@@ -90,7 +92,8 @@ TEST_F(IdeProgramTest, DiffAndSaveOfAnUnchangedProjectLeaveEveryFileAsItWas) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   for (const auto& [path, content] : before) {
-    EXPECT_EQ(folder.read(std::filesystem::path(path).lexically_relative(folder.path()).string()), content.first) << path;
+    EXPECT_EQ(folder.read(std::filesystem::path(path).lexically_relative(folder.path()).string()), content.first)
+        << path;
     EXPECT_EQ(std::filesystem::last_write_time(path), content.second) << path;
   }
 }
@@ -108,10 +111,18 @@ TEST_F(IdeProgramTest, BadStartsAreClearErrors) {
       {{"--codepage", "4242", "Sample.vbp"}, 1, "ide: code page 4242 is not known to this system\n"},
       {{"--script", "none.txt"}, 1, "ide: none.txt: the script cannot be read\n"},
       {{"--script", "forms"}, 1, "ide: forms: the script cannot be read\n"},
-      {{"--codepage", "x"}, 2, "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
-      {{"a.vbp", "b.vbp"}, 2, "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
-      {{"-c"}, 2, "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
-      {{"--addin-timeout", "0"}, 2, "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+      {{"--codepage", "x"},
+       2,
+       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+      {{"a.vbp", "b.vbp"},
+       2,
+       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+      {{"-c"},
+       2,
+       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+      {{"--addin-timeout", "0"},
+       2,
+       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
   };
   for (const auto& c : cases) {
     const Result r = ide(c.args);

@@ -18,7 +18,7 @@ struct Command {
   std::string name;
   size_t minArgs;
   size_t maxArgs;
-  std::string usage;  // e.g. "code NAME"
+  std::string usage;    // e.g. "code NAME"
   std::string summary;  // what it does, for help
   // Raises Failure (or a run-time error) when the command cannot be done.
   std::function<void(Session&, const std::vector<std::string>& args)> run;

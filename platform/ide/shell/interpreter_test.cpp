@@ -6,8 +6,8 @@
 
 #include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
-#include "platform/ide/shell/commands.h"
 #include "platform/ide/base/test_folder.h"
+#include "platform/ide/shell/commands.h"
 
 namespace ide {
 namespace {
@@ -78,10 +78,11 @@ TEST_F(InterpreterTest, DiffShowsUnsavedChangesUntilSaved) {
   call(activeModule(), "InsertLines", {5, "' The current value\r\n' of the counter"});
   run("code frmMain");
   call(activeModule(), "InsertLines", {1, "' Main window"});
-  EXPECT_EQ(run("diff Counter"),
-            "--- a/Counter.cls\n+++ b/Counter.cls\n@@ -2,6 +2,8 @@\n Private mValue As Long\n Public Event Changed()\n \n"
-            "+' The current value\n+' of the counter\n Public Property Get Value() As Long\n     Value = mValue\n"
-            " End Property\n");
+  EXPECT_EQ(
+      run("diff Counter"),
+      "--- a/Counter.cls\n+++ b/Counter.cls\n@@ -2,6 +2,8 @@\n Private mValue As Long\n Public Event Changed()\n \n"
+      "+' The current value\n+' of the counter\n Public Property Get Value() As Long\n     Value = mValue\n"
+      " End Property\n");
   EXPECT_EQ(run("diff frmMain"),
             "--- a/forms/frmMain.frm\n+++ b/forms/frmMain.frm\n@@ -1,3 +1,4 @@\n+' Main window\n Option Explicit\n \n"
             " Private Sub cmd_Click(Index As Integer)\n");
@@ -128,7 +129,8 @@ TEST_F(InterpreterTest, AnotherProjectOverUnsavedChangesOnlyWhenTheyAreGivenUp) 
   session.project().components[0].file->insertLines(0, {"' mine"});
   EXPECT_EQ(run("project \"" + other + "\""),
             "failed: project: the changes to Utilities, Counter are not saved: save them first, or give them up "
-            "with project " + other + " discard\n");
+            "with project " +
+                other + " discard\n");
   EXPECT_EQ(run("project"), "Sample\t" + vbp.string() + "\n");
   EXPECT_EQ(session.changedModules(), (std::vector<std::string>{"Utilities", "Counter"}));
   EXPECT_EQ(run("project \"" + other + "\" keep"), "failed: project: usage: project [FILE.vbp [discard]]\n");

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/ide/addins/add_ins.h"
-#include "platform/ide/files/code_page.h"
 #include "platform/ide/display/ide_display.h"
+#include "platform/ide/files/code_page.h"
 #include "platform/ide/files/project.h"
 #include "platform/ide/model/vbe.h"
 

@@ -4,11 +4,11 @@
 #include <limits>
 #include <ostream>
 
-#include "platform/ide/shell/commands.h"
+#include "platform/forms/window_protocol.h"
 #include "platform/ide/base/failure.h"
 #include "platform/ide/display/window_picture.h"
+#include "platform/ide/shell/commands.h"
 #include "platform/ide/shell/word_splitter.h"
-#include "platform/forms/window_protocol.h"
 #include "platform/runtime/error.h"
 
 namespace ide {

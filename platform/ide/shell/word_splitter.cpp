@@ -11,12 +11,18 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // The character an escape inside quotes stands for, or 0 when \c is no escape.
 char escaped(char c) {
   switch (c) {
-    case 'r': return '\r';
-    case 'n': return '\n';
-    case 't': return '\t';
-    case '\\': return '\\';
-    case '"': return '"';
-    default: return 0;
+    case 'r':
+      return '\r';
+    case 'n':
+      return '\n';
+    case 't':
+      return '\t';
+    case '\\':
+      return '\\';
+    case '"':
+      return '"';
+    default:
+      return 0;
   }
 }
 

@@ -90,19 +90,32 @@ class LineReader {
       if (atEnd()) fail("a quoted string has no closing quote");
       const char c = line_[at_++];
       if (c == '"') return s;
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fail("a control character stands unescaped in a quoted string");
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        fail("a control character stands unescaped in a quoted string");
       if (c != '\\') {
         s += c;
         continue;
       }
       if (atEnd()) fail("a quoted string has no closing quote");
       switch (const char e = line_[at_++]) {
-        case '\\': case '"': s += e; break;
-        case 'r': s += '\r'; break;
-        case 'n': s += '\n'; break;
-        case 't': s += '\t'; break;
-        case 'x': s += static_cast<char>(hexByte()); break;
-        default: fail(std::string("unknown escape \\") + e);
+        case '\\':
+        case '"':
+          s += e;
+          break;
+        case 'r':
+          s += '\r';
+          break;
+        case 'n':
+          s += '\n';
+          break;
+        case 't':
+          s += '\t';
+          break;
+        case 'x':
+          s += static_cast<char>(hexByte());
+          break;
+        default:
+          fail(std::string("unknown escape \\") + e);
       }
     }
   }
@@ -146,7 +159,8 @@ void readValue(LineReader& in, Key& key) {
     name = in.quoted();
   }
   if (!in.take('=')) in.fail("a value name is not followed by =");
-  if (key.value(name)) in.fail("the value " + (name.empty() ? std::string("@") : "\"" + name + "\"") + " appears twice");
+  if (key.value(name))
+    in.fail("the value " + (name.empty() ? std::string("@") : "\"" + name + "\"") + " appears twice");
   key.setValue(name, readData(in));
 }
 

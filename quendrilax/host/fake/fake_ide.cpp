@@ -41,7 +41,8 @@ vb::Long CodeModule::CountOfLines() const { return static_cast<vb::Long>(lines_.
 
 std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
   if (count < 0) raiseHost(vb::err::InvalidProcedureCall);
-  if (start < 1 || start > CountOfLines() || count > CountOfLines() - start + 1) raiseHost(vb::err::SubscriptOutOfRange);
+  if (start < 1 || start > CountOfLines() || count > CountOfLines() - start + 1)
+    raiseHost(vb::err::SubscriptOutOfRange);
   if (unreadableLine >= start && unreadableLine < start + count) raiseHost(vb::err::AutomationError);
   ++reads_;
   std::string text;
@@ -55,7 +56,8 @@ std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
 void CodeModule::InsertLines(vb::Long n, std::string_view text) {
   if (n < 1 || n > CountOfLines() + 1) raiseHost(vb::err::SubscriptOutOfRange);
   std::vector<std::string> lines = vb::splitCodeLines(text);
-  lines_.insert(static_cast<size_t>(n - 1), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+  lines_.insert(static_cast<size_t>(n - 1), std::make_move_iterator(lines.begin()),
+                std::make_move_iterator(lines.end()));
 }
 
 std::vector<std::string> CodeModule::lines() const {

@@ -20,8 +20,7 @@
 namespace host::fake {
 
 // Component types.
-constexpr vb::Long StdModule = 1, ClassModule = 2, MSForm = 3, Form = 5, MDIForm = 6, PropertyPage = 7,
-                   UserControl = 8;
+constexpr vb::Long StdModule = 1, ClassModule = 2, MSForm = 3, Form = 5, MDIForm = 6, PropertyPage = 7, UserControl = 8;
 
 class CodeModule : public automation::Dispatch<CodeModule> {
  public:
