@@ -1,7 +1,7 @@
 #pragma once
-// A sequence with a gap at the place of the last insertion: inserting costs the distance the
-// gap moves plus the elements inserted, so a run of insertions that moves forward through a
-// long sequence (as processing a module does) never copies the whole of it.
+// A sequence with a gap at the place of the last insertion or erasure: each costs the distance
+// the gap moves plus the elements inserted or erased, so a run of them that moves forward
+// through a long sequence (as processing a module does) never copies the whole of it.
 
 #include <algorithm>
 #include <cstddef>
@@ -32,6 +32,16 @@ class GapBuffer {
     std::move(first, last, slots_.begin() + static_cast<std::ptrdiff_t>(gapBegin_));
     gapBegin_ += count;
   }
+
+  // Takes out the count items from position at on (at + count <= size()).
+  void erase(size_t at, size_t count) {
+    moveGapTo(at);
+    auto slot = slots_.begin() + static_cast<std::ptrdiff_t>(gapEnd_);
+    std::fill(slot, slot + static_cast<std::ptrdiff_t>(count), T{});  // what they held goes now
+    gapEnd_ += count;
+  }
+
+  void replace(size_t i, T item) { slots_[i < gapBegin_ ? i : i + gapSize()] = std::move(item); }
 
  private:
   size_t gapSize() const { return gapEnd_ - gapBegin_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -24,6 +25,34 @@ TEST(GapBuffer, InsertsAnywhereAsAVectorWould) {
     for (auto& item : items) item = std::to_string(step) + std::string(random() % 40, 'x');
     expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.end());
     buffer.insert(at, items.begin(), items.end());
+    ASSERT_EQ(contents(buffer), expected) << "step " << step;
+  }
+}
+
+TEST(GapBuffer, InsertsErasesAndReplacesAnywhereAsAVectorWould) {
+  std::mt19937 random(11);
+  GapBuffer<std::string> buffer({"a", "b", "c"});
+  std::vector<std::string> expected{"a", "b", "c"};
+  for (int step = 0; step < 1000; ++step) {
+    const size_t at = random() % (expected.size() + 1);
+    const size_t count = std::min<size_t>(random() % 4, expected.size() - at);
+    switch (random() % 3) {
+      case 0:
+        buffer.erase(at, count);
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                       expected.begin() + static_cast<std::ptrdiff_t>(at + count));
+        break;
+      case 1:
+        if (at == expected.size()) continue;
+        buffer.replace(at, "r" + std::to_string(step));
+        expected[at] = "r" + std::to_string(step);
+        break;
+      default: {
+        const std::vector<std::string> items(count, std::to_string(step));
+        buffer.insert(at, items.begin(), items.end());
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.end());
+      }
+    }
     ASSERT_EQ(contents(buffer), expected) << "step " << step;
   }
 }

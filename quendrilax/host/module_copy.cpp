@@ -66,13 +66,44 @@ void ModuleCopy::inserted(vb::Long line, std::string_view text) {
   const std::vector<std::string> pieces = vb::splitCodeLines(text);
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()));
   if (!holdsText()) return;
-  std::string& kept = roomFor(text.size() + pieces.size() + 2);  // at most one more byte a line end, or "\r\n" after ""
+  const std::vector<const char*> lines = keep(pieces);
+  lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
+}
+
+void ModuleCopy::checkDeletion(vb::Long start, vb::Long count) const {
+  if (count < 0) raiseAsTheIde(vb::err::InvalidProcedureCall);
+  const vb::Long lines = CountOfLines();
+  if (start < 1 || start > lines || count > lines - start + 1) raiseAsTheIde(vb::err::SubscriptOutOfRange);
+}
+
+void ModuleCopy::deleted(vb::Long start, vb::Long count) {
+  if (knowsCount()) setCount(CountOfLines() - count);
+  if (holdsText()) lines_.erase(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+}
+
+void ModuleCopy::checkReplacement(vb::Long line) const {
+  if (line < 1 || line > CountOfLines()) raiseAsTheIde(vb::err::SubscriptOutOfRange);
+}
+
+void ModuleCopy::replaced(vb::Long line, std::string_view text) {
+  const std::vector<std::string> pieces = vb::splitCodeLines(text);
+  if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()) - 1);
+  if (!holdsText()) return;
+  const std::vector<const char*> lines = keep(pieces);
+  lines_.replace(static_cast<size_t>(line - 1), lines.front());
+  lines_.insert(static_cast<size_t>(line), lines.begin() + 1, lines.end());
+}
+
+std::vector<const char*> ModuleCopy::keep(const std::vector<std::string>& pieces) {
+  size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size() + 2;
+  std::string& kept = roomFor(size);
   const size_t from = kept.size();
   for (const std::string& piece : pieces) kept.append(piece).append("\r\n");
   std::vector<const char*> lines;
   lines.reserve(pieces.size());
   splitAtCrLf(std::string_view(kept).substr(from), lines);
-  lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
+  return lines;
 }
 
 std::string& ModuleCopy::roomFor(size_t size) {

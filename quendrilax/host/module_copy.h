@@ -1,6 +1,6 @@
 #pragma once
 // What the add-in knows of one module's text during one operation: its line count and, once
-// read in one piece, its lines, with the add-in's own insertions applied as the IDE applies
+// read in one piece, its lines, with the add-in's own edits applied as the IDE applies
 // them. It answers CountOfLines and Lines as the IDE's code module does, errors included:
 // nothing but the add-in edits a module while one of its operations runs.
 
@@ -37,6 +37,14 @@ class ModuleCopy {
   void checkInsertion(vb::Long line) const;
   // The IDE has taken InsertLines(line, text): the same lines go in here.
   void inserted(vb::Long line, std::string_view text);
+  // Raises what the IDE raises for DeleteLines(start, count): 5 for a negative count, 9 when
+  // the lines are not all in the module.
+  void checkDeletion(vb::Long start, vb::Long count) const;
+  void deleted(vb::Long start, vb::Long count);
+  // Raises what the IDE raises for ReplaceLine(line, ...): 9 outside 1 .. CountOfLines.
+  void checkReplacement(vb::Long line) const;
+  // The lines of text in the place of line, as the IDE puts them.
+  void replaced(vb::Long line, std::string_view text);
 
  private:
   enum class State { Unread, Held, Unreadable };
@@ -44,6 +52,8 @@ class ModuleCopy {
   // Room for size more bytes at the end of the last text, which a new text of kTextAtLeast or
   // more bytes gives when it has not.
   std::string& roomFor(size_t size);
+  // Where the pieces' lines begin once kept, each followed by CR LF.
+  std::vector<const char*> keep(const std::vector<std::string>& pieces);
 
   std::optional<vb::Long> count_;
   State state_ = State::Unread;

@@ -69,7 +69,7 @@ ReadCache::~ReadCache() {
 
 void ReadCache::setEnabled(bool on) { enabled = on; }
 
-void ReadCache::postingInsertions(const std::function<void()>& body) {
+void ReadCache::postingEdits(const std::function<void()>& body) {
   const bool outer = std::exchange(posting, held() != nullptr);
   struct Restore {
     bool outer;
@@ -87,7 +87,7 @@ void ReadCache::postingInsertions(const std::function<void()>& body) {
   awaitInsertions();
 }
 
-bool ReadCache::postsInsertions() { return posting; }
+bool ReadCache::postsEdits() { return posting; }
 
 ModuleCopy* ReadCache::copyOf(const vb::Variant& module) {
   Held* h = heldFor(module);

@@ -4,14 +4,15 @@
 // 4,096 lines), and what the event-procedure test reads of a component (its type, its
 // designer, its controls' names).
 // The operation opens a ReadCache for its run; while it is open the host wrappers answer from
-// memory after the first read and apply the add-in's own insertions to what they hold. It is
+// memory after the first read and apply the add-in's own edits to what they hold. It is
 // exact because it lives no longer than the operation, during which nothing else changes
 // those objects. A read that fails is not remembered, so it fails again where it would.
 //
-// The insertions of an operation need no answer but an error, so inside postingInsertions
-// they go across without waiting (automation::post): the copy checks each as the IDE checks
-// it, so that the IDE can refuse one only when the channel has broken, and what the IDE does
-// refuse is raised as the error of the procedure that inserted, before anything after it.
+// The edits of an operation (InsertLines, DeleteLines, ReplaceLine) need no answer but an
+// error, so inside postingEdits they go across without waiting (automation::post): the copy
+// checks each as the IDE checks it, so that the IDE can refuse one only when the channel has
+// broken, and what the IDE does refuse is raised as the error of the procedure that edited,
+// before anything after it.
 //
 //   void PasteErrorHandler(...) {
 //     const host::ReadCache cache;
@@ -59,12 +60,12 @@ class ReadCache {
   static ComponentFacts* factsOf(const vb::Variant& component);
   static ControlNames* controlNamesOf(const vb::Variant& designer);
 
-  // Runs body, in which InsertLines on a module whose text the cache holds is posted. At its
-  // end, and before an error leaves it, it waits for the IDE to have done the insertions; one
-  // that failed there is raised here in the place of whatever came after it.
-  static void postingInsertions(const std::function<void()>& body);
-  // Whether InsertLines may be posted now.
-  static bool postsInsertions();
+  // Runs body, in which the edits of a module whose text the cache holds are posted. At its
+  // end, and before an error leaves it, it waits for the IDE to have done the edits; one that
+  // failed there is raised here in the place of whatever came after it.
+  static void postingEdits(const std::function<void()>& body);
+  // Whether edits may be posted now.
+  static bool postsEdits();
 
  private:
   struct Held;

@@ -101,7 +101,13 @@ TEST_F(ReadCacheTest, AnswersAndErrorsAreTheModulesOwn) {
       for (const auto& q : questions) out.push_back(outcomeOf([&] { return oModule.Lines(q.start, q.count); }));
       out.push_back(outcomeOf([&] { return std::to_string(oModule.CountOfLines()); }));
       out.push_back(outcomeOf([&] { return oModule.InsertLines(0, "x"), std::string(); }));
+      out.push_back(outcomeOf([&] { return oModule.DeleteLines(0, 1), std::string(); }));
+      out.push_back(outcomeOf([&] { return oModule.DeleteLines(2, -1), std::string(); }));
+      out.push_back(outcomeOf([&] { return oModule.DeleteLines(2, 9), std::string(); }));
+      out.push_back(outcomeOf([&] { return oModule.ReplaceLine(9, "x"), std::string(); }));
       oModule.InsertLines(2, "y\r\nz");
+      oModule.DeleteLines(1, 1);
+      oModule.ReplaceLine(2, "w\r\nv");
     }
     ReadCache::setEnabled(true);
     return out;
@@ -110,6 +116,23 @@ TEST_F(ReadCacheTest, AnswersAndErrorsAreTheModulesOwn) {
   EXPECT_EQ(answers(true), uncached);
   EXPECT_EQ(uncached[6], (Outcome{"", 9, "Subscript out of range", "VBIDE"}));
   EXPECT_EQ(uncached[10], (Outcome{"", 5, "Invalid procedure call or argument", "VBIDE"}));
+}
+
+// Inside postingEdits the edits go without waiting; the copy and the module agree after them.
+TEST_F(ReadCacheTest, PostedEditsAreDoneToTheCopyAsToTheModule) {
+  const CodeModule oModule = open({"a", "b", "c", "d"});
+  const ReadCache cache;
+  ReadCache::postingEdits([&] {
+    EXPECT_EQ(oModule.Lines(1, 1), "a");
+    oModule.ReplaceLine(2, "B\rB2");
+    oModule.DeleteLines(4, 2);
+    oModule.InsertLines(1, "top");
+    oModule.DeleteLines(1);
+  });
+  EXPECT_EQ(component->module->lines(), (Lines{"a", "B", "B2"}));
+  EXPECT_EQ(oModule.CountOfLines(), 3);
+  EXPECT_EQ(oModule.Lines(1, 3), "a\r\nB\r\nB2");
+  EXPECT_EQ(calls["Lines"], 1);
 }
 
 TEST_F(ReadCacheTest, AnEmptyModuleIsNotReadAndRaisesNineForItsFirstLine) {

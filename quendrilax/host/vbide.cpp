@@ -1,6 +1,7 @@
 #include "quendrilax/host/vbide.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "platform/automation/call.h"
@@ -68,6 +69,20 @@ std::vector<std::string> namesReadTogether(const VBControls& controls, vb::Long 
   }
 }
 
+// An edit of the module: posted when the copy holds the text and checks the edit first as the
+// IDE would, called otherwise; then done to the copy too.
+void edit(const vb::Variant& module, std::string_view member, automation::Args args,
+          const std::function<void(ModuleCopy&)>& check, const std::function<void(ModuleCopy&)>& done) {
+  ModuleCopy* copy = ReadCache::copyOf(module);
+  if (copy && copy->holdsText() && ReadCache::postsEdits()) {
+    check(*copy);
+    automation::post(module, member, std::move(args));
+  } else {
+    call(module, member, std::move(args));
+  }
+  if (copy) done(*copy);
+}
+
 }  // namespace
 
 std::string CodeModule::Name() const { return get(object_, "Name").toString(); }
@@ -88,14 +103,22 @@ std::string CodeModule::Lines(vb::Long startLine, vb::Long count) const {
 }
 
 void CodeModule::InsertLines(vb::Long line, std::string_view text) const {
-  ModuleCopy* copy = ReadCache::copyOf(object_);
-  if (copy && copy->holdsText() && ReadCache::postsInsertions()) {
-    copy->checkInsertion(line);
-    automation::post(object_, "InsertLines", {vb::Variant(line), vb::Variant(text)});
-  } else {
-    call(object_, "InsertLines", {vb::Variant(line), vb::Variant(text)});
-  }
-  if (copy) copy->inserted(line, text);
+  edit(
+      object_, "InsertLines", {vb::Variant(line), vb::Variant(text)},
+      [&](ModuleCopy& copy) { copy.checkInsertion(line); }, [&](ModuleCopy& copy) { copy.inserted(line, text); });
+}
+
+void CodeModule::DeleteLines(vb::Long startLine, vb::Long count) const {
+  edit(
+      object_, "DeleteLines", {vb::Variant(startLine), vb::Variant(count)},
+      [&](ModuleCopy& copy) { copy.checkDeletion(startLine, count); },
+      [&](ModuleCopy& copy) { copy.deleted(startLine, count); });
+}
+
+void CodeModule::ReplaceLine(vb::Long line, std::string_view text) const {
+  edit(
+      object_, "ReplaceLine", {vb::Variant(line), vb::Variant(text)},
+      [&](ModuleCopy& copy) { copy.checkReplacement(line); }, [&](ModuleCopy& copy) { copy.replaced(line, text); });
 }
 
 vb::Variant Property::Value() const { return get(object_, "Value"); }

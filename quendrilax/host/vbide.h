@@ -29,8 +29,10 @@ class CodeModule : public ObjectWrapper {
   std::string Name() const;
   vb::Long CountOfLines() const;
   std::string Lines(vb::Long startLine, vb::Long count) const;
-  // Posted, not waited for, inside ReadCache::postingInsertions (read_cache.h).
+  // The edits are posted, not waited for, inside ReadCache::postingEdits (read_cache.h).
   void InsertLines(vb::Long line, std::string_view text) const;
+  void DeleteLines(vb::Long startLine, vb::Long count = 1) const;
+  void ReplaceLine(vb::Long line, std::string_view text) const;
 };
 
 class Property : public ObjectWrapper {

@@ -72,7 +72,7 @@ class ModuleRun {
   void run() {
     window_.Feedback("Working on " + sModuleName_);
     // The status line below says the module is complete only once the IDE has every insertion.
-    host::ReadCache::postingInsertions([&] {
+    host::ReadCache::postingEdits([&] {
       const vb::Long lStart = insertModuleHeader();
       Procedure procedure;
       procedure.lLine = lStart;

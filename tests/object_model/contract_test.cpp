@@ -100,6 +100,25 @@ std::string afterInsert(const ObjectModel& m, vb::Long line, std::string_view te
   return whole(counter);
 }
 
+std::string afterDelete(const ObjectModel& m, vb::Long start, vb::Long count) {
+  const host::CodeModule utilities = module(m, "Utilities");
+  utilities.DeleteLines(start, count);
+  return whole(utilities);
+}
+
+std::string afterReplace(const ObjectModel& m, vb::Long line, std::string_view text) {
+  const host::CodeModule utilities = module(m, "Utilities");
+  utilities.ReplaceLine(line, text);
+  return whole(utilities);
+}
+
+// DeleteLines with its count left out, as VB allows.
+std::string afterDeleteOfOne(const ObjectModel& m, vb::Long start) {
+  const host::CodeModule utilities = module(m, "Utilities");
+  automation::call(utilities.object(), "DeleteLines", {vb::Variant(start)});
+  return whole(utilities);
+}
+
 // A menu handler, as the add-in advises one.
 class Sink : public automation::Dispatch<Sink> {
  public:
@@ -172,6 +191,48 @@ const Case kCodeModule[] = {
     {"InsertLines(2, x) into an empty module",
      [](ObjectModel& m) {
        module(m, "frmEmpty").InsertLines(2, "x");
+       return std::string();
+     },
+     raises(9)},
+    {"DeleteLines(1, 1)", [](ObjectModel& m) { return afterDelete(m, 1, 1); },
+     gives("\r\nPublic Sub Work()\r\n    Beep\r\nEnd Sub")},
+    {"DeleteLines(2, 3)", [](ObjectModel& m) { return afterDelete(m, 2, 3); }, gives("Option Explicit\r\nEnd Sub")},
+    {"DeleteLines(1, 5)", [](ObjectModel& m) { return afterDelete(m, 1, 5); }, gives("")},
+    {"DeleteLines(5, 1)", [](ObjectModel& m) { return afterDelete(m, 5, 1); },
+     gives("Option Explicit\r\n\r\nPublic Sub Work()\r\n    Beep")},
+    {"DeleteLines(3, 0)", [](ObjectModel& m) { return afterDelete(m, 3, 0); }, gives(kUtilities)},
+    {"DeleteLines(4)", [](ObjectModel& m) { return afterDeleteOfOne(m, 4); },
+     gives("Option Explicit\r\n\r\nPublic Sub Work()\r\nEnd Sub")},
+    {"DeleteLines(0, 1)", [](ObjectModel& m) { return afterDelete(m, 0, 1); }, raises(9)},
+    {"DeleteLines(6, 1)", [](ObjectModel& m) { return afterDelete(m, 6, 1); }, raises(9)},
+    {"DeleteLines(6, 0)", [](ObjectModel& m) { return afterDelete(m, 6, 0); }, raises(9)},
+    {"DeleteLines(4, 3)", [](ObjectModel& m) { return afterDelete(m, 4, 3); }, raises(9)},
+    {"DeleteLines(1, -1)", [](ObjectModel& m) { return afterDelete(m, 1, -1); }, raises(5)},
+    {"DeleteLines(4, 3) leaves the module",
+     [](ObjectModel& m) {
+       const host::CodeModule utilities = module(m, "Utilities");
+       return str(raisedBy([&] { utilities.DeleteLines(4, 3); }).number) + " " + whole(utilities);
+     },
+     gives("9 " + kUtilities)},
+    {"DeleteLines(1, 1) of an empty module",
+     [](ObjectModel& m) {
+       module(m, "frmEmpty").DeleteLines(1, 1);
+       return std::string();
+     },
+     raises(9)},
+    {"ReplaceLine(4, x)", [](ObjectModel& m) { return afterReplace(m, 4, "    Debug.Print"); },
+     gives("Option Explicit\r\n\r\nPublic Sub Work()\r\n    Debug.Print\r\nEnd Sub")},
+    {"ReplaceLine(1, nothing)", [](ObjectModel& m) { return afterReplace(m, 1, ""); },
+     gives("\r\n\r\nPublic Sub Work()\r\n    Beep\r\nEnd Sub")},
+    {"ReplaceLine(5, a CR LF b)", [](ObjectModel& m) { return afterReplace(m, 5, "    Beep\r\nEnd Sub"); },
+     gives("Option Explicit\r\n\r\nPublic Sub Work()\r\n    Beep\r\n    Beep\r\nEnd Sub")},
+    {"ReplaceLine(2, a CR b LF c)", [](ObjectModel& m) { return afterReplace(m, 2, "a\rb\nc"); },
+     gives("Option Explicit\r\na\r\nb\r\nc\r\nPublic Sub Work()\r\n    Beep\r\nEnd Sub")},
+    {"ReplaceLine(0, x)", [](ObjectModel& m) { return afterReplace(m, 0, "x"); }, raises(9)},
+    {"ReplaceLine(6, x)", [](ObjectModel& m) { return afterReplace(m, 6, "x"); }, raises(9)},
+    {"ReplaceLine(1, x) of an empty module",
+     [](ObjectModel& m) {
+       module(m, "frmEmpty").ReplaceLine(1, "x");
        return std::string();
      },
      raises(9)},

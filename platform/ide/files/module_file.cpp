@@ -84,6 +84,16 @@ void ModuleFile::insertLines(size_t at, const std::vector<std::string_view>& lin
   changed_ = true;
 }
 
+void ModuleFile::deleteLines(size_t at, size_t count) {
+  text_.erase(at, count);
+  changed_ = true;
+}
+
+void ModuleFile::replaceLine(size_t at, std::string_view line) {
+  text_.replace(at, line);
+  changed_ = true;
+}
+
 size_t ModuleFile::fileLineOf(size_t i) const {
   const LineBreaks& breaks = text_.breaks();
   size_t line = breaks.countLineEnds(text_.header()) + 1;
@@ -158,7 +168,7 @@ std::string ModuleFile::bytes() const {
 }
 
 void ModuleFile::save() {
-  if (!changed_) return;
+  if (!changed()) return;
   const std::vector<std::string> encoded = encodeInserted();  // refused before all else
   Stamp onDisk;
   try {

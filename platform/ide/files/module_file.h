@@ -27,7 +27,11 @@ class ModuleFile {
   const ModuleText& text() const { return text_; }
 
   void insertLines(size_t at, const std::vector<std::string_view>& lines);
-  bool changed() const { return changed_; }
+  void deleteLines(size_t at, size_t count);
+  void replaceLine(size_t at, std::string_view line);
+  // Whether the visible lines differ from those in the file: lines taken out and put back
+  // as they were are no change.
+  bool changed() const { return changed_ && text_.differsFromSaved(); }
   // The visible lines as they are in the file: as read, or as last saved.
   std::vector<std::string> savedLines() const { return text_.savedLines(); }
 

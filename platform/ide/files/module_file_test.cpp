@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ide/base/error_testing.h"
 #include "platform/ide/base/test_folder.h"
 
@@ -105,6 +107,76 @@ TEST_F(ModuleFileTest, LinesOfTheFileDecodedOrNotAndInsertedOnesWriteBackInTheir
   EXPECT_EQ(file.bytes(),
             "first\r\nA\r\n' \xED\x40\r\n' \x83\x58\r\n' \x83\x65\r\nx\r\ny\r\n' \x83\x65\r\nB\r\nz\r\n"
             "' \xED\x40\r\nend\r\n");
+}
+
+TEST_F(ModuleFileTest, DeletedLinesTakeTheirHiddenLinesAlongAndReplacedOnesKeepThem) {
+  const std::string sub = "Sub S()\r\nAttribute S.VB_UserMemId = 0\r\n";
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::function<void(ModuleFile&)> edit;
+    std::string expected;
+  } cases[] = {
+      {"a middle line", "A\r\nB\r\nC\r\n", [](ModuleFile& f) { f.deleteLines(1, 1); }, "A\r\nC\r\n"},
+      {"every line", "A\nB", [](ModuleFile& f) { f.deleteLines(0, 2); }, ""},
+      {"the last line", "A\r\nB", [](ModuleFile& f) { f.deleteLines(1, 1); }, "A"},
+      {"a line with hidden lines", "A\r\n" + sub + "End Sub\r\n", [](ModuleFile& f) { f.deleteLines(1, 1); },
+       "A\r\nEnd Sub\r\n"},
+      {"an inserted line", "A\r\nB\r\n",
+       [](ModuleFile& f) {
+         f.insertLines(1, {"x", "y"});
+         f.deleteLines(1, 1);
+       },
+       "A\r\ny\r\nB\r\n"},
+      {"decoded lines among others", "\xE9\r\nA\r\n\xE8\r\nB\r\n\xE0\r\n",
+       [](ModuleFile& f) {
+         f.deleteLines(2, 2);
+         f.insertLines(0, {"x"});
+       },
+       "x\r\n\xE9\r\nA\r\n\xE0\r\n"},
+      {"a replaced line", sub + "End Sub\r\n", [](ModuleFile& f) { f.replaceLine(0, "Sub T()"); },
+       "Sub T()\r\nAttribute S.VB_UserMemId = 0\r\nEnd Sub\r\n"},
+      {"a line replaced twice", "A\nB\n",
+       [](ModuleFile& f) {
+         f.replaceLine(1, "x");
+         f.replaceLine(1, "été");
+       },
+       "A\n\xE9t\xE9\n"},
+      {"a replaced line deleted", sub + "End Sub\r\n",
+       [](ModuleFile& f) {
+         f.replaceLine(0, "Sub T()");
+         f.deleteLines(0, 1);
+       },
+       "End Sub\r\n"},
+  };
+  for (const auto& c : cases) {
+    ModuleFile file = read("m.bas", c.bytes);
+    c.edit(file);
+    EXPECT_EQ(file.bytes(), c.expected) << c.name;
+  }
+}
+
+TEST_F(ModuleFileTest, LinesTakenOutAndPutBackAsTheyWereAreNoChange) {
+  ModuleFile file = read("m.bas", "A\r\nB\r\n");
+  const auto written = std::filesystem::last_write_time(file.path());
+  file.insertLines(1, {"new"});
+  EXPECT_TRUE(file.changed());
+  file.deleteLines(1, 1);
+  EXPECT_FALSE(file.changed());
+  file.deleteLines(1, 1);
+  file.insertLines(1, {"B"});
+  EXPECT_FALSE(file.changed());
+  file.replaceLine(0, "a");
+  EXPECT_TRUE(file.changed());
+  file.replaceLine(0, "A");
+  file.save();
+  EXPECT_EQ(std::filesystem::last_write_time(file.path()), written);
+
+  file.deleteLines(0, 1);
+  EXPECT_EQ(file.savedLines(), (Lines{"A", "B"}));
+  file.save();
+  EXPECT_EQ(folder.read("m.bas"), "B\r\n");
+  EXPECT_EQ(file.savedLines(), (Lines{"B"}));
 }
 
 TEST_F(ModuleFileTest, SaveWritesTheChangedFileAndNothingElse) {

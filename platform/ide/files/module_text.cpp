@@ -49,6 +49,7 @@ ModuleText::ModuleText(std::string file, size_t body, const std::vector<std::str
     at = line.next;
   }
   lines_ = vb::GapBuffer<Line>(std::move(lines));
+  decodedEnd_ = arena_.end();
   saved();
 }
 
@@ -62,22 +63,51 @@ void ModuleText::insert(size_t at, const std::vector<std::string_view>& texts) {
   lines_.insert(at, inserted.begin(), inserted.end());
 }
 
+void ModuleText::erase(size_t at, size_t count) {
+  for (size_t i = at; i < at + count && !fileLinesDeleted_; ++i) fileLinesDeleted_ = fileOffsetOf(i).has_value();
+  lines_.erase(at, count);
+}
+
+void ModuleText::replace(size_t at, std::string_view text) {
+  std::optional<size_t> old = fileOffsetOf(at);
+  if (!old) old = replacedOffsetOf(at);
+  const Line line{arena_.add(text), static_cast<uint32_t>(text.size())};
+  if (old) replaced_.push_back({line.at, static_cast<uint32_t>(*old)});
+  insertedAscii_ = insertedAscii_ && vb::isAscii(text);
+  lines_.replace(at, line);
+}
+
 std::optional<size_t> ModuleText::fileOffsetOf(size_t i) const {
   const uint32_t at = lines_[i].at;
   if (at < fileSize_) return at;
+  if (at >= decodedEnd_) return std::nullopt;
   const auto found = std::lower_bound(decoded_.begin(), decoded_.end(), at,
                                       [](const Decoded& d, uint32_t text) { return d.text < text; });
   if (found == decoded_.end() || found->text != at) return std::nullopt;
   return found->bytes;
 }
 
+std::optional<size_t> ModuleText::replacedOffsetOf(size_t i) const {
+  const uint32_t at = lines_[i].at;
+  const auto found = std::lower_bound(replaced_.begin(), replaced_.end(), at,
+                                      [](const Decoded& r, uint32_t text) { return r.text < text; });
+  if (found == replaced_.end() || found->text != at) return std::nullopt;
+  return found->bytes;
+}
+
+std::string_view ModuleText::hiddenAfter(size_t at) const {
+  const std::string_view file = fileBytes();
+  const size_t start = breaks_.lineAt(file, at).next;
+  size_t end = start;
+  while (end < file.size() && isAttributeLine(file.substr(end))) end = breaks_.lineAt(file, end).next;
+  return file.substr(start, end - start);
+}
+
 std::optional<std::string_view> ModuleText::fileBytesOf(size_t i) const {
   const std::optional<size_t> at = fileOffsetOf(i);
   if (!at) return std::nullopt;
-  const std::string_view file = fileBytes();
-  size_t end = breaks_.lineAt(file, *at).next;
-  while (end < file.size() && isAttributeLine(file.substr(end))) end = breaks_.lineAt(file, end).next;
-  return file.substr(*at, end - *at);
+  const std::string_view hidden = hiddenAfter(*at);
+  return fileBytes().substr(*at, static_cast<size_t>(hidden.data() + hidden.size() - fileBytes().data()) - *at);
 }
 
 std::vector<std::string> ModuleText::visibleLines() const {
@@ -89,9 +119,21 @@ std::vector<std::string> ModuleText::visibleLines() const {
 
 std::vector<std::string> ModuleText::savedLines() const {
   std::vector<std::string> out;
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].at < savedEnd_) out.emplace_back(text(i));
+  out.reserve(saved_.size());
+  for (const Line& line : saved_) out.emplace_back(arena_.at(line.at, line.size));
   return out;
+}
+
+bool ModuleText::differsFromSaved() const {
+  if (saved_.size() != lines_.size()) return true;
+  for (size_t i = 0; i < saved_.size(); ++i)
+    if (text(i) != arena_.at(saved_[i].at, saved_[i].size)) return true;
+  return false;
+}
+
+void ModuleText::saved() {
+  saved_.resize(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i) saved_[i] = lines_[i];
 }
 
 }  // namespace ide

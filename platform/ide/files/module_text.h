@@ -1,8 +1,10 @@
 #pragma once
 // The text of a code module as the IDE holds it. The file's bytes are kept once, as read; a
 // visible line of the file is a place in them, and the hidden Attribute lines that follow it
-// there and its own line end stay with it by staying where they are. A line inserted since,
-// and the UTF-8 text of a line of the file that is more than ASCII, are kept beside them.
+// there and its own line end stay with it by staying where they are. A line inserted or
+// replaced since, and the UTF-8 text of a line of the file that is more than ASCII, are kept
+// beside them; a replaced line of the file keeps its hidden lines, a deleted one takes them
+// along, as the member they describe goes with its code.
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +74,10 @@ class ModuleText {
   // Puts the lines before line index at (0 .. size()); the hidden lines of the line above
   // stay with it.
   void insert(size_t at, const std::vector<std::string_view>& texts);
+  // Takes out the count lines from line index at on (at + count <= size()).
+  void erase(size_t at, size_t count);
+  // Line index at (below size()) holds text from now on.
+  void replace(size_t at, std::string_view text);
 
   // The file's bytes before its first visible line: the hidden header.
   std::string_view header() const { return arena_.at(0, static_cast<uint32_t>(body_)); }
@@ -92,10 +98,12 @@ class ModuleText {
   LineEnd newLines() const { return newLines_; }
 
   std::vector<std::string> visibleLines() const;
-  // The visible lines without those inserted since the file was read or last saved.
+  // The visible lines as they were when the file was read or last saved.
   std::vector<std::string> savedLines() const;
-  // The lines inserted so far have been saved.
-  void saved() { savedEnd_ = arena_.end(); }
+  // Whether the visible lines differ from the saved ones.
+  bool differsFromSaved() const;
+  // The lines as they are have been saved.
+  void saved();
 
  private:
   // A line's text as a place in the arena: at the start of the arena lie the file's bytes,
@@ -104,8 +112,12 @@ class ModuleText {
     uint32_t at = 0;
     uint32_t size = 0;
   };
-  // Where line i begins in the file; nothing for a line inserted since the file was read.
+  // Where line i begins in the file; nothing for a line inserted since the file was read. A
+  // replaced line is none of the file's, but it keeps the hidden lines of the one it replaced.
   std::optional<size_t> fileOffsetOf(size_t i) const;
+  std::optional<size_t> replacedOffsetOf(size_t i) const;
+  // The hidden lines that follow the line of the file at offset at, each with its line end.
+  std::string_view hiddenAfter(size_t at) const;
   std::string_view fileBytes() const { return arena_.at(0, static_cast<uint32_t>(fileSize_)); }
 
   // A line of the file whose text had to be decoded: where its text went, where its bytes are.
@@ -120,7 +132,14 @@ class ModuleText {
   LineEnd newLines_ = LineEnd::CrLf;
   vb::GapBuffer<Line> lines_;
   std::vector<Decoded> decoded_;  // by text, which rises with the line
-  uint32_t savedEnd_ = 0;
+  uint32_t decodedEnd_ = 0;       // the decoded texts lie below it, the inserted ones above
+  // Replaced lines of the file: where the new text went, where the old line's bytes are; by
+  // text, which rises as texts are added.
+  std::vector<Decoded> replaced_;
+  // Deleted lines of the file end a run of its bytes: the next line kept is no longer the one
+  // right after the last.
+  bool fileLinesDeleted_ = false;
+  std::vector<Line> saved_;
   bool insertedAscii_ = true;
 };
 
@@ -128,25 +147,36 @@ template <class Kept, class Inserted>
 void ModuleText::forEachRun(Kept&& kept, Inserted&& inserted) const {
   constexpr size_t kNoRun = std::string_view::npos;
   size_t start = kNoRun;  // of the run being gathered
-  // The decoded lines of the file come in the order of decoded_: the next one met is this one.
+  const auto endRun = [&](size_t last) {
+    const std::string_view bytes = *fileBytesOf(last);
+    kept(fileBytes().substr(start, static_cast<size_t>(bytes.data() + bytes.size() - fileBytes().data()) - start));
+    start = kNoRun;
+  };
+  // The decoded lines of the file come in the order of decoded_: the next one met is this one
+  // or, once lines were deleted, one further on.
   auto nextDecoded = decoded_.begin();
   for (size_t i = 0; i < size(); ++i) {
     // A line of the file that is ASCII is its own text at the front of the arena.
     const uint32_t at = lines_[i].at;
-    const bool decoded = at >= fileSize_ && nextDecoded != decoded_.end() && nextDecoded->text == at;
+    const bool decoded = at >= fileSize_ && at < decodedEnd_;
+    if (decoded)
+      while (nextDecoded->text != at) ++nextDecoded;
     if (at < fileSize_ || decoded) {
-      if (start == kNoRun) start = decoded ? nextDecoded->bytes : at;
-      if (decoded) ++nextDecoded;
+      const size_t offset = decoded ? nextDecoded->bytes : at;
+      if (start != kNoRun && fileLinesDeleted_ &&
+          fileBytesOf(i - 1)->data() + fileBytesOf(i - 1)->size() != fileBytes().data() + offset)
+        endRun(i - 1);
+      if (start == kNoRun) start = offset;
       continue;
     }
-    if (start != kNoRun) {
-      const std::string_view last = *fileBytesOf(i - 1);
-      kept(fileBytes().substr(start, static_cast<size_t>(last.data() + last.size() - fileBytes().data()) - start));
-      start = kNoRun;
-    }
+    if (start != kNoRun) endRun(i - 1);
     inserted(i);
+    if (const std::optional<size_t> replaced = replacedOffsetOf(i)) {
+      const std::string_view hidden = hiddenAfter(*replaced);
+      if (!hidden.empty()) kept(hidden);
+    }
   }
-  if (start != kNoRun) kept(fileBytes().substr(start));
+  if (start != kNoRun) endRun(size() - 1);
 }
 
 }  // namespace ide

@@ -24,6 +24,17 @@ const automation::MemberTable<CodeModule>& CodeModule::members() {
          m.InsertLines(automation::arg(a, 0).toLong(), automation::arg(a, 1).toString());
          return vb::Variant();
        }},
+      {"DeleteLines", CallKind::Method,
+       [](CodeModule& m, Args& a) {
+         m.DeleteLines(automation::arg(a, 0).toLong(),
+                       automation::optionalArg(a, 1, vb::Variant(vb::Long{1})).toLong());
+         return vb::Variant();
+       }},
+      {"ReplaceLine", CallKind::Method,
+       [](CodeModule& m, Args& a) {
+         m.ReplaceLine(automation::arg(a, 0).toLong(), automation::arg(a, 1).toString());
+         return vb::Variant();
+       }},
   };
   return table;
 }
@@ -42,11 +53,34 @@ std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
   return out;
 }
 
-void CodeModule::InsertLines(vb::Long line, std::string_view text) {
-  if (line < 1 || line > CountOfLines() + 1) raiseHostError(vb::err::SubscriptOutOfRange);
+namespace {
+
+std::vector<std::string_view> codeLines(std::string_view text) {
   std::vector<std::string_view> lines;
   vb::forEachCodeLine(text, [&](std::string_view piece) { lines.push_back(piece); });
-  file_->insertLines(static_cast<size_t>(line - 1), lines);
+  return lines;
+}
+
+}  // namespace
+
+void CodeModule::InsertLines(vb::Long line, std::string_view text) {
+  if (line < 1 || line > CountOfLines() + 1) raiseHostError(vb::err::SubscriptOutOfRange);
+  file_->insertLines(static_cast<size_t>(line - 1), codeLines(text));
+}
+
+void CodeModule::DeleteLines(vb::Long start, vb::Long count) {
+  if (count < 0) raiseHostError(vb::err::InvalidProcedureCall);
+  const vb::Long lines = CountOfLines();
+  if (start < 1 || start > lines || count > lines - start + 1) raiseHostError(vb::err::SubscriptOutOfRange);
+  file_->deleteLines(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+}
+
+void CodeModule::ReplaceLine(vb::Long line, std::string_view text) {
+  if (line < 1 || line > CountOfLines()) raiseHostError(vb::err::SubscriptOutOfRange);
+  std::vector<std::string_view> lines = codeLines(text);
+  file_->replaceLine(static_cast<size_t>(line - 1), lines.front());
+  lines.erase(lines.begin());
+  if (!lines.empty()) file_->insertLines(static_cast<size_t>(line), lines);
 }
 
 }  // namespace ide

@@ -24,6 +24,12 @@ class CodeModule : public automation::Dispatch<CodeModule> {
   // The lines of text before line; line = CountOfLines + 1 appends, other lines outside
   // 1 .. CountOfLines + 1 raise 9.
   void InsertLines(vb::Long line, std::string_view text);
+  // Takes out lines start .. start + count - 1: 5 for a negative count, 9 when they are not
+  // all in the module.
+  void DeleteLines(vb::Long start, vb::Long count);
+  // Puts text in the place of the line; a text of several lines puts them all there. 9 for a
+  // line outside 1 .. CountOfLines.
+  void ReplaceLine(vb::Long line, std::string_view text);
 
  private:
   std::string name_;

@@ -60,6 +60,21 @@ void CodeModule::InsertLines(vb::Long n, std::string_view text) {
                 std::make_move_iterator(lines.end()));
 }
 
+void CodeModule::DeleteLines(vb::Long start, vb::Long count) {
+  if (count < 0) raiseHost(vb::err::InvalidProcedureCall);
+  if (start < 1 || start > CountOfLines() || count > CountOfLines() - start + 1)
+    raiseHost(vb::err::SubscriptOutOfRange);
+  lines_.erase(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+}
+
+void CodeModule::ReplaceLine(vb::Long n, std::string_view text) {
+  if (n < 1 || n > CountOfLines()) raiseHost(vb::err::SubscriptOutOfRange);
+  std::vector<std::string> lines = vb::splitCodeLines(text);
+  lines_.replace(static_cast<size_t>(n - 1), std::move(lines.front()));
+  lines_.insert(static_cast<size_t>(n), std::make_move_iterator(lines.begin() + 1),
+                std::make_move_iterator(lines.end()));
+}
+
 std::vector<std::string> CodeModule::lines() const {
   std::vector<std::string> all;
   for (size_t i = 0; i < lines_.size(); ++i) all.push_back(lines_[i]);
@@ -75,6 +90,16 @@ const automation::MemberTable<CodeModule>& CodeModule::members() {
       {"InsertLines", CallKind::Method,
        [](CodeModule& m, Args& a) {
          m.InsertLines(arg(a, 0).toLong(), arg(a, 1).toString());
+         return vb::Variant();
+       }},
+      {"DeleteLines", CallKind::Method,
+       [](CodeModule& m, Args& a) {
+         m.DeleteLines(arg(a, 0).toLong(), automation::optionalArg(a, 1, vb::Variant(vb::Long{1})).toLong());
+         return vb::Variant();
+       }},
+      {"ReplaceLine", CallKind::Method,
+       [](CodeModule& m, Args& a) {
+         m.ReplaceLine(arg(a, 0).toLong(), arg(a, 1).toString());
          return vb::Variant();
        }},
   };

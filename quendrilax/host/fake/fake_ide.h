@@ -34,6 +34,11 @@ class CodeModule : public automation::Dispatch<CodeModule> {
   std::string Lines(vb::Long start, vb::Long count) const;
   // Before line n (n = CountOfLines + 1 appends); 9 for any other n.
   void InsertLines(vb::Long n, std::string_view text);
+  // Lines start .. start + count - 1; 5 for a negative count, 9 when any of them does not
+  // exist.
+  void DeleteLines(vb::Long start, vb::Long count);
+  // The lines of text in the place of line n; 9 when there is no line n.
+  void ReplaceLine(vb::Long n, std::string_view text);
 
   std::vector<std::string> lines() const;
   int readCount() const { return reads_; }
@@ -43,7 +48,7 @@ class CodeModule : public automation::Dispatch<CodeModule> {
 
  private:
   std::string name_;
-  // Processing inserts while it walks down a module: a gap buffer keeps that linear.
+  // Processing edits while it walks down a module: a gap buffer keeps that linear.
   vb::GapBuffer<std::string> lines_;
   mutable int reads_ = 0;
 };
