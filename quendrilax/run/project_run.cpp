@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -156,17 +157,22 @@ class BatchRun {
     return entries;
   }
 
+  // Only the entries that are not as the run needs them change: the add-in lists every module
+  // selected already, and each change of the list is a round trip to the add-in.
   void selectModules() {
     if (control("lst").items.empty()) throw ide::Failure("the add-in lists no module of the project");
-    std::string line = "select frmAddIn lst";
-    if (options_.modules.empty()) {
-      line += " *";
-    } else {
-      const std::vector<std::string> entries = entriesNamed();
-      if (!command("deselect frmAddIn lst *")) throw ide::Failure("the add-in's list could not be changed");
-      for (const std::string& entry : entries) line += ' ' + forms::quote(entry);
+    std::set<std::string> named;
+    if (!options_.modules.empty())
+      for (std::string& entry : entriesNamed()) named.insert(std::move(entry));
+    std::string toSelect, toDeselect;
+    for (const auto& item : control("lst").items) {
+      const bool wanted = options_.modules.empty() || named.contains(item.text);
+      if (wanted != item.selected) (wanted ? toSelect : toDeselect) += ' ' + forms::quote(item.text);
     }
-    if (!command(line)) throw ide::Failure("the add-in's list could not be changed");
+    if (!toDeselect.empty() && !command("deselect frmAddIn lst" + toDeselect))
+      throw ide::Failure("the add-in's list could not be changed");
+    if (!toSelect.empty() && !command("select frmAddIn lst" + toSelect))
+      throw ide::Failure("the add-in's list could not be changed");
     selected_ = selectedEntries().size();
   }
 
