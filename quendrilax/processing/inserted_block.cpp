@@ -1,0 +1,147 @@
+#include "quendrilax/processing/inserted_block.h"
+
+#include <algorithm>
+
+#include "platform/runtime/strings.h"
+#include "quendrilax/processing/scanner.h"
+#include "quendrilax/templates/expansion.h"
+
+namespace quendrilax {
+
+namespace {
+
+// The marker line, as processing writes it.
+constexpr std::string_view kMarker = "\t'";
+constexpr char CR = '\r';
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The line as VB compares code: without the blanks and tabs at either end, each run of them
+// inside one blank, the ASCII letters in upper case when asked. at, when given, receives the
+// byte of the line that each character stands for (a run's first).
+std::string comparable(std::string_view line, bool upperCase, std::vector<size_t>* at = nullptr) {
+  std::string out;
+  out.reserve(line.size());
+  size_t end = line.size();
+  while (end > 0 && isBlank(line[end - 1])) --end;
+  size_t i = 0;
+  while (i < end && isBlank(line[i])) ++i;
+  for (bool inRun = false; i < end; ++i) {
+    if (isBlank(line[i])) {
+      if (!inRun) {
+        out += ' ';
+        if (at) at->push_back(i);
+      }
+      inRun = true;
+      continue;
+    }
+    inRun = false;
+    out += upperCase ? upper(line[i]) : line[i];
+    if (at) at->push_back(i);
+  }
+  return out;
+}
+
+bool isPlaceholderAt(std::string_view text, size_t i) {
+  return i + 1 < text.size() && text[i] == '%' && (text[i + 1] == 'd' || text[i + 1] == 'n' || text[i + 1] == 'o');
+}
+
+}  // namespace
+
+InsertedBlock InsertedBlock::fromText(std::string_view sText) {
+  InsertedBlock block;
+  for (const std::string& line : vb::splitCodeLines(sText)) {
+    const std::string text = comparable(line, false);
+    LinePattern pattern;
+    pattern.pieces.emplace_back();
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (isPlaceholderAt(text, i)) {
+        pattern.placeholders.push_back(text[++i]);
+        pattern.pieces.emplace_back();
+      } else {
+        pattern.pieces.back() += upper(text[i]);
+      }
+    }
+    block.lines_.push_back(std::move(pattern));
+  }
+  return block;
+}
+
+InsertedBlock InsertedBlock::moduleHeader(std::string_view sResolved) {
+  // The module header is expanded with no procedure: its kind and name vanish.
+  return fromText(SubstituteOne(SubstituteOne(std::string(sResolved), "%t", ""), "%n", ""));
+}
+
+InsertedBlock InsertedBlock::procedureHeader(std::string_view sResolved, std::string_view sKind) {
+  return fromText(std::string(kMarker) + CR + SubstituteOne(std::string(sResolved), "%t", sKind));
+}
+
+InsertedBlock InsertedBlock::footer(std::string_view sResolved, std::string_view sKind) {
+  return fromText(MyTrim(SubstituteOne(std::string(sResolved), "%t", sKind)) + CR + std::string(kMarker));
+}
+
+bool InsertedBlock::isAt(const std::vector<std::string>& lines, size_t from, std::vector<NameInBlock>* names) const {
+  if (from > lines.size() || lines.size() - from < lines_.size()) return false;
+  if (names) names->clear();
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (!lineMatches(lines_[i], lines[from + i], i, names)) return false;
+  return true;
+}
+
+bool InsertedBlock::lineMatches(const LinePattern& pattern, std::string_view line, size_t lineIndex,
+                                std::vector<NameInBlock>* names) const {
+  std::vector<size_t> at;
+  const std::string text = comparable(line, true, names ? &at : nullptr);
+  const std::vector<std::string>& pieces = pattern.pieces;
+  if (pieces.size() == 1) return text == pieces.front();
+  const std::string& first = pieces.front();
+  const std::string& last = pieces.back();
+  if (text.size() < first.size() + last.size() || !text.starts_with(first) || !text.ends_with(last)) return false;
+
+  // What stands for each placeholder, in the comparable text: the pieces between are found
+  // from the left.
+  const size_t limit = text.size() - last.size();
+  std::vector<std::pair<size_t, size_t>> spans;
+  size_t pos = first.size();
+  for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+    const size_t found = text.find(pieces[i], pos);
+    if (found == std::string::npos || found + pieces[i].size() > limit) return false;
+    spans.emplace_back(pos, found);
+    pos = found + pieces[i].size();
+  }
+  spans.emplace_back(pos, limit);
+  if (!names) return true;
+
+  const auto byteOf = [&](size_t i) { return i < at.size() ? at[i] : (at.empty() ? 0 : at.back() + 1); };
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const char placeholder = pattern.placeholders[k];
+    if (placeholder == 'd') continue;
+    const auto [start, end] = spans[k];
+    const size_t byte = byteOf(start);
+    const size_t size = end > start ? at[end - 1] + 1 - byte : 0;
+    names->push_back({lineIndex, byte, size, placeholder});
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> withCurrentNames(std::vector<std::string> blockLines,
+                                                         const std::vector<NameInBlock>& names, std::string_view sName,
+                                                         std::string_view sModuleName) {
+  bool changed = false;
+  // From the last to the first, so that a replacement moves no name still to come.
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    const std::string_view current = it->placeholder == 'n' ? sName : sModuleName;
+    std::string& line = blockLines[it->line];
+    if (std::string_view(line).substr(it->at, it->size) == current) continue;
+    line.replace(it->at, it->size, current);
+    changed = true;
+  }
+  if (!changed) return std::nullopt;
+  return blockLines;
+}
+
+bool isMarkerLine(std::string_view line) { return comparable(line, false) == "'"; }
+
+}  // namespace quendrilax
