@@ -202,9 +202,14 @@ void Connect::IDTExtensibility_OnConnection(const vb::Variant& VBInst, vb::Long 
   if (!connected) AboutBox().Unload();
 }
 
+// Only a connection with a menu entry could show the window: one made by another program
+// (mode 2) leaves the user's choice as it was stored.
 void Connect::IDTExtensibility_OnDisconnection(vb::Long /*RemoveMode*/, vb::Variant& /*custom*/) {
   vb::resumeNext([&] { mcbMenuEntry.Delete(); },
-                 [&] { win32::SaveSetting(AppName, Section, DisplayOnConnectKey, FormDisplayed ? "1" : "0"); },
+                 [&] {
+                   if (mcbMenuEntry.isNothing()) return;
+                   win32::SaveSetting(AppName, Section, DisplayOnConnectKey, FormDisplayed ? "1" : "0");
+                 },
                  [&] { FormDisplayed = vb::False; }, [&] { mainWindow().Unload(); }, [&] { mfrmAddIn.reset(); });
 }
 

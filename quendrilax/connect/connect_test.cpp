@@ -134,12 +134,21 @@ TEST_P(DisplayOnConnectValue, LeavesTheWindowClosed) {
 INSTANTIATE_TEST_SUITE_P(NotExactlyOne, DisplayOnConnectValue,
                          testing::Values(nullptr, "", "0", " 1", "1 ", "01", "-1", "True"));
 
-TEST_F(ConnectTest, AnExternalConnectionStillSavesTheSettingFromFormDisplayed) {
-  connectIn(vbext_cm_External);
-  connect->Show();
-  disconnect();
-  EXPECT_EQ(saved(), "1");
-  EXPECT_FALSE(display->knows("frmAddIn"));
+// Another program's connection has no menu entry, so its window says nothing of the user's
+// choice: the stored value stays, whether or not the window was shown.
+TEST_F(ConnectTest, AnExternalConnectionLeavesTheStoredSettingAsItWas) {
+  for (const char* stored : {"1", "0"}) {
+    for (const bool shownMeanwhile : {true, false}) {
+      setDisplayOnConnect(stored);
+      connect = std::make_shared<Connect>();
+      connectIn(vbext_cm_External);
+      if (shownMeanwhile) connect->Show();
+      disconnect();
+      EXPECT_EQ(saved(), stored) << shownMeanwhile;
+      EXPECT_FALSE(display->knows("frmAddIn"));
+      EXPECT_EQ(connect->FormDisplayed, vb::False);
+    }
+  }
 }
 
 // The menu entry.
@@ -288,7 +297,7 @@ TEST_F(ConnectTest, AFailingConnectionIsReportedUnloadsTheAboutBoxAndSkipsTheRes
   EXPECT_EQ(connect->VBInstance.object().toObject(), ide);  // what was done stays done
   EXPECT_TRUE(connect->MenuHandler().isNothing());
   disconnect();
-  EXPECT_EQ(saved(), "0");
+  EXPECT_EQ(saved(), "1");  // without its menu entry the window could not be shown: the choice stays
 }
 
 TEST_F(ConnectTest, SettingsThatCannotBeReadAreReportedAtStartupAndSkippedAtDisconnection) {

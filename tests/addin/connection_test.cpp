@@ -99,7 +99,7 @@ TEST_P(ConnectionMode, BehavesAsTheModeSaysAndSavesTheSettingAtDisconnection) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectionMode,
                          testing::Values(ModeCase{0, true, true, false, "1"}, ModeCase{1, true, false, true, "1"},
-                                         ModeCase{2, false, false, false, "0"}));
+                                         ModeCase{2, false, false, false, "1"}));
 
 TEST_F(Connection, TheMenuPickOpensTheWindowWhoseMainCommandProcessesTheActiveModule) {
   connectIn(0);
@@ -180,7 +180,9 @@ TEST_F(Connection, CallsNestedWithoutEndFailWithOutOfStackSpaceAndTheAddInGoesOn
       << display->messageBoxes().back().prompt;
   host->addIn = {};
   disconnect();
-  EXPECT_EQ(saved(), "0");
+  // It answers on; without the menu entry that the failure kept it from making, nothing is stored.
+  EXPECT_EQ(automation::get(connect, "FormDisplayed"), vb::Variant::boolean(false));
+  EXPECT_EQ(saved(), "(missing)");
 }
 
 // A call of more arguments than a call may carry is refused before the add-in decodes it,

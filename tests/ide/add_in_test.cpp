@@ -144,6 +144,26 @@ TEST_F(WithTheAddIn, AnAddInConnectedByAnotherProgramHasNoMenuEntry) {
   EXPECT_EQ(afterStart.err, "menu: the command bar Add-Ins has no entry Quendrilax\n");
 }
 
+// Another program's connection cannot show the window, so it leaves the user's choice alone:
+// the window that was open at the last end opens again at the next start.
+TEST_F(WithTheAddIn, AConnectionByAnotherProgramKeepsTheStoredChoice) {
+  const std::string list = platformDir() / "Windows/vbaddin.ini";
+  auto stored = [&] {
+    return linesWith(tests::support::readFile(platformDir() / "registry/HKEY_CURRENT_USER.hive"), "DisplayOnConnect");
+  };
+  EXPECT_EQ(ide({"menu Add-Ins Quendrilax"}).err, "");
+  EXPECT_EQ(stored(), std::vector<std::string>{"\"DisplayOnConnect\"=\"1\""});
+
+  writeFile(list, "[Add-Ins32]\r\nQuendrilax.Connect=0\r\n");
+  const Outcome external = ide({"connect Quendrilax.Connect external", "windows", "disconnect Quendrilax.Connect"});
+  EXPECT_EQ(external.err, "");
+  EXPECT_EQ(external.out, About);
+  EXPECT_EQ(stored(), std::vector<std::string>{"\"DisplayOnConnect\"=\"1\""});
+
+  writeFile(list, "[Add-Ins32]\r\nQuendrilax.Connect=1\r\n");
+  EXPECT_EQ(ide({"windows"}).out, About + Main);
+}
+
 TEST_F(WithTheAddIn, AnErrorDuringACommandShowsTheErrorBoxWithTheWholeSourcePathAndTheIdeGoesOn) {
   const Outcome failed = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
                               "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
