@@ -130,10 +130,13 @@ void frmAddIn::Form_Unload(vb::Integer& /*Cancel*/) {
   Reporting(Module, "Form_Unload", [&] { Settings(vb::False, templates_); });
 }
 
+// With no project open there is nothing to list: an ordinary state of the IDE, not an error.
 void frmAddIn::Form_GotFocus() {
   Reporting(Module, "Form_GotFocus", [&] {
     lst->Clear();
-    const host::VBComponents components = VBInstance.ActiveVBProject().VBComponents();
+    const host::VBProject project = VBInstance.ActiveVBProject();
+    if (project.isNothing()) return;
+    const host::VBComponents components = project.VBComponents();
     const vb::Long count = components.Count();
     for (vb::Long i = 1; i <= count; ++i) {
       lst->AddItem(components.Item(vb::Variant(i)).Name());

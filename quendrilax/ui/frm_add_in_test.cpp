@@ -459,12 +459,14 @@ TEST_F(MainWindow, FocusRebuildsTheListAllSelected) {
   EXPECT_EQ(listed(true), all);
 }
 
-TEST_F(MainWindow, WithoutAProjectTheListStaysEmpty) {
+// No project open is an ordinary state of the IDE: the list empties, and no box comes up.
+TEST_F(MainWindow, WithoutAProjectTheListEmptiesWithoutAnErrorBox) {
+  ASSERT_TRUE(display->focus("frmAddIn"));
+  ASSERT_EQ(listed().size(), ModuleNames.size());
   ide->project.reset();
   ASSERT_TRUE(display->focus("frmAddIn"));
   EXPECT_TRUE(listed().empty());
-  ASSERT_EQ(display->messageBoxes().size(), 1u);
-  EXPECT_TRUE(lastBox().ends_with("From: frmAddIn.Form_GotFocus")) << lastBox();
+  EXPECT_TRUE(display->messageBoxes().empty());
 }
 
 TEST_F(MainWindow, TheMainCommandWorksOnTheSelectedEntriesInListOrder) {

@@ -164,6 +164,17 @@ TEST_F(WithTheAddIn, AConnectionByAnotherProgramKeepsTheStoredChoice) {
   EXPECT_EQ(ide({"windows"}).out, About + Main);
 }
 
+// The IDE started without a project: the main window opens and gets the focus with an empty
+// module list, and no error box.
+TEST_F(WithTheAddIn, WithoutAProjectTheMainWindowOpensWithAnEmptyListAndNoErrorBox) {
+  const Outcome started =
+      run(program("ide"), {"-c", "menu Add-Ins Quendrilax", "-c", "click frmAddIn \"&Options >>\"", "-c",
+                           "focus frmAddIn", "-c", "get frmAddIn lst ListCount", "-c", "windows"});
+  EXPECT_EQ(started.err, "");
+  EXPECT_EQ(started.status, 0);
+  EXPECT_EQ(started.out, "\"0\"\n" + About + Main);
+}
+
 TEST_F(WithTheAddIn, AnErrorDuringACommandShowsTheErrorBoxWithTheWholeSourcePathAndTheIdeGoesOn) {
   const Outcome failed = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
                               "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
