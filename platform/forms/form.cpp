@@ -169,9 +169,10 @@ void Form::Move(float left, std::optional<float> top, std::optional<float> width
   if (resized && visible_) runEvent([this] { Form_Resize(); });
 }
 
+// As Windows centres a window: one taller than the screen keeps its caption bar on it.
 void Form::centreOnScreen() {
   props_.left = (screen().Width() - props_.width) / 2;
-  props_.top = (screen().Height() - props_.height) / 2;
+  props_.top = std::max(0.0f, (screen().Height() - props_.height) / 2);
 }
 
 void Form::alignControls() {

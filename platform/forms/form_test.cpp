@@ -439,6 +439,15 @@ TEST_F(FormTest, TheStartUpPositionAppliesAtFirstShowUnlessPlaced) {
   form->Show();
   EXPECT_EQ(form->Left(), 30);
   EXPECT_EQ(form->Top(), 45);
+  // Taller and wider than the screen: centred, but with its caption bar on the screen.
+  form->Unload();
+  form->Load();
+  form->setStartUpPosition(StartUpPosition::CenterScreen);
+  form->setHeight(768 * 15 + 2000);
+  form->setWidth(1024 * 15 + 2000);
+  form->Show();
+  EXPECT_EQ(form->Left(), -1000);
+  EXPECT_EQ(form->Top(), 0);
 }
 
 // A form that a static holds outlives the desktop of main(): the desktop takes its window

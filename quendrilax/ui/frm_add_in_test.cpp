@@ -153,18 +153,20 @@ TEST_F(MainWindow, TheFrameSpringsBackAndTheWindowIsCentredAgain) {
   expectGeometry(window(), Hidden);  // the next re-layout centres it
 }
 
-TEST_F(MainWindow, CentringHalvesTheDifferenceTowardZero) {
+// On a screen smaller than the window it lies partly off the screen, but never above it: the
+// caption bar stays on the screen, where the window can be dragged by it.
+TEST_F(MainWindow, CentringHalvesTheDifferenceTowardZeroAndKeepsTheCaptionOnTheScreen) {
   struct Case {
     float screenWidth, screenHeight, left, top;
   };
   const Case cases[] = {
       {4215 + 1001, 1320 + 1001, 500, 500},
-      {4215 - 1001, 1320 - 1001, -500, -500},  // a screen smaller than the window: partly off-screen
+      {4215 - 1001, 1320 - 1001, -500, 0},
       {4215, 1320, 0, 0},
-      {4215 - 1, 1320 - 3, 0, -1},
+      {4215 - 1, 1320 - 3, 0, 0},
       // the difference is rounded half to even before it is halved
       {4215 + 1000.5f, 1320 + 1001.5f, 500, 501},
-      {4215 - 1001.5f, 1320 - 1000.5f, -501, -500},
+      {4215 - 1001.5f, 1320 - 1000.5f, -501, 0},
   };
   for (const Case& c : cases) {
     forms::screen().setSize(c.screenWidth, c.screenHeight);

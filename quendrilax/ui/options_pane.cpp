@@ -2,6 +2,8 @@
 // with the templates, the module list and the whole button bar. The window's size always
 // follows from its own controls and frame; it is centred on the screen at every re-layout.
 
+#include <algorithm>
+
 #include "platform/forms/screen.h"
 #include "quendrilax/support/error_kinds.h"
 #include "quendrilax/ui/frm_add_in.h"
@@ -24,7 +26,8 @@ void frmAddIn::ShowOptions(std::optional<vb::Boolean> bShow) {
       cmd(4).setCaption("&Options >>");
     }
     // Integer division: the quotient is truncated toward zero, also for a negative difference.
-    const vb::Long T = vb::round<vb::Long>(double{forms::screen().Height()} - H) / 2;
+    // A window taller than the screen keeps its caption bar on it, where it can be dragged.
+    const vb::Long T = std::max<vb::Long>(0, vb::round<vb::Long>(double{forms::screen().Height()} - H) / 2);
     const vb::Long L = vb::round<vb::Long>(double{forms::screen().Width()} - W) / 2;
     Move(static_cast<float>(L), static_cast<float>(T), static_cast<float>(W), static_cast<float>(H));
     pic(1).setVisible(show != vb::False);
