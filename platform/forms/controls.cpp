@@ -1,5 +1,7 @@
 #include "platform/forms/controls.h"
 
+#include <algorithm>
+
 #include "platform/automation/member_table.h"
 #include "platform/forms/form.h"
 #include "platform/forms/screen.h"
@@ -258,6 +260,10 @@ void ListBox::Clear() {
 
 vb::Integer ListBox::ListCount() const { return vb::narrow<vb::Integer>(items_.size()); }
 
+vb::Integer ListBox::SelCount() const {
+  return vb::narrow<vb::Integer>(std::count_if(items_.begin(), items_.end(), [](const auto& i) { return i.selected; }));
+}
+
 size_t ListBox::checkedIndex(vb::Integer index) const {
   if (index < 0 || static_cast<size_t>(index) >= items_.size())
     throw vb::Error(381, "Invalid property array index", {});
@@ -290,6 +296,7 @@ vb::Integer ListBox::find(std::string_view item) const {
 vb::Variant ListBox::property(std::string_view name) const {
   using vb::sameText;
   if (sameText(name, "ListCount")) return vb::Variant(ListCount());
+  if (sameText(name, "SelCount")) return vb::Variant(SelCount());
   if (sameText(name, "MultiSelect")) return vb::Variant(multiSelect_);
   if (sameText(name, "NewIndex")) return vb::Variant(newIndex_);
   return Control::property(name);

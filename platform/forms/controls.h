@@ -222,6 +222,8 @@ class ListBox : public Control {
   void AddItem(std::string_view item);
   void Clear();
   vb::Integer ListCount() const;
+  // How many entries are selected.
+  vb::Integer SelCount() const;
   // The index of the entry added last; -1 when there is none.
   vb::Integer NewIndex() const { return newIndex_; }
   // An index outside 0 .. ListCount - 1 raises 381.

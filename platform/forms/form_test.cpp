@@ -367,11 +367,14 @@ TEST_F(FormTest, AFrameIsDraggedNoLargerThanTheScreenWithTheFrameAroundIt) {
 
 TEST_F(FormTest, PropertiesByName) {
   form->Show();
+  form->lst->setSelected(0, true);
+  form->lst->setSelected(2, true);
   const std::tuple<std::string, std::string, vb::Variant> cases[] = {
       {"", "Caption", vb::Variant("Test")},
       {"", "ScaleWidth", vb::Variant(4800.0)},
       {"cmd(1)", "Caption", vb::Variant("&Stop")},
       {"lst", "ListCount", vb::Variant(vb::Integer{3})},
+      {"lst", "SelCount", vb::Variant(vb::Integer{2})},
       {"pic(1)", "Visible", vb::Variant::boolean(true)},
       {"txt", "Locked", vb::Variant::boolean(false)},
   };
