@@ -75,7 +75,12 @@ void Form::Load() {
 void Form::Show() {
   const auto keepAlive = self();
   Load();
-  if (visible_) return;
+  // As VB's Show of a shown form: the window comes to the front, where it gets the focus.
+  if (visible_) {
+    dirty_ = false;
+    notify(protocol::WindowShown);
+    return;
+  }
   visible_ = true;
   const bool first = !shownSinceLoad_;
   shownSinceLoad_ = true;

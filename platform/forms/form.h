@@ -39,8 +39,9 @@ class Form : public automation::Dispatch<Form> {
 
   const std::string& Name() const { return name_; }
 
-  // VB's Load, Show (modeless), Hide and Unload. Show loads a form that is not loaded; Unload
-  // returns false when Form_Unload cancelled it. Unloading destroys the controls.
+  // VB's Load, Show (modeless), Hide and Unload. Show loads a form that is not loaded, and
+  // brings a shown one to the front again; Unload returns false when Form_Unload cancelled it.
+  // Unloading destroys the controls.
   void Load();
   void Show();
   void Hide();

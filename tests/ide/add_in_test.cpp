@@ -40,6 +40,17 @@ TEST_F(WithTheAddIn, StartUpShowsTheAboutBoxAndAddsTheMenuEntryThatOpensTheMainW
   EXPECT_EQ(started.out, About + About + Main + Main);
 }
 
+// The windows bottom to top: "&About" opens the box above the main window, and the menu brings
+// the main window up again, where it gets the focus and lists every module again.
+TEST_F(WithTheAddIn, AWindowShownComesToTheFrontAlsoWhenItIsOpenAlready) {
+  const Outcome order =
+      ide({"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"", "click frmAddIn &About", "windows",
+           "deselect frmAddIn lst *", "get frmAddIn lst SelCount", "menu Add-Ins Quendrilax", "windows",
+           "get frmAddIn lst SelCount", "click frmAddIn &About", "windows"});
+  EXPECT_EQ(order.err, "");
+  EXPECT_EQ(order.out, Main + About + "\"0\"\n" + About + Main + "\"5\"\n" + Main + About);
+}
+
 TEST_F(WithTheAddIn, TheMainCommandProcessesTheActiveModuleOrWithTheOptionsEverySelectedModule) {
   const Outcome active =
       ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", Status, "diff"});

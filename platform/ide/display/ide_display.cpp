@@ -10,6 +10,7 @@
 #include "platform/forms/font.h"
 #include "platform/ide/base/failure.h"
 #include "platform/ide/base/program_end.h"
+#include "platform/runtime/scope_exit.h"
 #include "platform/runtime/strings.h"
 
 namespace ide {
@@ -68,6 +69,7 @@ void IdeDisplay::WindowShown(const vb::Variant& object, const forms::Description
   raise(object);
   describe(object, description);
   toFocus_ = object;
+  if (takingInput_) shownDuringInput_.push_back(object);
 }
 
 void IdeDisplay::focusShown() {
@@ -112,8 +114,16 @@ const forms::WindowState& IdeDisplay::window(std::string_view name) const { retu
 std::string IdeDisplay::input(std::string_view window, std::string_view member, Args args) {
   // A copy: the input may unload the window and so drop its entry.
   const vb::Variant object = named(window).object;
+  takingInput_ = true;
+  const vb::ScopeExit taken([this] {
+    takingInput_ = false;
+    shownDuringInput_.clear();
+  });
   std::string ignored = automation::call(object, member, args).toString();
-  if (ignored.empty()) raise(object);
+  if (!ignored.empty()) return ignored;
+  // As a click activates its window before the button acts: what the input showed lies above.
+  raise(object);
+  for (const vb::Variant& shown : shownDuringInput_) raise(shown);
   return ignored;
 }
 

@@ -41,7 +41,8 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
   const forms::WindowState& window(std::string_view name) const;
 
   // Input for a window: member is one of the protocol's input members. Empty when the window
-  // took it, else why it ignored it. A window that took input comes to the top.
+  // took it, else why it ignored it. A window that took input comes to the top, below the
+  // windows the input showed (the About box its button opens).
   std::string input(std::string_view window, std::string_view member, automation::Args args);
   vb::Variant property(std::string_view window, std::string_view control, std::string_view name);
 
@@ -81,6 +82,9 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
   std::vector<Window> windows_;  // bottom to top
   LabelWatcher labelWatcher_;
   vb::Variant toFocus_;
+  // The windows shown while a window takes input.
+  bool takingInput_ = false;
+  std::vector<vb::Variant> shownDuringInput_;
   size_t messageBoxes_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -34,6 +35,7 @@ class FakeWindow : public automation::Dispatch<FakeWindow> {
          [](FakeWindow& w, Args& a) {
            const std::string control = automation::arg(a, 0).toString();
            w.clicked.push_back(control);
+           if (w.onClick) w.onClick();
            return vb::Variant(w.refusals[control]);
          }},
         {"Property", CallKind::Method,
@@ -54,6 +56,7 @@ class FakeWindow : public automation::Dispatch<FakeWindow> {
   forms::WindowState state;
   std::map<std::string, std::string> refusals;
   std::vector<std::string> clicked;
+  std::function<void()> onClick;
   int describes = 0;
 };
 
@@ -122,6 +125,19 @@ TEST_F(IdeDisplayTest, TopMostWindowsLieAboveAndAWindowThatTakesInputComesToTheT
   EXPECT_EQ(names(), (std::vector<std::string>{"B", "C", "A"}));
   EXPECT_THROW(display.input("D", "Click", {vb::Variant("cmd")}), Failure);
   EXPECT_EQ(display.property("B", "lbl(6)", "Caption").toString(), "lbl(6).Caption");
+}
+
+// The button that opens a box: the box, shown while the click ran, stays above the window
+// clicked, also when it was open already and is only shown again.
+TEST_F(IdeDisplayTest, AWindowShownDuringInputLiesAboveTheWindowThatTookIt) {
+  const auto box = show("frmAbout");
+  const auto main = show("frmAddIn");
+  main->onClick = [&] { display.WindowShown(vb::Variant(box)); };
+  EXPECT_EQ(display.input("frmAddIn", "Click", {vb::Variant("&About")}), "");
+  EXPECT_EQ(names(), (std::vector<std::string>{"frmAddIn", "frmAbout"}));
+  main->onClick = {};
+  EXPECT_EQ(display.input("frmAddIn", "Click", {vb::Variant("&Quendrilax")}), "");
+  EXPECT_EQ(names(), (std::vector<std::string>{"frmAbout", "frmAddIn"}));
 }
 
 TEST_F(IdeDisplayTest, MessageBoxesArePrintedAndAnsweredWithTheDefaultButton) {
