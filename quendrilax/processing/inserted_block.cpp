@@ -1,6 +1,7 @@
 #include "quendrilax/processing/inserted_block.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/runtime/strings.h"
 #include "quendrilax/processing/scanner.h"
@@ -143,5 +144,73 @@ std::optional<std::vector<std::string>> withCurrentNames(std::vector<std::string
 }
 
 bool isMarkerLine(std::string_view line) { return comparable(line, false) == "'"; }
+
+namespace {
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The items of a declaration, split at the commas that stand outside strings and brackets.
+std::vector<std::string_view> declaredItems(std::string_view rest) {
+  std::vector<std::string_view> items;
+  int depth = 0;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == '\'') break;  // a comment
+    if (c == ',' && depth == 0) {
+      items.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  items.push_back(rest.substr(start));
+  return items;
+}
+
+}  // namespace
+
+std::vector<std::string> namesDeclaredBy(const std::vector<std::string>& lines) {
+  static constexpr std::string_view kDeclaring[] = {"PRIVATE", "PUBLIC", "GLOBAL", "DIM", "STATIC", "CONST"};
+  std::vector<std::string> names;
+  for (const std::string& line : lines) {
+    const std::string text = comparable(line, false);
+    std::string_view rest = text;
+    bool declares = false;
+    for (bool more = true; more;) {
+      more = false;
+      const std::string_view word = rest.substr(0, rest.find(' '));
+      for (const std::string_view keyword : kDeclaring) {
+        if (word.size() != keyword.size() || comparable(word, true) != keyword) continue;
+        rest.remove_prefix(std::min(rest.size(), word.size() + 1));
+        declares = more = true;
+      }
+    }
+    if (!declares) continue;
+    for (std::string_view item : declaredItems(rest)) {
+      while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+      size_t end = 0;
+      while (end < item.size() && isNameChar(item[end])) ++end;
+      if (end > 0) names.emplace_back(item.substr(0, end));
+    }
+  }
+  return names;
+}
+
+bool usesAnyOf(std::string_view line, const std::vector<std::string>& names) {
+  const std::string text = comparable(line, true);
+  for (const std::string& name : names) {
+    const std::string wanted = comparable(name, true);
+    for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
+      const bool before = at > 0 && isNameChar(text[at - 1]);
+      const bool after = at + wanted.size() < text.size() && isNameChar(text[at + wanted.size()]);
+      if (!before && !after) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace quendrilax

@@ -58,6 +58,14 @@ std::optional<std::vector<std::string>> withCurrentNames(std::vector<std::string
                                                          const std::vector<NameInBlock>& names, std::string_view sName,
                                                          std::string_view sModuleName);
 
+// The names the lines declare, as a module header's declarations do (Private Const msMODULE
+// As String = "Ledger" declares msMODULE).
+std::vector<std::string> namesDeclaredBy(const std::vector<std::string>& lines);
+
+// Whether the line holds one of the names as a word of its own, case ignored: in code, in a
+// string or in a comment alike.
+bool usesAnyOf(std::string_view line, const std::vector<std::string>& names);
+
 // Whether the line, after its blanks and tabs, is an apostrophe alone: the marker line the
 // add-in writes at the start of a header and at the end of a footer.
 bool isMarkerLine(std::string_view line);

@@ -1,9 +1,12 @@
 #include "quendrilax/processing/module_processing.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "platform/runtime/strings.h"
 #include "quendrilax/host/read_cache.h"
+#include "quendrilax/processing/inserted_block.h"
 #include "quendrilax/processing/module_header_search.h"
 #include "quendrilax/processing/own_handling.h"
 #include "quendrilax/processing/scanner.h"
@@ -57,51 +60,172 @@ struct Procedure {
   DeclarationText declaration;
 };
 
-// One call of DoIt on one module.
+// What one run does to a module: give it what it lacks, or take out what was put in.
+enum class Operation { Insert, Remove };
+
+// A block recognised in the module: its first line and its lines, and where it holds names.
+struct FoundBlock {
+  vb::Long lLine = 0;
+  std::vector<std::string> lines;
+  std::vector<NameInBlock> names;
+  vb::Long lineCount() const { return static_cast<vb::Long>(lines.size()); }
+};
+
+// One call of DoIt or RemoveIt on one module.
 class ModuleRun {
  public:
   ModuleRun(const MainWindowParts& window, host::CodeModule oModule, host::VBComponent oComponent,
-            vb::Boolean bSkipHeader, vb::Boolean bSkipFooter)
+            vb::Boolean bSkipHeader, vb::Boolean bSkipFooter, Operation operation = Operation::Insert)
       : window_(window),
         oModule_(std::move(oModule)),
         oComponent_(std::move(oComponent)),
         sModuleName_(oModule_.Name()),
         bSkipHeader_(bSkipHeader),
-        bSkipFooter_(bSkipFooter) {}
+        bSkipFooter_(bSkipFooter),
+        operation_(operation) {}
 
   void run() {
-    window_.Feedback("Working on " + sModuleName_);
-    // The status line below says the module is complete only once the IDE has every insertion.
+    const bool removing = operation_ == Operation::Remove;
+    window_.Feedback((removing ? "Removing from " : "Working on ") + sModuleName_);
+    // The status line below says the module is done only once the IDE has every edit.
     host::ReadCache::postingEdits([&] {
-      const vb::Long lStart = insertModuleHeader();
+      std::optional<FoundBlock> moduleHeader;
+      const vb::Long lStart = removing ? findOwnModuleHeader(moduleHeader) : insertModuleHeader();
       Procedure procedure;
       procedure.lLine = lStart;
       bool found = FindUm(procedure.lLine, oModule_, procedure.sKind, procedure.sName, procedure.declaration) > 0;
       while (found) found = processProcedure(procedure);
+      if (moduleHeader) takeOutModuleHeader(*moduleHeader);
     });
-    window_.Feedback(sModuleName_ + " Complete.  Module:" + std::to_string(iModuleHeaders_) +
-                     ", Headers:" + std::to_string(iHeaders_) + ", Footers:" + std::to_string(iFooters_));
+    window_.Feedback(removing ? removalReport() : completionReport());
   }
 
  private:
+  std::string counts() const {
+    return "  Module:" + std::to_string(iModuleHeaders_) + ", Headers:" + std::to_string(iHeaders_) +
+           ", Footers:" + std::to_string(iFooters_);
+  }
+
+  std::string completionReport() const {
+    std::string report = sModuleName_ + " Complete." + counts();
+    if (iNames_ > 0) report += ", Names:" + std::to_string(iNames_);
+    return report;
+  }
+
+  std::string removalReport() const {
+    std::string report = sModuleName_ + " Removed." + counts();
+    if (sLeft_.empty()) return report;
+    report += ".  Left " + std::to_string(sLeft_.size()) + " with edited headers or footers: ";
+    for (size_t i = 0; i < sLeft_.size(); ++i) report += (i > 0 ? ", " : "") + sLeft_[i];
+    return report;
+  }
+
   std::string expand(int templateIndex, const std::string& sName = {}, std::string_view sKind = {}) const {
     return Substitute(window_.templates.txt(templateIndex), sName, sKind, oComponent_, vb::Variant(sModuleName_));
+  }
+
+  std::string moduleHeaderPattern() const {
+    return IntelligentSelectiveDelete(window_.templates.txt(Templates::Module), "", oComponent_);
   }
 
   // The line where the procedure walk starts: where the header stands, as declarations above
   // it are not the module's own.
   vb::Long insertModuleHeader() {
     const std::string header = expand(Templates::Module);
-    const std::string pattern = IntelligentSelectiveDelete(window_.templates.txt(Templates::Module), "", oComponent_);
+    const std::string pattern = moduleHeaderPattern();
     const vb::Long lFound = findModuleHeader(oModule_, header, pattern);
-    if (lFound > 0) return lFound;
+    if (lFound > 0) {
+      if (const auto found = blockAt(lFound, InsertedBlock::moduleHeader(pattern))) bringNamesUpToDate(*found, {});
+      return lFound;
+    }
     oModule_.InsertLines(1, header);
     iModuleHeaders_ = vb::add<vb::Integer>(iModuleHeaders_, 1);
     return 1;
   }
 
-  // Gives the procedure what it lacks and moves on to the next one, which the search for its
-  // closing line found; returns whether there is one. The walk goes on below the inserted text.
+  // As insertModuleHeader finds the header; the block is there when it is the add-in's.
+  vb::Long findOwnModuleHeader(std::optional<FoundBlock>& block) const {
+    const std::string pattern = moduleHeaderPattern();
+    const vb::Long lFound = findModuleHeader(oModule_, expand(Templates::Module), pattern);
+    if (lFound == 0) return 1;
+    block = blockAt(lFound, InsertedBlock::moduleHeader(pattern));
+    return lFound;
+  }
+
+  // The module's lines from lLine on, when they are the block.
+  std::optional<FoundBlock> blockAt(vb::Long lLine, const InsertedBlock& block) const {
+    const auto count = static_cast<vb::Long>(block.lineCount());
+    if (count == 0 || vb::add<vb::Long>(lLine, count - 1) > oModule_.CountOfLines()) return std::nullopt;
+    FoundBlock found{lLine, vb::splitCodeLines(oModule_.Lines(lLine, count)), {}};
+    if (!block.isAt(found.lines, 0, &found.names)) return std::nullopt;
+    return found;
+  }
+
+  // The lines [from, from + the block's lines) of a procedure's passed lines, when they are
+  // the block; lFirst is the module's line of lines[0].
+  static std::optional<FoundBlock> blockIn(const std::vector<std::string>& lines, size_t from, vb::Long lFirst,
+                                           const InsertedBlock& block) {
+    FoundBlock found;
+    if (!block.isAt(lines, from, &found.names)) return std::nullopt;
+    found.lLine = vb::add<vb::Long>(lFirst, static_cast<vb::Long>(from));
+    found.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(from),
+                       lines.begin() + static_cast<std::ptrdiff_t>(from + block.lineCount()));
+    return found;
+  }
+
+  void bringNamesUpToDate(const FoundBlock& block, std::string_view sName) {
+    const auto current = withCurrentNames(block.lines, block.names, sName, sModuleName_);
+    if (!current) return;
+    for (size_t i = 0; i < current->size(); ++i)
+      if ((*current)[i] != block.lines[i])
+        oModule_.ReplaceLine(vb::add<vb::Long>(block.lLine, static_cast<vb::Long>(i)), (*current)[i]);
+    iNames_ = vb::add<vb::Integer>(iNames_, 1);
+  }
+
+  // The block a template makes for a procedure: its sections depend only on whether the
+  // procedure is an event procedure, so each is made once a run.
+  const InsertedBlock& procedureBlock(int templateIndex, const Procedure& procedure) {
+    const bool event = EventDriven(procedure.sName, oComponent_) != vb::False;
+    const auto key = std::make_tuple(templateIndex, procedure.sKind, event);
+    auto it = blocks_.find(key);
+    if (it != blocks_.end()) return it->second;
+    const std::string resolved =
+        IntelligentSelectiveDelete(window_.templates.txt(templateIndex), procedure.sName, oComponent_);
+    InsertedBlock block = templateIndex == Templates::Header ? InsertedBlock::procedureHeader(resolved, procedure.sKind)
+                                                             : InsertedBlock::footer(resolved, procedure.sKind);
+    return blocks_.emplace(key, std::move(block)).first->second;
+  }
+
+  // The procedure's header and footer where they are the add-in's. The footer is looked for
+  // only where the procedure has a closing line, below the header.
+  std::pair<std::optional<FoundBlock>, std::optional<FoundBlock>> ownBlocks(const Procedure& procedure, vb::Long lBody,
+                                                                            const PassedLines& body) {
+    const InsertedBlock& headerBlock = procedureBlock(Templates::Header, procedure);
+    const InsertedBlock& footerBlock = procedureBlock(Templates::Footer, procedure);
+    std::optional<FoundBlock> header = blockIn(body.lines, 0, lBody, headerBlock);
+    const size_t below = header ? headerBlock.lineCount() : 0;
+    std::optional<FoundBlock> footer;
+    if (body.lClosingLine > 0 && body.lines.size() >= below + footerBlock.lineCount())
+      footer = blockIn(body.lines, body.lines.size() - footerBlock.lineCount(), lBody, footerBlock);
+    return {std::move(header), std::move(footer)};
+  }
+
+  // Brings the names of the procedure's own blocks up to date. A template that cannot be
+  // resolved makes no block: the insertion reports it as it expands the template.
+  void keepNamesOf(const Procedure& procedure, vb::Long lBody, const PassedLines& body) {
+    std::pair<std::optional<FoundBlock>, std::optional<FoundBlock>> blocks;
+    try {
+      blocks = ownBlocks(procedure, lBody, body);
+    } catch (const vb::Error&) {
+      return;
+    }
+    for (const auto& block : {blocks.first, blocks.second})
+      if (block) bringNamesUpToDate(*block, procedure.sName);
+  }
+
+  // Gives the procedure what it lacks, or takes out what it was given, and moves on to the
+  // next one, which the search for its closing line found; returns whether there is one. The
+  // walk goes on below the edited text.
   bool processProcedure(Procedure& procedure) {
     const vb::Long lBody = vb::add<vb::Long>(procedure.declaration.lLastLine, 1);
     Procedure next;
@@ -109,13 +233,59 @@ class ModuleRun {
     PassedLines body;
     body.sClosing = "End " + procedure.sKind;
     const bool more = FindUm(next.lLine, oModule_, next.sKind, next.sName, next.declaration, body) > 0;
-    const vb::Long inserted = isSingleLineProcedure(procedure.declaration.sText, procedure.sKind)
-                                  ? 0
-                                  : insertHeaderAndFooter(procedure, lBody, body, more);
-    next.lLine = vb::add<vb::Long>(next.lLine, inserted);
-    next.declaration.lLastLine = vb::add<vb::Long>(next.declaration.lLastLine, inserted);
+    vb::Long added = 0;
+    if (isSingleLineProcedure(procedure.declaration.sText, procedure.sKind)) {
+      added = 0;
+    } else if (operation_ == Operation::Remove) {
+      added = takeOutHeaderAndFooter(procedure, lBody, body);
+    } else {
+      keepNamesOf(procedure, lBody, body);
+      added = insertHeaderAndFooter(procedure, lBody, body, more);
+    }
+    next.lLine = vb::add<vb::Long>(next.lLine, added);
+    next.declaration.lLastLine = vb::add<vb::Long>(next.declaration.lLastLine, added);
     procedure = std::move(next);
     return more;
+  }
+
+  // Header and footer go out together. One alone goes out where the other place holds no
+  // marker line ("&Header" or "&Footer" put it in alone); where it holds one, the other half
+  // was edited and both stay. Returns the lines taken out, as a negative number.
+  vb::Long takeOutHeaderAndFooter(const Procedure& procedure, vb::Long lBody, const PassedLines& body) {
+    auto [header, footer] = ownBlocks(procedure, lBody, body);
+    const bool footerPlaceMarked = body.lClosingLine > lBody && isMarkerLine(body.lines.back());
+    const bool headerPlaceMarked = !body.lines.empty() && isMarkerLine(body.lines.front());
+    if ((header && !footer && footerPlaceMarked) || (footer && !header && headerPlaceMarked)) {
+      sLeft_.push_back(procedure.sName);
+      return 0;
+    }
+    vb::Long removed = 0;
+    if (footer) {
+      oModule_.DeleteLines(footer->lLine, footer->lineCount());
+      iFooters_ = vb::add<vb::Integer>(iFooters_, 1);
+      removed = footer->lineCount();
+    }
+    if (header) {
+      oModule_.DeleteLines(header->lLine, header->lineCount());
+      iHeaders_ = vb::add<vb::Integer>(iHeaders_, 1);
+      removed = vb::add<vb::Long>(removed, header->lineCount());
+    }
+    return -removed;
+  }
+
+  // The module header goes out only when no other line of the module uses a name it
+  // declares (msMODULE), in code or anywhere else.
+  void takeOutModuleHeader(const FoundBlock& header) {
+    const std::vector<std::string> names = namesDeclaredBy(header.lines);
+    const vb::Long count = oModule_.CountOfLines();
+    const vb::Long lAfter = vb::add<vb::Long>(header.lLine, header.lineCount());
+    for (vb::Long n = 1; n <= count; n = vb::add<vb::Long>(n, 1)) {
+      if (n == header.lLine) n = lAfter;
+      if (n > count) break;
+      if (usesAnyOf(oModule_.Lines(n, 1), names)) return;
+    }
+    oModule_.DeleteLines(header.lLine, header.lineCount());
+    iModuleHeaders_ = vb::add<vb::Integer>(iModuleHeaders_, 1);
   }
 
   // A full run puts header and footer in as a pair: a comment in one of the two places is the
@@ -165,11 +335,31 @@ class ModuleRun {
   const std::string sModuleName_;
   const vb::Boolean bSkipHeader_;
   const vb::Boolean bSkipFooter_;
+  const Operation operation_;
+  std::map<std::tuple<int, std::string, bool>, InsertedBlock> blocks_;
 
+  // What was inserted, or taken out.
   vb::Integer iModuleHeaders_ = 0;
   vb::Integer iHeaders_ = 0;
   vb::Integer iFooters_ = 0;
+  vb::Integer iNames_ = 0;          // blocks whose names were brought up to date
+  std::vector<std::string> sLeft_;  // procedures left with an edited header or footer
 };
+
+// The module, and the component of the active project that has its name.
+std::pair<host::CodeModule, host::VBComponent> moduleAndComponent(const host::VBE& vbe,
+                                                                  const std::optional<std::string>& sModuleName) {
+  host::CodeModule oModule;
+  if (sModuleName) {
+    oModule = vbe.ActiveVBProject().VBComponents().Item(vb::Variant(*sModuleName)).CodeModule();
+  } else {
+    const host::CodePane pane = vbe.ActiveCodePane();
+    if (pane.isNothing()) return {};
+    oModule = pane.CodeModule();
+  }
+  host::VBComponent oComponent = vbe.ActiveVBProject().VBComponents().Item(vb::Variant(oModule.Name()));
+  return {std::move(oModule), std::move(oComponent)};
+}
 
 }  // namespace
 
@@ -177,17 +367,18 @@ void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModu
           vb::Boolean bSkipFooter) {
   Reraising("frmAddIn", "DoIt", [&] {
     const host::ReadCache cache;
-    const host::VBE& vbe = window.VBInstance;
-    host::CodeModule oModule;
-    if (sModuleName) {
-      oModule = vbe.ActiveVBProject().VBComponents().Item(vb::Variant(*sModuleName)).CodeModule();
-    } else {
-      const host::CodePane pane = vbe.ActiveCodePane();
-      if (pane.isNothing()) return window.Feedback("No active code window.");
-      oModule = pane.CodeModule();
-    }
-    host::VBComponent oComponent = vbe.ActiveVBProject().VBComponents().Item(vb::Variant(oModule.Name()));
+    auto [oModule, oComponent] = moduleAndComponent(window.VBInstance, sModuleName);
+    if (oModule.isNothing()) return window.Feedback("No active code window.");
     ModuleRun(window, std::move(oModule), std::move(oComponent), bSkipHeader, bSkipFooter).run();
+  });
+}
+
+void RemoveIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName) {
+  Reraising("frmAddIn", "RemoveIt", [&] {
+    const host::ReadCache cache;
+    auto [oModule, oComponent] = moduleAndComponent(window.VBInstance, sModuleName);
+    if (oModule.isNothing()) return window.Feedback("No active code window.");
+    ModuleRun(window, std::move(oModule), std::move(oComponent), vb::False, vb::False, Operation::Remove).run();
   });
 }
 

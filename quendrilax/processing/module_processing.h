@@ -25,6 +25,11 @@ struct MainWindowParts {
 void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName, vb::Boolean bSkipHeader,
           vb::Boolean bSkipFooter);
 
+// Takes out of the module (sModuleName omitted: the active code pane's) what the current
+// templates put in: the procedures' headers and footers, each pair together, and the module
+// header when nothing else in the module uses a name it declares. Blocks the user edited stay.
+void RemoveIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName);
+
 void PasteErrorHandler(const MainWindowParts& window);
 
 }  // namespace quendrilax

@@ -1,7 +1,9 @@
 #include "quendrilax/processing/module_processing.h"
 
+#include "platform/runtime/strings.h"
 #include "quendrilax/host/read_cache.h"
 #include "quendrilax/processing/processing_fixture.h"
+#include "quendrilax/processing/scanner.h"
 
 namespace quendrilax {
 namespace {
@@ -40,9 +42,9 @@ class DoItTest : public ProcessingTest {
     for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
   }
-  std::string completion(const std::string& module, int m, int h, int f) const {
+  std::string completion(const std::string& module, int m, int h, int f, int names = 0) const {
     return module + " Complete.  Module:" + std::to_string(m) + ", Headers:" + std::to_string(h) +
-           ", Footers:" + std::to_string(f);
+           ", Footers:" + std::to_string(f) + (names > 0 ? ", Names:" + std::to_string(names) : "");
   }
   void run(vb::Boolean bSkipHeader = vb::False, vb::Boolean bSkipFooter = vb::False) {
     DoIt(window, std::nullopt, bSkipHeader, bSkipFooter);
@@ -147,8 +149,10 @@ TEST_F(DoItTest, TheWalkStartsAtAnExistingModuleHeader) {
   const auto module1 = open("Module1", {"Sub Above()", "End Sub", "PRIVATE CONST MSMODULE AS STRING = \"MODULE1\"",
                                         "Sub Below()", "End Sub"});
   run();
-  EXPECT_EQ(feedback.back(), completion("Module1", 0, 1, 1));
+  // The header's name is the module's, written otherwise: it is brought up to date.
+  EXPECT_EQ(feedback.back(), completion("Module1", 0, 1, 1, 1));
   EXPECT_EQ(module1->module->lines()[1], "End Sub");
+  EXPECT_EQ(module1->module->lines()[2], "PRIVATE CONST MSMODULE AS STRING = \"Module1\"");
 }
 
 TEST_F(DoItTest, AModuleHeaderOfSeveralLinesIsFoundWhereItsLinesFollowEachOther) {
@@ -287,12 +291,14 @@ TEST_F(DoItTest, AModuleHeaderIsFoundWhateverItsPlaceholdersStoodFor) {
     std::string what, moduleTemplate;
     Lines lines;
     int moduleHeaders;
+    int names = 0;  // the header is the add-in's, its module's name brought up to date
   } cases[] = {
-      {"renamed", Templates().txt(Templates::Module), {"PRIVATE CONST msMODULE As String = \"OldName\""}, 0},
+      {"renamed", Templates().txt(Templates::Module), {"PRIVATE CONST msMODULE As String = \"OldName\""}, 0, 1},
       {"dated",
        "' Written %d\r\nPrivate Const msMODULE As String = \"%o\"\r\n",
        {"' written March, 2019", "Private Const msMODULE As String = \"Old\""},
-       0},
+       0,
+       1},
       {"dated, one line only",
        "' Written %d\r\nPrivate Const msMODULE As String = \"%o\"\r\n",
        {"' Written March, 2019", "Option Explicit"},
@@ -301,7 +307,7 @@ TEST_F(DoItTest, AModuleHeaderIsFoundWhateverItsPlaceholdersStoodFor) {
       {"last line must be whole", "' %o by\r\n", {"' Old by anyone"}, 1},
       {"several placeholders on a line", "' %o (%t%n) of %d\r\n", {"' Old (x) of June, 1999"}, 0},
       {"the text between placeholders must be there", "' %o (%n) of %d\r\n", {"' Old (x) June, 1999"}, 1},
-      {"sections resolved as in the expansion", "%f' event%f%m' %o%m\r\n", {"' Old"}, 0},
+      {"sections resolved as in the expansion", "%f' event%f%m' %o%m\r\n", {"' Old"}, 0, 1},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -309,7 +315,7 @@ TEST_F(DoItTest, AModuleHeaderIsFoundWhateverItsPlaceholdersStoodFor) {
     const std::string name = "Module" + std::to_string(++n);
     open(name, join({c.lines, {"Sub A()", "End Sub"}}));
     run();
-    EXPECT_EQ(feedback.back(), completion(name, c.moduleHeaders, 1, 1)) << c.what;
+    EXPECT_EQ(feedback.back(), completion(name, c.moduleHeaders, 1, 1, c.names)) << c.what;
   }
 }
 
@@ -449,6 +455,124 @@ TEST_F(DoItTest, ReadsGrowLinearlyWithTheModule) {
   const int small = readsFor(300);
   const int large = readsFor(3000);
   EXPECT_LT(large, small * 11);
+}
+
+// Taking out what processing put in, and keeping the names of what it put in up to date.
+class TakeOutTest : public DoItTest {
+ protected:
+  void remove() { RemoveIt(window, std::nullopt); }
+  std::string removal(const std::string& module, int m, int h, int f, const std::string& left = "") const {
+    return module + " Removed.  Module:" + std::to_string(m) + ", Headers:" + std::to_string(h) +
+           ", Footers:" + std::to_string(f) + left;
+  }
+  static Lines edited(Lines lines, auto&& edit) {
+    edit(lines);
+    return lines;
+  }
+};
+
+const Lines kForm = {
+    "Option Explicit",
+    "Private Sub Form_Load()",
+    "    Caption = \"Ledger\"",
+    "End Sub",
+    "Private Sub cmd_Click(Index As Integer)",
+    "End Sub",
+    "Public Property Get Total() As Long",
+    "    Total = 1",
+    "End Property",
+    "Sub OneLine(): End Sub",
+};
+
+TEST_F(TakeOutTest, TakingOutWhatProcessingPutInGivesBackTheModule) {
+  for (const Lines& lines : {kModule1, kForm, Lines{}}) {
+    const auto component = open("Module" + std::to_string(lines.size()), lines, host::fake::Form, {"cmd"});
+    run();
+    ASSERT_NE(component->module->lines(), lines);
+    feedback.clear();
+    remove();
+    EXPECT_EQ(component->module->lines(), lines);
+    const int procedures = lines == kForm ? 3 : lines == kModule1 ? 2 : 0;
+    EXPECT_EQ(feedback,
+              (Lines{"Removing from " + component->name, removal(component->name, 1, procedures, procedures)}));
+  }
+}
+
+TEST_F(TakeOutTest, AModuleNeverProcessedIsNotChanged) {
+  const Lines lines = join({kModule1, {"Sub Mine()", "\t'", "    ' my own comment", "    x = 1", "\t'", "End Sub"}});
+  const auto module1 = open("Module1", lines);
+  remove();
+  EXPECT_EQ(module1->module->lines(), lines);
+  EXPECT_EQ(feedback.back(), removal("Module1", 0, 0, 0));
+}
+
+TEST_F(TakeOutTest, BlocksTheIdeReListedGoOutTooAndTheUsersEditedOnesStay) {
+  const auto module1 = open("Module1", kModule1);
+  run();
+  // The IDE re-lists the first procedure's header; the user edits the second one's footer.
+  const host::CodeModule oModule = moduleOf(module1);
+  oModule.ReplaceLine(7, "    Const sPROCEDURE As String = \"Increment\"");
+  oModule.ReplaceLine(9, "    On Error GoTo ErrorHandler");
+  const vb::Long twiceEmptyLine = oModule.CountOfLines() - 7;
+  ASSERT_EQ(oModule.Lines(twiceEmptyLine, 1), "    ");
+  oModule.ReplaceLine(twiceEmptyLine, "    Exit Function ' early");
+  const Lines processed = module1->module->lines();
+  remove();
+  EXPECT_EQ(module1->module->lines(), edited(processed, [&](Lines& l) {
+              l.erase(l.begin() + 3, l.begin() + 3 + 6);   // the first header
+              l.erase(l.begin() + 4, l.begin() + 4 + 10);  // and its footer
+            }));
+  // The footer left uses msMODULE: the module header stays for it.
+  EXPECT_EQ(feedback.back(), removal("Module1", 0, 1, 1, ".  Left 1 with edited headers or footers: Twice"));
+}
+
+TEST_F(TakeOutTest, AHeaderOrFooterPutInAloneGoesOutAlone) {
+  for (const bool headers : {true, false}) {
+    const auto module1 = open(headers ? "Headers" : "Footers", kModule1);
+    run(vb::toBoolean(!headers), vb::toBoolean(headers));
+    remove();
+    EXPECT_EQ(module1->module->lines(), kModule1);
+    EXPECT_EQ(feedback.back(), removal(module1->name, 1, headers ? 2 : 0, headers ? 0 : 2));
+  }
+}
+
+TEST_F(TakeOutTest, TheModuleHeaderStaysWhileALineUsesWhatItDeclares) {
+  const Lines lines = join({kModule1, {"Sub Report()", "    Debug.Print msModule & \".Report\"", "End Sub"}});
+  const auto module1 = open("Module1", lines);
+  run();
+  remove();
+  EXPECT_EQ(module1->module->lines(), join({{"Private Const msMODULE As String = \"Module1\""}, lines}));
+  EXPECT_EQ(feedback.back(), removal("Module1", 0, 3, 3));
+}
+
+TEST_F(TakeOutTest, TheErrorRoutineStays) {
+  const auto module1 = open("Module1", kModule1);
+  run();
+  PasteErrorHandler(window);
+  remove();
+  const Lines routine = vb::splitCodeLines(MyTrim(templates.txt(Templates::ErrorHandler)));
+  EXPECT_EQ(module1->module->lines(), join({kModule1, routine}));
+}
+
+TEST_F(TakeOutTest, ARunBringsTheNamesOfRenamedProceduresAndModulesUpToDate) {
+  const auto module1 = open("Module1", kModule1);
+  run();
+  Lines renamed = module1->module->lines();
+  renamed[0] = "Private Const msMODULE As String = \"OldModule\"";
+  renamed[2] = "Public Sub Add()";
+  const auto ledger = open("Ledger", renamed);
+  feedback.clear();
+  run();
+  Lines expected = renamed;
+  expected[0] = "Private Const msMODULE As String = \"Ledger\"";
+  expected[6] = "\tCONST sPROCEDURE As String = \"Add\"";
+  EXPECT_EQ(ledger->module->lines(), expected);
+  EXPECT_EQ(feedback.back(), completion("Ledger", 0, 0, 0, 2));
+  run();
+  EXPECT_EQ(feedback.back(), completion("Ledger", 0, 0, 0));
+  // The blocks of the old names are the add-in's still: they go out.
+  remove();
+  EXPECT_EQ(ledger->module->lines(), edited(kModule1, [](Lines& l) { l[1] = "Public Sub Add()"; }));
 }
 
 }  // namespace

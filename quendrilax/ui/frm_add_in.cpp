@@ -81,8 +81,11 @@ void frmAddIn::design() {
   label(1, &options, 120, 2520, 3135, 255, "Foo&ter");
   textBox(Templates::Footer, &options, 120, 2760, 5775, 1335, ScrollBars::Vertical);
   label(3, &options, 6000, 120, 1815, 255, "&Modules");
-  lst.add(&options).Move(6000, 360, 1815, 3180);
+  // The list leaves room below it for "Re&move", as the error-routine pane has "&Paste" above
+  // its own switch.
+  lst.add(&options).Move(6000, 360, 1815, 2775);
   lst->setMultiSelect(2);  // extended multiple selection
+  button(9, &options, 6000, 3240, 1815, 375, "Re&move");
   button(6, &options, 6000, 3720, 1815, 375, "&Error Handler");
 
   forms::PictureBox& bar = pic.add(0);
@@ -188,7 +191,7 @@ void frmAddIn::runCommand(vb::Integer Index) {
       break;
     case 2:
       if (mbOptionsShown)
-        processSelectedModules();
+        forEachSelectedModule([&](const std::string& sModuleName) { DoIt(parts, sModuleName, vb::False, vb::False); });
       else
         DoIt(parts, std::nullopt, vb::False, vb::False);
       break;
@@ -215,6 +218,12 @@ void frmAddIn::runCommand(vb::Integer Index) {
     case 8:
       AboutBox().Show();
       break;
+    case 9:
+      if (mbOptionsShown)
+        forEachSelectedModule([&](const std::string& sModuleName) { RemoveIt(parts, sModuleName); });
+      else
+        RemoveIt(parts, std::nullopt);
+      break;
     default:
       break;
   }
@@ -222,12 +231,11 @@ void frmAddIn::runCommand(vb::Integer Index) {
 
 // Every selected entry in list order; an entry is deselected once it is done, so that after a
 // failure the failing entry and those after it are still selected.
-void frmAddIn::processSelectedModules() {
-  const MainWindowParts parts = processingParts();
+void frmAddIn::forEachSelectedModule(const std::function<void(const std::string&)>& command) {
   const vb::Integer count = lst->ListCount();
   for (vb::Integer i = 0; i <= vb::sub<vb::Integer>(count, 1); ++i) {
     if (!lst->Selected(i)) continue;
-    DoIt(parts, lst->List(i), vb::False, vb::False);
+    command(lst->List(i));
     lst->setSelected(i, false);
   }
 }

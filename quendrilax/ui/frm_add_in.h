@@ -3,6 +3,7 @@
 // text boxes (which edit the template holder directly), the module list, the button bar and
 // the status line; the options pane decides its size and what the main command processes.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,7 +39,7 @@ class frmAddIn : public forms::Form {
  private:
   void cmd_Click(vb::Integer Index);
   void runCommand(vb::Integer Index);
-  void processSelectedModules();
+  void forEachSelectedModule(const std::function<void(const std::string&)>& command);
   MainWindowParts processingParts();
   void setPanesEnabled(bool enabled);
   // The options pane (options_pane.cpp): omitted toggles.

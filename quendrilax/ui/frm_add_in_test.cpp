@@ -200,19 +200,13 @@ TEST_F(MainWindow, TheLabelsAndTheCaptionAfterLoad) {
 
 TEST_F(MainWindow, TheDesignCaptions) {
   const std::pair<std::string, std::string> cases[] = {
-      {"lbl(5)", "Mo&dule Header"},
-      {"lbl(0)", "Hea&der"},
-      {"lbl(1)", "Foo&ter"},
-      {"lbl(3)", "&Modules"},
-      {"cmd(6)", "&Error Handler"},
-      {"cmd(2)", "&Quendrilax"},
-      {"cmd(3)", "E&xit"},
-      {"cmd(0)", "&Header"},
-      {"cmd(1)", "&Footer"},
-      {"cmd(8)", "&About"},
-      {"lbl(7)", "&Error Handler"},
-      {"cmd(5)", "&Paste"},
-      {"cmd(7)", "Hea&ders && Footers"},
+      {"lbl(5)", "Mo&dule Header"}, {"lbl(0)", "Hea&der"},
+      {"lbl(1)", "Foo&ter"},        {"lbl(3)", "&Modules"},
+      {"cmd(9)", "Re&move"},        {"cmd(6)", "&Error Handler"},
+      {"cmd(2)", "&Quendrilax"},    {"cmd(3)", "E&xit"},
+      {"cmd(0)", "&Header"},        {"cmd(1)", "&Footer"},
+      {"cmd(8)", "&About"},         {"lbl(7)", "&Error Handler"},
+      {"cmd(5)", "&Paste"},         {"cmd(7)", "Hea&ders && Footers"},
   };
   for (const auto& [control, caption] : cases) EXPECT_EQ(shown(control).text, caption) << control;
 }
@@ -234,7 +228,8 @@ TEST_F(MainWindow, TheDesignLayout) {
       {"lbl(1)", "pic(1)", 120, 2520, 3135, 255},
       {"txt(1)", "pic(1)", 120, 2760, 5775, 1335},
       {"lbl(3)", "pic(1)", 6000, 120, 1815, 255},
-      {"lst", "pic(1)", 6000, 360, 1815, 3180},
+      {"lst", "pic(1)", 6000, 360, 1815, 2775},
+      {"cmd(9)", "pic(1)", 6000, 3240, 1815, 375},
       {"cmd(6)", "pic(1)", 6000, 3720, 1815, 375},
       {"pic(0)", "", 0, 0, 4095, 975},
       {"cmd(2)", "pic(0)", 120, 120, 1215, 375},
@@ -345,7 +340,7 @@ TEST_F(MainWindow, EveryButtonEndsItsBusyState) {
   // In an order in which each button can be reached: cmd(5) and cmd(7) lie on the error-routine
   // pane, and E&xit hides the window.
   for (std::string_view button :
-       {"cmd(0)", "cmd(1)", "cmd(2)", "cmd(8)", "cmd(6)", "cmd(5)", "cmd(7)", "cmd(3)", "cmd(4)"}) {
+       {"cmd(0)", "cmd(1)", "cmd(2)", "cmd(9)", "cmd(8)", "cmd(6)", "cmd(5)", "cmd(7)", "cmd(3)", "cmd(4)"}) {
     if (!window().shown) show();
     ASSERT_TRUE(click(button)) << button << ": " << display->lastIgnored();
     EXPECT_EQ(forms::screen().MousePointer(), forms::vbDefault) << button;
@@ -499,6 +494,18 @@ TEST_F(MainWindow, AFailingEntryAndThoseAfterItKeepTheirSelection) {
   EXPECT_EQ(listed(true), left);
   EXPECT_TRUE(changed(1));
   EXPECT_FALSE(changed(3));
+}
+
+TEST_F(MainWindow, RemoveTakesOutOfTheSelectedEntriesWhatTheMainCommandPutIn) {
+  display->focus("frmAddIn");
+  click("cmd(4)");
+  ASSERT_TRUE(click("&Quendrilax"));
+  display->focus("frmAddIn");  // every entry selected again
+  display->deselect("frmAddIn", "lst", {"Beta"});
+  ASSERT_TRUE(click("Re&move"));
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(changed(i), i == 1) << i;
+  EXPECT_TRUE(listed(true).empty());
+  EXPECT_TRUE(status().starts_with("Epsilon Removed.  Module:1, Headers:")) << status();
 }
 
 TEST_F(MainWindow, WithTheOptionsHiddenOnlyTheActiveModuleIsProcessed) {
