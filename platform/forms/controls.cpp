@@ -20,7 +20,7 @@ Control::Control(Form& form, std::string kind, std::string name, std::optional<v
 
 std::string Control::reference() const { return controlReference(name_, index_); }
 
-void Control::changed() { form_.changed(); }
+void Control::changed() { form_.changed(*this); }
 
 void Control::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
   left_ = left;
@@ -88,6 +88,12 @@ vb::Variant Control::property(std::string_view name) const {
 }
 
 ControlState Control::state() const {
+  ControlState s = commonState();
+  addState(s);
+  return s;
+}
+
+ControlState Control::commonState() const {
   ControlState s;
   s.kind = kind_;
   s.name = name_;
@@ -101,7 +107,6 @@ ControlState Control::state() const {
   s.enabled = enabled_;
   s.text = text();
   s.toolTip = toolTip_;
-  addState(s);
   return s;
 }
 
@@ -255,6 +260,8 @@ void ListBox::AddItem(std::string_view item) {
 void ListBox::Clear() {
   items_.clear();
   newIndex_ = -1;
+  toldCount_ = 0;
+  untold_.clear();
   changed();
 }
 
@@ -276,9 +283,14 @@ bool ListBox::Selected(vb::Integer index) const { return items_[checkedIndex(ind
 
 void ListBox::setSelected(vb::Integer index, bool selected) {
   const size_t i = checkedIndex(index);
+  const auto select = [&](size_t at, bool value) {
+    if (items_[at].selected == value) return;
+    items_[at].selected = value;
+    if (at < toldCount_) untold_.push_back(at);
+  };
   if (selected && multiSelect_ == 0)
-    for (ListItemState& item : items_) item.selected = false;
-  items_[i].selected = selected;
+    for (size_t other = 0; other < items_.size(); ++other) select(other, false);
+  select(i, selected);
   changed();
 }
 
@@ -303,6 +315,22 @@ vb::Variant ListBox::property(std::string_view name) const {
 }
 
 void ListBox::addState(ControlState& state) const { state.items = items_; }
+
+// A list has no fields of its own but its entries.
+ControlChange ListBox::change() const {
+  ControlChange c{commonState(), items_.size(), {}};
+  std::vector<size_t> changed = untold_;
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  for (size_t i : changed) c.items.push_back({i, items_[i]});
+  for (size_t i = toldCount_; i < items_.size(); ++i) c.items.push_back({i, items_[i]});
+  return c;
+}
+
+void ListBox::told() {
+  toldCount_ = items_.size();
+  untold_.clear();
+}
 
 // Command buttons.
 

@@ -81,11 +81,18 @@ class Control {
   // One property by name, as the display asks for it; raises 438 for a name it does not have.
   virtual vb::Variant property(std::string_view name) const;
   ControlState state() const;
+  // What the display has not been told yet: the control's fields and, for a list, the entries
+  // that changed since told() or were added.
+  virtual ControlChange change() const { return {state(), {}, {}}; }
+  // The display holds the control as it is now.
+  virtual void told() {}
   // The caption or text the control shows.
   virtual std::string text() const { return {}; }
 
  protected:
   void changed();
+  // The fields every control has; addState adds those of its kind.
+  ControlState commonState() const;
   virtual void addState(ControlState&) const {}
   // After a change of the font or of what the control shows: a self-sizing control resizes.
   // The setter that calls it tells the window of the change, once.
@@ -238,6 +245,8 @@ class ListBox : public Control {
   vb::Integer find(std::string_view item) const;
 
   vb::Variant property(std::string_view name) const override;
+  ControlChange change() const override;
+  void told() override;
 
  protected:
   void addState(ControlState& state) const override;
@@ -246,6 +255,9 @@ class ListBox : public Control {
   size_t checkedIndex(vb::Integer index) const;
 
   std::vector<ListItemState> items_;
+  // The display holds the first toldCount_ entries as they are, but for those in untold_.
+  size_t toldCount_ = 0;
+  std::vector<size_t> untold_;
   vb::Integer newIndex_ = -1;
   vb::Integer multiSelect_ = 0;
 };

@@ -65,7 +65,7 @@ void Form::Load() {
   hWnd_ = desktop_->open(*this);
   shownSinceLoad_ = false;
   props_ = Properties();
-  controls_.clear();
+  forgetControls();
   design();
   placedSinceLoad_ = false;  // the design's place is no placing
   dirty_ = false;
@@ -116,6 +116,12 @@ void Form::desktopEnded() {
   loaded_ = false;
   desktop_ = nullptr;
   hWnd_ = 0;
+  forgetControls();
+}
+
+void Form::forgetControls() {
+  untold_.clear();
+  toldDisplay_.reset();
   controls_.clear();
 }
 
@@ -198,17 +204,46 @@ void Form::Refresh() {
 
 vb::Variant Form::self() { return vb::Variant(shared_from_this()); }
 
-// With the window's description, so that the display need not call back for it; a window
-// that is gone has none.
+std::string Form::notice(std::string_view member, const vb::Variant& display) {
+  const vb::ObjectRef told = toldDisplay_.lock();
+  const bool holdsWindow = member != protocol::WindowShown && told && display.isObject() && display.toObject() == told;
+  std::string text;
+  if (holdsWindow) {
+    WindowChanges changes{fields(), {}};
+    for (const Control* c : untold_) changes.controls.push_back(c->change());
+    text = describeChanges(changes);
+  } else {
+    text = describe(state());
+  }
+  // The display holds what this tells only once the notice has arrived: until then, and for
+  // good when it fails, the next notice tells the whole window.
+  toldDisplay_.reset();
+  for (const auto& c : controls_) c->told();
+  untold_.clear();
+  return text;
+}
+
+// With the window's description or its changes, so that the display need not call back for
+// it; a window that is gone has none.
 void Form::notify(std::string_view member) {
+  const vb::Variant display = Desktop::current().display();
   Args args{self()};
-  if (member != protocol::WindowUnloaded) args.emplace_back(describe(state()));
-  automation::call(Desktop::current().display(), member, std::move(args));
+  if (member != protocol::WindowUnloaded) args.emplace_back(notice(member, display));
+  automation::call(display, member, std::move(args));
+  if (member == protocol::WindowUnloaded) return;
+  if (display.isObject()) toldDisplay_ = display.toObject();
+  // Told busy: the display hears again when the event has ended.
+  if (eventDepth_ > 0) dirty_ = true;
 }
 
 void Form::changed() {
   dirty_ = true;
   if (eventDepth_ == 0) flush();
+}
+
+void Form::changed(Control& control) {
+  if (std::find(untold_.begin(), untold_.end(), &control) == untold_.end()) untold_.push_back(&control);
+  changed();
 }
 
 void Form::flush() {
@@ -234,7 +269,7 @@ void Form::addControl(std::unique_ptr<Control> control) {
   if (find(control->Name(), control->Index()))
     throw vb::Error(vb::err::InvalidProcedureCall, "A control " + control->reference() + " exists already", {});
   controls_.push_back(std::move(control));
-  changed();
+  changed(*controls_.back());
 }
 
 Control* Form::find(std::string_view name, std::optional<vb::Integer> index) const {
@@ -283,6 +318,12 @@ void Form::onClick(std::string controlName, std::function<void(vb::Integer)> han
 // The state for the display.
 
 WindowState Form::state() const {
+  WindowState s = fields();
+  for (const auto& c : controls_) s.controls.push_back(c->state());
+  return s;
+}
+
+WindowState Form::fields() const {
   WindowState s;
   s.name = name_;
   s.caption = props_.caption;
@@ -296,7 +337,6 @@ WindowState Form::state() const {
   s.shown = visible_;
   s.topMost = props_.topMost;
   s.busy = busy();
-  for (const auto& c : controls_) s.controls.push_back(c->state());
   return s;
 }
 

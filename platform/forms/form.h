@@ -122,6 +122,7 @@ class Form : public automation::Dispatch<Form> {
   template <class C>
   C& add(std::string name, std::optional<vb::Integer> index, Control* container);
   void changed();
+  void changed(Control& control);
   void alignControls();
 
  protected:
@@ -151,6 +152,10 @@ class Form : public automation::Dispatch<Form> {
   };
 
   vb::Variant self();
+  // The window's own fields, without its controls.
+  WindowState fields() const;
+  // The whole description, or the changes when the display holds the window as last told.
+  std::string notice(std::string_view member, const vb::Variant& display);
   void notify(std::string_view member);
   void flush();
   // Runs an event handler; the window is busy meanwhile, and the display hears of the
@@ -159,12 +164,16 @@ class Form : public automation::Dispatch<Form> {
   void acceptInput() const;
   void addControl(std::unique_ptr<Control> control);
   void centreOnScreen();
+  void forgetControls();
   // The desktop the window was loaded on has ended, and the window with it.
   void desktopEnded();
 
   std::string name_;
   Properties props_;
   std::vector<std::unique_ptr<Control>> controls_;
+  // The display that was last told the window, and the controls that changed since.
+  std::weak_ptr<automation::Object> toldDisplay_;
+  std::vector<Control*> untold_;
   std::vector<std::pair<std::string, std::function<void(vb::Integer)>>> clickHandlers_;
   bool loaded_ = false;
   bool visible_ = false;

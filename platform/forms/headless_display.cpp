@@ -32,8 +32,7 @@ HeadlessDisplay::Window* HeadlessDisplay::entry(const vb::Variant& object) {
 }
 
 void HeadlessDisplay::describe(Window& window, const Description& description) {
-  window.state =
-      parseDescription(description ? *description : automation::call(window.object, protocol::Describe).toString());
+  takeNotice(window.state, description ? *description : automation::call(window.object, protocol::Describe).toString());
   window.history.push_back(window.state);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/forms/window_protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -34,7 +35,7 @@ class LineWriter {
   std::string& out_;
 };
 
-void describeControl(std::string& out, const ControlState& c) {
+void describeControl(std::string& out, const ControlState& c, std::optional<size_t> itemCount = {}) {
   LineWriter line(out, "control");
   line.bare("kind", c.kind).bare("name", c.name);
   if (c.index) line.bare("index", std::to_string(*c.index));
@@ -48,6 +49,23 @@ void describeControl(std::string& out, const ControlState& c) {
       .text("text", c.text)
       .text("tooltip", c.toolTip);
   if (c.wraps) line.bare("wrap", "1");
+  if (itemCount) line.bare("count", std::to_string(*itemCount));
+}
+
+void describeWindow(std::string& out, std::string_view head, const WindowState& w) {
+  LineWriter(out, head)
+      .bare("name", w.name)
+      .text("caption", w.caption)
+      .bare("left", number(w.left))
+      .bare("top", number(w.top))
+      .bare("width", number(w.width))
+      .bare("height", number(w.height))
+      .bare("scalewidth", number(w.scaleWidth))
+      .bare("scaleheight", number(w.scaleHeight))
+      .bare("border", std::to_string(w.borderStyle))
+      .bare("shown", flag(w.shown))
+      .bare("topmost", flag(w.topMost))
+      .bare("busy", flag(w.busy));
 }
 
 [[noreturn]] void badLine(int lineNumber, std::string_view why) {
@@ -72,6 +90,14 @@ struct Line {
     return v;
   }
   bool flag(std::string_view key) const { return str(key) == "1"; }
+  size_t count(std::string_view key, int lineNumber) const {
+    const std::string s = str(key);
+    size_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+      badLine(lineNumber, std::string(key) + " is not a count");
+    return v;
+  }
 };
 
 char unescape(char c) {
@@ -127,6 +153,20 @@ Line splitLine(std::string_view line, int lineNumber) {
     if (i >= line.size()) break;
   }
   return parsed;
+}
+
+constexpr std::string_view kChanges = "changes";
+
+// Each line of text split, numbered from 1 in lineNumber; empty lines are skipped.
+template <class Take>
+void forEachLine(std::string_view text, int& lineNumber, const Take& take) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view raw = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++lineNumber;
+    if (!raw.empty()) take(splitLine(raw, lineNumber));
+  }
 }
 
 // The window's own fields; its controls stay as they are.
@@ -207,19 +247,7 @@ std::string quote(std::string_view value) {
 
 std::string describe(const WindowState& w) {
   std::string out;
-  LineWriter(out, "window")
-      .bare("name", w.name)
-      .text("caption", w.caption)
-      .bare("left", number(w.left))
-      .bare("top", number(w.top))
-      .bare("width", number(w.width))
-      .bare("height", number(w.height))
-      .bare("scalewidth", number(w.scaleWidth))
-      .bare("scaleheight", number(w.scaleHeight))
-      .bare("border", std::to_string(w.borderStyle))
-      .bare("shown", flag(w.shown))
-      .bare("topmost", flag(w.topMost))
-      .bare("busy", flag(w.busy));
+  describeWindow(out, "window", w);
   for (const ControlState& c : w.controls) {
     describeControl(out, c);
     for (const ListItemState& item : c.items)
@@ -232,13 +260,7 @@ WindowState parseDescription(std::string_view text) {
   WindowState w;
   bool haveWindow = false;
   int lineNumber = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++lineNumber;
-    if (raw.empty()) continue;
-    const Line line = splitLine(raw, lineNumber);
+  forEachLine(text, lineNumber, [&](const Line& line) {
     if (line.head == "window") {
       if (haveWindow) badLine(lineNumber, "a second window line");
       haveWindow = true;
@@ -252,9 +274,84 @@ WindowState parseDescription(std::string_view text) {
     } else {
       badLine(lineNumber, "unknown item \"" + line.head + "\"");
     }
-  }
+  });
   if (!haveWindow) badLine(lineNumber, "no window line");
   return w;
+}
+
+std::string describeChanges(const WindowChanges& changes) {
+  std::string out;
+  describeWindow(out, kChanges, changes.window);
+  for (const ControlChange& c : changes.controls) {
+    describeControl(out, c.control, c.itemCount);
+    for (const auto& [index, item] : c.items)
+      LineWriter(out, "item")
+          .bare("index", std::to_string(index))
+          .bare("selected", flag(item.selected))
+          .text("text", item.text);
+  }
+  return out;
+}
+
+bool areChanges(std::string_view text) {
+  return text.starts_with(kChanges) && text.substr(kChanges.size()).starts_with(' ');
+}
+
+WindowChanges parseChanges(std::string_view text) {
+  WindowChanges changes;
+  bool haveWindow = false;
+  int lineNumber = 0;
+  forEachLine(text, lineNumber, [&](const Line& line) {
+    if (line.head == kChanges) {
+      if (haveWindow) badLine(lineNumber, "a second window line");
+      haveWindow = true;
+      readWindow(line, lineNumber, changes.window);
+    } else if (line.head == "control") {
+      if (!haveWindow) badLine(lineNumber, "a control before the window line");
+      ControlChange& c = changes.controls.emplace_back(ControlChange{readControl(line, lineNumber), {}, {}});
+      if (line.fields.contains("count")) c.itemCount = line.count("count", lineNumber);
+    } else if (line.head == "item") {
+      if (changes.controls.empty() || !changes.controls.back().itemCount)
+        badLine(lineNumber, "a list entry before any list's count");
+      changes.controls.back().items.push_back(
+          {line.count("index", lineNumber), {line.str("text"), line.flag("selected")}});
+    } else {
+      badLine(lineNumber, "unknown item \"" + line.head + "\"");
+    }
+  });
+  if (!haveWindow) badLine(lineNumber, "no window line");
+  return changes;
+}
+
+void applyChanges(WindowState& window, const WindowChanges& changes) {
+  std::vector<ControlState> controls = std::move(window.controls);
+  window = changes.window;
+  window.controls = std::move(controls);
+  for (const ControlChange& change : changes.controls) {
+    const std::string reference = change.control.reference();
+    auto held = std::find_if(window.controls.begin(), window.controls.end(),
+                             [&](const ControlState& c) { return c.reference() == reference; });
+    if (held == window.controls.end()) held = window.controls.insert(held, ControlState());
+    std::vector<ListItemState> items = std::move(held->items);
+    *held = change.control;
+    held->items = std::move(items);
+    if (change.itemCount) held->items.resize(*change.itemCount);
+    for (const auto& [index, item] : change.items) {
+      if (index >= held->items.size())
+        throw vb::Error(vb::err::InvalidProcedureCall,
+                        "Bad window changes: entry " + std::to_string(index) + " of " + reference + ", which holds " +
+                            std::to_string(held->items.size()),
+                        {});
+      held->items[index] = item;
+    }
+  }
+}
+
+void takeNotice(WindowState& held, std::string_view notice) {
+  if (areChanges(notice))
+    applyChanges(held, parseChanges(notice));
+  else
+    held = parseDescription(notice);
 }
 
 }  // namespace forms

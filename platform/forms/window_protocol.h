@@ -13,6 +13,10 @@
 //
 // A window that sends its description (the format below) spares the display the call back
 // to Describe, which across processes is a second round trip; without one the display asks.
+// WindowShown carries the whole description; WindowChanged and WindowHidden may carry only
+// what changed since the window last told the same display (the changes below), which the
+// display applies to what it holds: a change of the status line costs the same whatever the
+// length of the window's list.
 //
 // The display calls on a window:
 //   Name, Describe -> String                  the window's state in the format below
@@ -37,6 +41,14 @@
 //          height=.. visible=1 enabled=1 text="&Quendrilax" tooltip=""
 //   item selected=1 text="Module1"             (an entry of the list control above it)
 // Geometry is in twips; a control's is relative to its container's client area.
+//
+// The changes: the window's fields on a line of their own head, then the whole line of each
+// control that changed (a control the display does not hold yet is added); a list's line
+// carries how many entries it holds now, followed by the entries that changed or were added,
+// each with its index:
+//   changes name=frmAddIn caption="..." left=.. (the fields of the window line)
+//   control kind=ListBox name=lst ... count=3
+//   item index=2 selected=0 text="Module3"
 
 #include <optional>
 #include <string>
@@ -111,6 +123,35 @@ std::string describe(const WindowState& window);
 using Description = std::optional<std::string>;
 // Raises 5 naming the line for text that is not a description.
 WindowState parseDescription(std::string_view text);
+
+struct ListItemChange {
+  size_t index = 0;
+  ListItemState item;
+  bool operator==(const ListItemChange&) const = default;
+};
+
+struct ControlChange {
+  ControlState control;               // its fields; its items are not used
+  std::optional<size_t> itemCount;    // a list's: the entries it holds now
+  std::vector<ListItemChange> items;  // a list's entries that changed or were added
+  bool operator==(const ControlChange&) const = default;
+};
+
+struct WindowChanges {
+  WindowState window;  // the window's own fields; its controls are not used
+  std::vector<ControlChange> controls;
+  bool operator==(const WindowChanges&) const = default;
+};
+
+std::string describeChanges(const WindowChanges& changes);
+// Whether a window sent its changes rather than its whole description.
+bool areChanges(std::string_view text);
+// Raises 5 naming the line for text that is not the changes of a window.
+WindowChanges parseChanges(std::string_view text);
+// The window as the changes leave it. Raises 5 for an entry past the end of its list.
+void applyChanges(WindowState& window, const WindowChanges& changes);
+// What a display holds after a notice: the description, or what it held with the changes.
+void takeNotice(WindowState& held, std::string_view notice);
 
 // A value written as the format writes strings (quoted, escaped), and back.
 std::string quote(std::string_view value);

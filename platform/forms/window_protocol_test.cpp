@@ -99,5 +99,69 @@ TEST(WindowProtocol, BadDescriptionsNameTheLine) {
   }
 }
 
+WindowChanges sampleChanges() {
+  WindowChanges changes{sample(), {}};
+  changes.window.controls.clear();
+  changes.window.caption = "Changed";
+  changes.controls.push_back({*sample().control("cmd(2)"), {}, {}});
+  changes.controls.back().control.text = "&Stop";
+  ControlState list = *sample().control("lst");
+  list.items.clear();
+  changes.controls.push_back({list, 4, {{1, {"Form1", true}}, {3, {"Class \"1\"", false}}}});
+  return changes;
+}
+
+TEST(WindowProtocol, ChangesRoundTripAndApplyToTheWindowHeld) {
+  const WindowChanges changes = sampleChanges();
+  const std::string text = describeChanges(changes);
+  EXPECT_TRUE(areChanges(text));
+  EXPECT_FALSE(areChanges(describe(sample())));
+  EXPECT_EQ(parseChanges(text), changes);
+  EXPECT_NE(text.find(" count=4\nitem index=1 selected=1 text=\"Form1\"\n"), std::string::npos) << text;
+
+  WindowState held = sample();
+  takeNotice(held, text);
+  WindowState expected = sample();
+  expected.caption = "Changed";
+  expected.controls[0].text = "&Stop";
+  expected.controls[1].items = {{"Module1", true}, {"Form1", true}, {"", true}, {"Class \"1\"", false}};
+  EXPECT_EQ(held, expected);
+
+  // A list shrinks to its count; a control the display does not hold yet is added.
+  WindowChanges fewer{expected, {}};
+  fewer.window.controls.clear();
+  ControlState label;
+  label.kind = "Label";
+  label.name = "lbl";
+  label.index = 6;
+  fewer.controls = {{*sample().control("lst"), 1, {}}, {label, {}, {}}};
+  fewer.controls[0].control.items.clear();
+  applyChanges(held, fewer);
+  EXPECT_EQ(held.control("lst")->items, (std::vector<ListItemState>{{"Module1", true}}));
+  ASSERT_NE(held.control("lbl(6)"), nullptr);
+  EXPECT_EQ(held.controls.size(), 4u);
+}
+
+TEST(WindowProtocol, BadChangesNameTheLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"changes name=a\ncontrol kind=Label name=l\nitem index=0 text=\"x\"\n",
+       "line 3: a list entry before any list's count"},
+      {"changes name=a\ncontrol kind=ListBox name=l count=-1\n", "line 2: count is not a count"},
+      {"changes name=a\ncontrol kind=ListBox name=l count=1\nitem text=\"x\"\n", "line 3: index is not a count"},
+      {"changes name=a\nwindow name=a\n", "line 2: unknown item \"window\""},
+      {"changes name=a\ncontrol kind=ListBox name=lst count=1\nitem index=1\n", "entry 1 of lst, which holds 1"},
+  };
+  for (const auto& [text, why] : cases) {
+    WindowState held = sample();
+    try {
+      takeNotice(held, text);
+      ADD_FAILURE() << text;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 5);
+      EXPECT_NE(e.description().find(why), std::string::npos) << e.description();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace forms

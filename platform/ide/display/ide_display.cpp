@@ -46,18 +46,21 @@ IdeDisplay::Window* IdeDisplay::entry(const vb::Variant& object) {
 // A window that sent no description is asked first and looked up afterwards: while it
 // answers, its program may call this display again.
 void IdeDisplay::describe(const vb::Variant& object, const forms::Description& description) {
-  forms::WindowState state =
-      forms::parseDescription(description ? *description : automation::call(object, protocol::Describe).toString());
+  const std::string notice = description ? *description : automation::call(object, protocol::Describe).toString();
   Window* w = entry(object);
   if (!w) return;
-  const forms::WindowState before = std::exchange(w->state, std::move(state));
-  // A copy: the watcher may call the window again.
-  const forms::WindowState now = w->state;
-  for (const forms::ControlState& label : now.controls) {
-    if (label.kind != "Label") continue;
-    const forms::ControlState* was = before.control(label.reference());
-    if (was && was->text != label.text) labelWatcher_(now.name, forms::displayedCaption(label.text));
+  std::vector<std::pair<std::string, std::string>> labelsBefore;
+  for (const forms::ControlState& c : w->state.controls)
+    if (c.kind == "Label") labelsBefore.emplace_back(c.reference(), c.text);
+  forms::takeNotice(w->state, notice);
+  // Copies: the watcher may call the window again.
+  const std::string window = w->state.name;
+  std::vector<std::string> shown;
+  for (const auto& [reference, text] : labelsBefore) {
+    const forms::ControlState* label = w->state.control(reference);
+    if (label && label->text != text) shown.push_back(forms::displayedCaption(label->text));
   }
+  for (const std::string& text : shown) labelWatcher_(window, text);
 }
 
 void IdeDisplay::raise(const vb::Variant& object) {
