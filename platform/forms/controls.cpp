@@ -53,7 +53,7 @@ void Control::setFont(forms::Font font) {
 
 void Control::Refresh() { form_.Refresh(); }
 
-bool Control::reachable() const {
+bool Control::inSight() const {
   for (const Control* c = this; c; c = c->container_) {
     if (!c->visible_) return false;
     const auto* box = dynamic_cast<const PictureBox*>(c->container_);
@@ -63,6 +63,97 @@ bool Control::reachable() const {
       return false;
   }
   return true;
+}
+
+bool Control::reachable() const { return inSight() && coveredBy().empty(); }
+
+namespace {
+
+// A rectangle in the window's client area; right and bottom are exclusive.
+struct Area {
+  float left, top, right, bottom;
+
+  bool empty() const { return right <= left || bottom <= top; }
+  Area intersect(const Area& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+  }
+  // What is left of this outside cover: up to four pieces.
+  void subtract(const Area& cover, std::vector<Area>& out) const {
+    const Area overlap = intersect(cover);
+    if (overlap.empty()) {
+      out.push_back(*this);
+      return;
+    }
+    for (const Area& piece : {Area{left, top, right, overlap.top}, Area{left, overlap.bottom, right, bottom},
+                              Area{left, overlap.top, overlap.left, overlap.bottom},
+                              Area{overlap.right, overlap.top, right, overlap.bottom}})
+      if (!piece.empty()) out.push_back(piece);
+  }
+};
+
+// Where the control's client area starts in the window's: its container's, inside a border.
+std::pair<float, float> clientOrigin(const Control* container) {
+  float left = 0, top = 0;
+  for (const Control* c = container; c; c = c->Container()) {
+    const auto* box = dynamic_cast<const PictureBox*>(c);
+    const float border = box && box->BorderStyle() ? TwipsPerPixel : 0;
+    left += c->Left() + border;
+    top += c->Top() + border;
+  }
+  return {left, top};
+}
+
+Area areaOf(const Control& c) {
+  const auto [left, top] = clientOrigin(c.Container());
+  return {left + c.Left(), top + c.Top(), left + c.Left() + c.Width(), top + c.Top() + c.Height()};
+}
+
+// As windows are drawn: a windowless label lies below the other controls of its container, and
+// among either, a control created later lies above one created earlier.
+bool drawnAbove(const Control& over, size_t overOrder, const Control& under, size_t underOrder) {
+  const bool overIsLabel = over.kind() == "Label", underIsLabel = under.kind() == "Label";
+  if (overIsLabel != underIsLabel) return underIsLabel;
+  return overOrder > underOrder;
+}
+
+}  // namespace
+
+std::string Control::coveredBy() const {
+  // What the containers show of the control.
+  Area shown = areaOf(*this).intersect({0, 0, form_.ScaleWidth(), form_.ScaleHeight()});
+  for (const Control* c = container_; c; c = c->container_) {
+    const auto* box = dynamic_cast<const PictureBox*>(c);
+    if (!box) continue;
+    const auto [left, top] = clientOrigin(c);
+    shown = shown.intersect({left, top, left + box->ScaleWidth(), top + box->ScaleHeight()});
+  }
+  if (shown.empty()) return {};
+  // Less what the control's siblings, and its containers' siblings, cover of it.
+  const auto& all = form_.controls();
+  auto orderOf = [&](const Control* c) {
+    return static_cast<size_t>(std::find_if(all.begin(), all.end(), [&](const auto& o) { return o.get() == c; }) -
+                               all.begin());
+  };
+  std::vector<Area> visible{shown};
+  std::string covers;
+  for (const Control* c = this; c; c = c->container_) {
+    const size_t order = orderOf(c);
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Control& other = *all[i];
+      if (&other == c || other.container_ != c->container_ || !other.visible_ || !drawnAbove(other, i, *c, order))
+        continue;
+      const Area cover = areaOf(other);
+      if (std::none_of(visible.begin(), visible.end(),
+                       [&](const Area& piece) { return !piece.intersect(cover).empty(); }))
+        continue;
+      std::vector<Area> uncovered;
+      for (const Area& piece : visible) piece.subtract(cover, uncovered);
+      covers += (covers.empty() ? "" : ", ") + other.reference();
+      visible = std::move(uncovered);
+      if (visible.empty()) return covers;
+    }
+  }
+  return {};
 }
 
 bool Control::usable() const {

@@ -73,7 +73,12 @@ class Control {
   void Refresh();
 
   // Visible with every container, and lying at least partly inside each container's client
-  // area: what the user can see and point at.
+  // area.
+  bool inSight() const;
+  // The controls drawn over it that leave nothing of it in sight ("pic(2)"); empty while some
+  // part shows.
+  std::string coveredBy() const;
+  // In sight and not covered: what the user can see and point at.
   bool reachable() const;
   // Enabled with every container: what accepts input.
   bool usable() const;

@@ -350,7 +350,8 @@ void Form::acceptInput() const {
 namespace {
 
 std::string whyIgnored(const Control& c) {
-  if (!c.reachable()) return c.reference() + " is out of sight";
+  if (!c.inSight()) return c.reference() + " is out of sight";
+  if (const std::string covers = c.coveredBy(); !covers.empty()) return c.reference() + " is covered by " + covers;
   if (!c.usable()) return c.reference() + " is disabled";
   return {};
 }

@@ -239,6 +239,24 @@ TEST_F(FormTest, InputThatIsIgnored) {
   EXPECT_EQ(takeLog(), "");
 }
 
+// A click reaches only what is drawn: a control created later covers an earlier one (and what
+// that one holds), a label covers none of them, and a part that shows is enough.
+TEST_F(FormTest, ACoveredControlTakesNoInput) {
+  form->Show();
+  takeLog();
+  form->pic(1).Move(0, 0, 4800, 3000);  // over the whole bar
+  EXPECT_FALSE(display->click("frmTest", "&Go"));
+  EXPECT_EQ(display->lastIgnored(), "cmd(0) is covered by pic(1)");
+  EXPECT_FALSE(form->cmd(1).reachable());
+  form->pic(1).Move(0, 0, 4800, 2700);  // over the bar's upper half
+  EXPECT_TRUE(display->click("frmTest", "&Go"));
+  form->pic(1).Move(0, 0, 4800, 2000);
+  form->lbl->setAutoSize(false);
+  form->lbl->Move(0, 2400, 4800, 600);
+  EXPECT_TRUE(display->click("frmTest", "&Stop"));
+  EXPECT_EQ(takeLog(), "cmd_Click 0;cmd_Click 1;");
+}
+
 TEST_F(FormTest, BadInputIsAnErrorThatSaysWhatWasWrong) {
   form->Show();
   const std::pair<std::function<void()>, std::string> cases[] = {
