@@ -444,6 +444,21 @@ TEST_F(MainWindow, ThePaneCommands) {
   EXPECT_FALSE(shown("pic(2)").visible);
 }
 
+// Hiding the options hides the error-routine pane as well, which would otherwise lie over the
+// button bar; shown again, the options show the templates pane, as after a load.
+TEST_F(MainWindow, TheErrorRoutinePaneGoesWithTheOptions) {
+  click("cmd(4)");
+  ASSERT_TRUE(click("&Error Handler"));
+  ASSERT_TRUE(click("<< &Options"));
+  EXPECT_FALSE(shown("pic(1)").visible);
+  EXPECT_FALSE(shown("pic(2)").visible);
+  for (std::string_view button : {"cmd(2)", "cmd(3)", "cmd(4)"}) EXPECT_TRUE(frm->control(button).reachable());
+  EXPECT_FALSE(click("&Paste"));
+  ASSERT_TRUE(click("&Options >>"));
+  EXPECT_TRUE(shown("pic(1)").visible);
+  EXPECT_FALSE(shown("pic(2)").visible);
+}
+
 // The module list.
 
 TEST_F(MainWindow, FocusRebuildsTheListAllSelected) {

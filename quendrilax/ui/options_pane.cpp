@@ -31,6 +31,8 @@ void frmAddIn::ShowOptions(std::optional<vb::Boolean> bShow) {
     const vb::Long L = vb::round<vb::Long>(double{forms::screen().Width()} - W) / 2;
     Move(static_cast<float>(L), static_cast<float>(T), static_cast<float>(W), static_cast<float>(H));
     pic(1).setVisible(show != vb::False);
+    // The error-routine pane goes with the options: left shown, it would cover the button bar.
+    if (!show) pic(2).setVisible(false);
     lbl(6).setWidth(pic(0).Width() - 2 * lbl(6).Left());
     mbOptionsShown = show;
   });

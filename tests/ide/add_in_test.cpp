@@ -51,6 +51,18 @@ TEST_F(WithTheAddIn, AWindowShownComesToTheFrontAlsoWhenItIsOpenAlready) {
   EXPECT_EQ(order.out, Main + About + "\"0\"\n" + About + Main + "\"5\"\n" + Main + About);
 }
 
+// The options hidden while the error routine was shown: the strip shows the button bar, whose
+// buttons take clicks, and the error routine's buttons are gone with it.
+TEST_F(WithTheAddIn, HidingTheOptionsHidesTheErrorRoutineWithThem) {
+  const Outcome hidden =
+      ide({"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"", "click frmAddIn \"&Error Handler\"",
+           "click frmAddIn \"<< &Options\"", "show frmAddIn", "click frmAddIn &Paste"});
+  EXPECT_EQ(hidden.status, 1);
+  EXPECT_EQ(hidden.err, "click: frmAddIn ignored it: cmd(5) is out of sight\n");
+  EXPECT_EQ(linesWith(hidden.out, "[ Quendrilax ] [    Exit    ] [Options >> ]").size(), 1u) << hidden.out;
+  EXPECT_EQ(linesWith(hidden.out, "ShowError").size(), 0u) << hidden.out;
+}
+
 TEST_F(WithTheAddIn, TheMainCommandProcessesTheActiveModuleOrWithTheOptionsEverySelectedModule) {
   const Outcome active =
       ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", Status, "diff"});
