@@ -1,4 +1,5 @@
-// quendrilax-run [--check | --diff] [--templates DIR] [--codepage N] PROJECT.vbp [MODULE...]
+// quendrilax-run [--check | --diff] [--remove | --replace OLD_DIR] [--templates DIR] [--codepage N]
+//                PROJECT.vbp [MODULE...]
 // The add-in on a project, or on the modules named, from a build script.
 
 #include <unistd.h>
@@ -17,7 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quendrilax-run [--check | --diff] [--templates DIR] [--codepage N] PROJECT.vbp [MODULE...]";
+    "usage: quendrilax-run [--check | --diff] [--remove | --replace OLD_DIR] [--templates DIR] [--codepage N]\n"
+    "                      PROJECT.vbp [MODULE...]";
 
 constexpr const char* kHelp =
     "Runs the add-in Quendrilax on every module of the project, or on the modules named, as a\n"
@@ -28,14 +30,20 @@ constexpr const char* kHelp =
     "  --check          save nothing; print the unified diff of what would change, and exit\n"
     "                   with 1 when anything would\n"
     "  --diff           print the diff, and save\n"
+    "  --remove         press \"Re&move\" instead: take out what the templates put in\n"
+    "  --replace OLD_DIR\n"
+    "                   module by module, take out what the templates of OLD_DIR put in,\n"
+    "                   then process with the templates given (or the stored ones)\n"
     "  --templates DIR  type the templates of DIR/module.txt, DIR/header.txt and\n"
     "                   DIR/footer.txt into the add-in's window first\n"
     "  --codepage N     the project's Windows code page (1252 unless given)\n"
     "\n"
     "The run keeps the add-in's settings in a copy of its own: the templates you keep for your\n"
-    "own work are not changed. The exit status is 1 when the add-in showed an error box, a step\n"
-    "failed or a module could not be saved (each said on standard error with its module), or\n"
-    "with --check when anything would change; 2 for a wrong command line.\n";
+    "own work are not changed. A procedure whose header or footer was edited keeps both; it is\n"
+    "named on standard error, and that is no failure. The exit status is 1 when the add-in\n"
+    "showed an error box, a step failed or a module could not be saved (each said on standard\n"
+    "error with its module), or with --check when anything would change; 2 for a wrong\n"
+    "command line.\n";
 
 std::optional<run::Options> parseOptions(int argc, char** argv) {
   run::Options options;
@@ -47,6 +55,11 @@ std::optional<run::Options> parseOptions(int argc, char** argv) {
       options.mode = run::Mode::Check;
     } else if (arg == "--diff" && options.mode == run::Mode::Save) {
       options.mode = run::Mode::Diff;
+    } else if (arg == "--remove" && options.operation == run::Operation::Insert) {
+      options.operation = run::Operation::Remove;
+    } else if (arg == "--replace" && hasValue && options.operation == run::Operation::Insert) {
+      options.operation = run::Operation::Replace;
+      options.oldTemplates = argv[++i];
     } else if (arg == "--templates" && hasValue) {
       options.templates = argv[++i];
     } else if (arg == "--codepage" && hasValue) {

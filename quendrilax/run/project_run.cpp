@@ -23,27 +23,54 @@ namespace {
 
 constexpr std::string_view kWindow = "frmAddIn";
 constexpr std::string_view kWorkingOn = "Working on ";
+constexpr std::string_view kRemovingFrom = "Removing from ";
 
 // What the add-in's status line says when a module is done:
-// "Module1 Complete.  Module:1, Headers:8, Footers:8".
+// "Module1 Complete.  Module:1, Headers:8, Footers:8", ", Names:2" when names were brought up
+// to date; "Module1 Removed.  Module:1, Headers:8, Footers:8" when blocks were taken out.
 struct Counts {
-  long modules = 0, headers = 0, footers = 0;
+  long modules = 0, headers = 0, footers = 0, names = 0;
+  Counts& operator+=(const Counts& other) {
+    modules += other.modules, headers += other.headers, footers += other.footers, names += other.names;
+    return *this;
+  }
 };
 
-std::optional<Counts> countsOf(std::string_view status) {
+constexpr std::string_view kComplete = " Complete.  Module:";
+constexpr std::string_view kRemoved = " Removed.  Module:";
+constexpr std::string_view kLeft = ".  Left ";
+
+// The number after label at or after at in status; at then follows it.
+std::optional<long> numberAfter(std::string_view status, std::string_view label, size_t& at) {
+  const size_t found = status.find(label, at);
+  if (found == std::string_view::npos) return std::nullopt;
+  long value = 0;
+  const char* start = status.data() + found + label.size();
+  const auto [end, ec] = std::from_chars(start, status.data() + status.size(), value);
+  if (ec != std::errc()) return std::nullopt;
+  at = static_cast<size_t>(end - status.data());
+  return value;
+}
+
+std::optional<Counts> countsOf(std::string_view status, std::string_view done) {
   Counts counts;
-  const std::pair<std::string_view, long*> fields[] = {
-      {" Complete.  Module:", &counts.modules}, {", Headers:", &counts.headers}, {", Footers:", &counts.footers}};
   size_t at = 0;
+  const std::pair<std::string_view, long*> fields[] = {
+      {done, &counts.modules}, {", Headers:", &counts.headers}, {", Footers:", &counts.footers}};
   for (const auto& [label, value] : fields) {
-    at = status.find(label, at);
-    if (at == std::string_view::npos) return std::nullopt;
-    at += label.size();
-    const auto [end, ec] = std::from_chars(status.data() + at, status.data() + status.size(), *value);
-    if (ec != std::errc()) return std::nullopt;
-    at = static_cast<size_t>(end - status.data());
+    const std::optional<long> number = numberAfter(status, label, at);
+    if (!number) return std::nullopt;
+    *value = *number;
   }
+  if (status.substr(at).starts_with(", Names:")) counts.names = numberAfter(status, ", Names:", at).value_or(0);
   return counts;
+}
+
+void printTotal(std::ostream& out, std::string_view what, size_t done, size_t selected, const Counts& total) {
+  out << what << done << " of " << selected << " modules, Module:" << total.modules << ", Headers:" << total.headers
+      << ", Footers:" << total.footers;
+  if (total.names > 0) out << ", Names:" << total.names;
+  out << '\n';
 }
 
 class BatchRun {
@@ -66,12 +93,25 @@ class BatchRun {
     session_.connectAddIns();
     passOnConsole();
     openTheWindow();
-    if (options_.templates) typeTemplates(readTemplates(*options_.templates));
+    const Templates stored{control("txt(2)").text, control("txt(0)").text, control("txt(1)").text};
+    const Templates templates = options_.templates ? readTemplates(*options_.templates) : stored;
+    if (options_.templates && options_.operation != Operation::Replace) typeTemplates(templates);
     selectModules();
-    process();
+    switch (options_.operation) {
+      case Operation::Insert:
+        press("&Quendrilax");
+        break;
+      case Operation::Remove:
+        press("Re&move");
+        break;
+      case Operation::Replace:
+        replace(readTemplates(*options_.oldTemplates), templates);
+        break;
+    }
     endProgressLine();
-    out_ << "Total: " << done_ << " of " << selected_ << " modules, Module:" << total_.modules
-         << ", Headers:" << total_.headers << ", Footers:" << total_.footers << '\n';
+    if (options_.operation != Operation::Insert)
+      printTotal(out_, "Total removed: ", removed_, selected_, totalRemoved_);
+    if (options_.operation != Operation::Remove) printTotal(out_, "Total: ", done_, selected_, total_);
     const bool changes = !session_.changedModules().empty();
     if (options_.mode != Mode::Save) command("diff", true);
     if (options_.mode != Mode::Check) command("save");
@@ -184,38 +224,70 @@ class BatchRun {
   }
 
   // An error box ends the add-in's command at the module it failed on, which stays selected
-  // with the ones after it: that module is named and left out, and the rest go on.
-  void process() {
+  // with the ones after it: that module is named and left out, and the rest go on. Returns
+  // whether every module went through.
+  bool press(std::string_view button) {
+    bool all = true;
     for (;;) {
-      if (command("click frmAddIn \"&Quendrilax\"")) return;
+      if (command("click frmAddIn " + forms::quote(std::string(button)))) return all;
       const std::vector<std::string> left = selectedEntries();
-      if (left.empty()) return;
+      if (left.empty()) return all;
       err_ << "quendrilax-run: " << left.front() << ": the add-in showed an error box; the module is left as it is\n";
       failed_ = true;
-      if (!command("deselect frmAddIn lst " + forms::quote(left.front()))) return;
-      if (left.size() == 1) return;
+      all = false;
+      if (!command("deselect frmAddIn lst " + forms::quote(left.front()))) return false;
+      if (left.size() == 1) return false;
+    }
+  }
+
+  // Module by module: out with what the old templates put in, in with the new ones; a module
+  // whose take-out failed is not processed.
+  void replace(const Templates& oldTemplates, const Templates& newTemplates) {
+    const std::vector<std::string> modules = selectedEntries();
+    if (!command("deselect frmAddIn lst *")) throw ide::Failure("the add-in's list could not be changed");
+    for (const std::string& module : modules) {
+      const std::string select = "select frmAddIn lst " + forms::quote(module);
+      typeTemplates(oldTemplates);
+      if (!command(select)) throw ide::Failure("the add-in's list could not be changed");
+      if (!press("Re&move")) continue;
+      typeTemplates(newTemplates);
+      if (!command(select)) throw ide::Failure("the add-in's list could not be changed");
+      press("&Quendrilax");
     }
   }
 
   void status(const std::string& text) {
     // At a terminal the module being worked on is the progress line, until it is done.
-    if (text.starts_with(kWorkingOn)) {
-      ++started_;
+    if (text.starts_with(kWorkingOn) || text.starts_with(kRemovingFrom)) {
+      // A module replaced is taken out first, then processed: it counts once.
+      if (text.starts_with(options_.operation == Operation::Insert ? kWorkingOn : kRemovingFrom)) ++started_;
       if (progress_) {
         err_ << "\r\x1b[K[" << started_ << '/' << selected_ << "] " << text << std::flush;
         progressShown_ = true;
         return;
       }
     }
-    if (const auto counts = countsOf(text)) {
+    if (const auto counts = countsOf(text, kComplete)) {
       ++done_;
-      total_.modules += counts->modules;
-      total_.headers += counts->headers;
-      total_.footers += counts->footers;
+      total_ += *counts;
+    } else if (const auto removed = countsOf(text, kRemoved)) {
+      ++removed_;
+      totalRemoved_ += *removed;
+      reportLeft(text);
     }
     endProgressLine();
     out_ << text << '\n';
     if (progress_) out_ << std::flush;
+  }
+
+  // Procedures whose header or footer the user edited are left as they are: no failure, but
+  // named, so that someone looks at them.
+  void reportLeft(std::string_view text) {
+    const size_t left = text.find(kLeft);
+    if (left == std::string_view::npos) return;
+    const std::string_view module = text.substr(0, text.find(kRemoved));
+    endProgressLine();
+    err_ << "quendrilax-run: " << module << ": left " << text.substr(left + kLeft.size()) << '\n';
   }
 
   void endProgressLine() {
@@ -236,8 +308,8 @@ class BatchRun {
   bool failed_ = false;
   bool finished_ = false;
   bool progressShown_ = false;
-  size_t selected_ = 0, started_ = 0, done_ = 0;
-  Counts total_;
+  size_t selected_ = 0, started_ = 0, done_ = 0, removed_ = 0;
+  Counts total_, totalRemoved_;
 };
 
 }  // namespace

@@ -19,8 +19,16 @@ enum class Mode {
   Diff,   // process, show the diff, save
 };
 
+enum class Operation {
+  Insert,   // "&Quendrilax" with the templates given, or the stored ones
+  Remove,   // "Re&move" with the templates given, or the stored ones
+  Replace,  // module by module, "Re&move" with the old templates, then "&Quendrilax"
+};
+
 struct Options {
   Mode mode = Mode::Save;
+  Operation operation = Operation::Insert;
+  std::optional<std::filesystem::path> oldTemplates;  // for Replace
   int codePage = 1252;
   std::filesystem::path project;
   std::vector<std::string> modules;  // empty: every module of the project
