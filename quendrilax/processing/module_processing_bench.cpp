@@ -1,5 +1,6 @@
-// DoIt with the default templates on generated standard modules, against reading and writing
-// the same text once through the same code module; prints the ratio of the two.
+// DoIt with the default templates on generated standard modules, and RemoveIt taking out again
+// what DoIt put in, against reading and writing the same text once through the same code
+// module; prints the ratios.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -54,6 +55,18 @@ void BM_DoIt(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_RemoveIt(benchmark::State& state) {
+  const Lines lines = generateModule(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Project project(lines);
+    quendrilax::DoIt(project.window, std::nullopt, vb::False, vb::False);
+    state.ResumeTiming();
+    quendrilax::RemoveIt(project.window, std::nullopt);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The baseline: every line read once, and the whole text written once into an empty module.
 void BM_ReadAndWriteOnce(benchmark::State& state) {
   const Lines lines = generateModule(static_cast<size_t>(state.range(0)));
@@ -73,6 +86,7 @@ void BM_ReadAndWriteOnce(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DoIt)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveIt)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndWriteOnce)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
 
 // The console's report, then for each module size DoIt's time over the baseline's.
@@ -89,10 +103,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   void Finalize() override {
-    for (const auto& [size, doIt] : times_["BM_DoIt"]) {
-      const auto baseline = times_["BM_ReadAndWriteOnce"].find(size);
-      if (baseline != times_["BM_ReadAndWriteOnce"].end())
-        GetOutputStream() << "DoIt / read and write once, " << size << " lines: " << doIt / baseline->second << "\n";
+    for (const char* name : {"DoIt", "RemoveIt"}) {
+      for (const auto& [size, time] : times_[std::string("BM_") + name]) {
+        const auto baseline = times_["BM_ReadAndWriteOnce"].find(size);
+        if (baseline != times_["BM_ReadAndWriteOnce"].end())
+          GetOutputStream() << name << " / read and write once, " << size << " lines: " << time / baseline->second
+                            << "\n";
+      }
     }
     ConsoleReporter::Finalize();
   }

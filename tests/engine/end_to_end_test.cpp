@@ -90,5 +90,52 @@ TEST_F(ThroughTheIde, ProcessingAddsNoCompileFaultAndASecondRunChangesNothing) {
   EXPECT_EQ(files(), after);
 }
 
+// A text as the IDE's commands take it in quotes.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else
+      out += c;
+  }
+  return out + '"';
+}
+
+// Processed, taken out ("Re&move" on every module) and processed with other templates, each
+// step saved: taking out gives back the files as they were, and neither step adds a fault.
+TEST_F(ThroughTheIde, TakingOutAndAnotherTemplateAddNoCompileFault) {
+  const std::map<std::string, std::string> before = files();
+  processEveryModule();
+  const Outcome removed = ide({"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"", "focus frmAddIn",
+                               "click frmAddIn \"Re&move\"", "save"});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(files(), before);
+
+  const Outcome other =
+      ide({"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"", "focus frmAddIn",
+           "type frmAddIn txt(0) " + quoted("\t' %n (%t)\r\n\tOn Error GoTo Oops\r\n"),
+           "type frmAddIn txt(1) " + quoted("\tExit %t\r\nOops:\r\n\t%fShowError \"\", msMODULE, \"%n\"%f"
+                                            "%mErr.Raise Err.Number%m\r\n"),
+           "click frmAddIn \"&Quendrilax\"", "save"});
+  EXPECT_EQ(other.status, 0) << other.err;
+  const std::map<std::string, std::string> after = files();
+  const std::set<std::string> proceduresBefore = proceduresOfTheProject(before);
+  const std::set<std::string> proceduresAfter = proceduresOfTheProject(after);
+  for (const std::string& file : kFiles) {
+    EXPECT_NE(after.at(file).find("On Error GoTo Oops"), std::string::npos) << file;
+    EXPECT_EQ(compile_faults::added(compile_faults::faultsOf(before.at(file), proceduresBefore),
+                                    compile_faults::faultsOf(after.at(file), proceduresAfter)),
+              std::vector<std::string>{})
+        << file;
+  }
+}
+
 }  // namespace
 }  // namespace ide::endtoend
