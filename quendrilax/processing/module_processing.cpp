@@ -6,7 +6,9 @@
 
 #include "platform/runtime/strings.h"
 #include "quendrilax/host/read_cache.h"
+#include "quendrilax/processing/conditional_branches.h"
 #include "quendrilax/processing/inserted_block.h"
+#include "quendrilax/processing/module_header_place.h"
 #include "quendrilax/processing/module_header_search.h"
 #include "quendrilax/processing/own_handling.h"
 #include "quendrilax/processing/scanner.h"
@@ -58,6 +60,20 @@ struct Procedure {
   std::string sKind;
   std::string sName;
   DeclarationText declaration;
+  ConditionalBranches::Branch branch = ConditionalBranches::kOutside;  // where its declaration stands
+};
+
+// A procedure's lines as the walk passed them. The header's place is the first line below the
+// (last) declaration where the closing line's branch is in force, so that header and footer
+// are compiled together; as a rule the line below the declaration.
+struct Body {
+  vb::Long lFirst = 0;        // the header's place, the line of lines[0]
+  vb::Long lClosingLine = 0;  // 0 when the procedure has none
+  // From the header's place up to the closing line, or every line passed when there is none.
+  std::vector<std::string> lines;
+  // The procedure's own lines above the header's place: its variants' and their blocks'.
+  std::vector<std::string> above;
+  bool declarationIsLast = false;  // nothing follows the declaration: it is the module's last line
 };
 
 // What one run does to a module: give it what it lacks, or take out what was put in.
@@ -90,10 +106,8 @@ class ModuleRun {
     // The status line below says the module is done only once the IDE has every edit.
     host::ReadCache::postingEdits([&] {
       std::optional<FoundBlock> moduleHeader;
-      const vb::Long lStart = removing ? findOwnModuleHeader(moduleHeader) : insertModuleHeader();
       Procedure procedure;
-      procedure.lLine = lStart;
-      bool found = FindUm(procedure.lLine, oModule_, procedure.sKind, procedure.sName, procedure.declaration) > 0;
+      bool found = findFirstProcedure(procedure, moduleHeader);
       while (found) found = processProcedure(procedure);
       if (moduleHeader) takeOutModuleHeader(*moduleHeader);
     });
@@ -128,28 +142,52 @@ class ModuleRun {
     return IntelligentSelectiveDelete(window_.templates.txt(Templates::Module), "", oComponent_);
   }
 
-  // The line where the procedure walk starts: where the header stands, as declarations above
-  // it are not the module's own.
-  vb::Long insertModuleHeader() {
+  // The walk starts where the module header stands, as declarations above it are not the
+  // module's own. Inserting, a module without one gets it above its first procedure, below its
+  // Deftype statements; removing, the header is the block when it is the add-in's. Returns
+  // whether there is a procedure.
+  bool findFirstProcedure(Procedure& procedure, std::optional<FoundBlock>& moduleHeader) {
+    const bool removing = operation_ == Operation::Remove;
     const std::string header = expand(Templates::Module);
     const std::string pattern = moduleHeaderPattern();
     const vb::Long lFound = findModuleHeader(oModule_, header, pattern);
     if (lFound > 0) {
-      if (const auto found = blockAt(lFound, InsertedBlock::moduleHeader(pattern))) bringNamesUpToDate(*found, {});
-      return lFound;
+      std::optional<FoundBlock> block = blockAt(lFound, InsertedBlock::moduleHeader(pattern));
+      if (removing)
+        moduleHeader = std::move(block);
+      else if (block)
+        bringNamesUpToDate(*block, {});
     }
-    oModule_.InsertLines(1, header);
+    procedure.lLine = lFound > 0 ? lFound : 1;
+    const vb::Long lStart = procedure.lLine;
+    PassedLines head;
+    const bool found =
+        FindUm(procedure.lLine, oModule_, procedure.sKind, procedure.sName, procedure.declaration, head) > 0;
+    follow(head.lines);
+    procedure.branch = branches_.current();
+    if (lFound > 0 || removing) return found;
+
+    const auto lHeader = vb::add<vb::Long>(lStart, static_cast<vb::Long>(linesAboveModuleHeader(head.lines)));
+    oModule_.InsertLines(lHeader, header);
     iModuleHeaders_ = vb::add<vb::Integer>(iModuleHeaders_, 1);
-    return 1;
+    shift(procedure, lineCount(header));
+    return found;
   }
 
-  // As insertModuleHeader finds the header; the block is there when it is the add-in's.
-  vb::Long findOwnModuleHeader(std::optional<FoundBlock>& block) const {
-    const std::string pattern = moduleHeaderPattern();
-    const vb::Long lFound = findModuleHeader(oModule_, expand(Templates::Module), pattern);
-    if (lFound == 0) return 1;
-    block = blockAt(lFound, InsertedBlock::moduleHeader(pattern));
-    return lFound;
+  // The branch in force above each of the lines, which follow the lines taken in before.
+  std::vector<ConditionalBranches::Branch> follow(const std::vector<std::string>& lines) {
+    std::vector<ConditionalBranches::Branch> above;
+    above.reserve(lines.size());
+    for (const std::string& line : lines) {
+      above.push_back(branches_.current());
+      branches_.advance(line);
+    }
+    return above;
+  }
+
+  static void shift(Procedure& procedure, vb::Long lines) {
+    procedure.lLine = vb::add<vb::Long>(procedure.lLine, lines);
+    procedure.declaration.lLastLine = vb::add<vb::Long>(procedure.declaration.lLastLine, lines);
   }
 
   // The module's lines from lLine on, when they are the block.
@@ -198,24 +236,24 @@ class ModuleRun {
 
   // The procedure's header and footer where they are the add-in's. The footer is looked for
   // only where the procedure has a closing line, below the header.
-  std::pair<std::optional<FoundBlock>, std::optional<FoundBlock>> ownBlocks(const Procedure& procedure, vb::Long lBody,
-                                                                            const PassedLines& body) {
+  std::pair<std::optional<FoundBlock>, std::optional<FoundBlock>> ownBlocks(const Procedure& procedure,
+                                                                            const Body& body) {
     const InsertedBlock& headerBlock = procedureBlock(Templates::Header, procedure);
     const InsertedBlock& footerBlock = procedureBlock(Templates::Footer, procedure);
-    std::optional<FoundBlock> header = blockIn(body.lines, 0, lBody, headerBlock);
+    std::optional<FoundBlock> header = blockIn(body.lines, 0, body.lFirst, headerBlock);
     const size_t below = header ? headerBlock.lineCount() : 0;
     std::optional<FoundBlock> footer;
     if (body.lClosingLine > 0 && body.lines.size() >= below + footerBlock.lineCount())
-      footer = blockIn(body.lines, body.lines.size() - footerBlock.lineCount(), lBody, footerBlock);
+      footer = blockIn(body.lines, body.lines.size() - footerBlock.lineCount(), body.lFirst, footerBlock);
     return {std::move(header), std::move(footer)};
   }
 
   // Brings the names of the procedure's own blocks up to date. A template that cannot be
   // resolved makes no block: the insertion reports it as it expands the template.
-  void keepNamesOf(const Procedure& procedure, vb::Long lBody, const PassedLines& body) {
+  void keepNamesOf(const Procedure& procedure, const Body& body) {
     std::pair<std::optional<FoundBlock>, std::optional<FoundBlock>> blocks;
     try {
-      blocks = ownBlocks(procedure, lBody, body);
+      blocks = ownBlocks(procedure, body);
     } catch (const vb::Error&) {
       return;
     }
@@ -223,37 +261,86 @@ class ModuleRun {
       if (block) bringNamesUpToDate(*block, procedure.sName);
   }
 
-  // Gives the procedure what it lacks, or takes out what it was given, and moves on to the
-  // next one, which the search for its closing line found; returns whether there is one. The
-  // walk goes on below the edited text.
+  // Declarations of one procedure in different branches of a block, with no closing line
+  // between them, are variants of one procedure, whose closing line lies below the last.
+  bool isVariant(const Procedure& next, const Procedure& first,
+                 const std::vector<ConditionalBranches::Branch>& variants) const {
+    return next.sKind == first.sKind && !isSingleLineProcedure(next.declaration.sText, next.sKind) &&
+           std::ranges::all_of(variants, [&](auto branch) { return branches_.exclusive(branch, next.branch); });
+  }
+
+  // Gives the procedure, with its variants, what it lacks, or takes out what it was given,
+  // and moves on to the next one, which the search for its closing line found; returns
+  // whether there is one. The walk goes on below the edited text.
   bool processProcedure(Procedure& procedure) {
-    const vb::Long lBody = vb::add<vb::Long>(procedure.declaration.lLastLine, 1);
-    Procedure next;
-    next.lLine = lBody;
-    PassedLines body;
-    body.sClosing = "End " + procedure.sKind;
-    const bool more = FindUm(next.lLine, oModule_, next.sKind, next.sName, next.declaration, body) > 0;
-    vb::Long added = 0;
-    if (isSingleLineProcedure(procedure.declaration.sText, procedure.sKind)) {
-      added = 0;
-    } else if (operation_ == Operation::Remove) {
-      added = takeOutHeaderAndFooter(procedure, lBody, body);
-    } else {
-      keepNamesOf(procedure, lBody, body);
-      added = insertHeaderAndFooter(procedure, lBody, body, more);
+    const bool singleLine = isSingleLineProcedure(procedure.declaration.sText, procedure.sKind);
+    std::vector<ConditionalBranches::Branch> variants{procedure.branch};
+    Body body;
+    vb::Long lBody = vb::add<vb::Long>(procedure.declaration.lLastLine, 1);
+    for (;;) {
+      Procedure next;
+      next.lLine = lBody;
+      PassedLines passed;
+      passed.sClosing = "End " + procedure.sKind;
+      const bool more = FindUm(next.lLine, oModule_, next.sKind, next.sName, next.declaration, passed) > 0;
+      const std::vector<ConditionalBranches::Branch> branches = follow(passed.lines);
+      next.branch = branches_.current();
+      if (singleLine || passed.lClosingLine > 0 || !more || !isVariant(next, procedure, variants)) {
+        locate(body, lBody, passed, branches, more);
+        vb::Long added = 0;
+        if (singleLine) {
+          added = 0;
+        } else if (operation_ == Operation::Remove) {
+          added = takeOutHeaderAndFooter(procedure, body);
+        } else {
+          keepNamesOf(procedure, body);
+          added = insertHeaderAndFooter(procedure, body);
+        }
+        shift(next, added);
+        procedure = std::move(next);
+        return more;
+      }
+      body.above.insert(body.above.end(), std::make_move_iterator(passed.lines.begin()),
+                        std::make_move_iterator(passed.lines.end()));
+      body.above.push_back(next.declaration.sText);
+      variants.push_back(next.branch);
+      lBody = vb::add<vb::Long>(next.declaration.lLastLine, 1);
     }
-    next.lLine = vb::add<vb::Long>(next.lLine, added);
-    next.declaration.lLastLine = vb::add<vb::Long>(next.declaration.lLastLine, added);
-    procedure = std::move(next);
-    return more;
+  }
+
+  // The lines passed below the (last) declaration, at lBody, each with the branch in force
+  // above it, make the body.
+  static void locate(Body& body, vb::Long lBody, PassedLines& passed,
+                     const std::vector<ConditionalBranches::Branch>& branches, bool nextFound) {
+    const bool hasClosingLine = passed.lClosingLine > 0;
+    const size_t closing = hasClosingLine ? static_cast<size_t>(passed.lClosingLine - lBody) : passed.lines.size();
+    size_t first = 0;
+    while (hasClosingLine && branches[first] != branches[closing]) ++first;
+    body.lFirst = vb::add<vb::Long>(lBody, static_cast<vb::Long>(first));
+    body.lClosingLine = passed.lClosingLine;
+    body.declarationIsLast = passed.lines.empty() && !nextFound;
+    std::vector<std::string>& lines = passed.lines;
+    lines.resize(closing);
+    body.above.insert(body.above.end(), std::make_move_iterator(lines.begin()),
+                      std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(first)));
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+    body.lines = std::move(lines);
+  }
+
+  // Whether the inserted texts clash with the procedure's own handling, in any of its lines.
+  static bool clashes(const Body& body, const std::vector<std::string>& texts) {
+    if (body.above.empty()) return clashesWithOwnHandling(body.lines, texts);
+    std::vector<std::string> own = body.above;
+    own.insert(own.end(), body.lines.begin(), body.lines.end());
+    return clashesWithOwnHandling(own, texts);
   }
 
   // Header and footer go out together. One alone goes out where the other place holds no
   // marker line ("&Header" or "&Footer" put it in alone); where it holds one, the other half
   // was edited and both stay. Returns the lines taken out, as a negative number.
-  vb::Long takeOutHeaderAndFooter(const Procedure& procedure, vb::Long lBody, const PassedLines& body) {
-    auto [header, footer] = ownBlocks(procedure, lBody, body);
-    const bool footerPlaceMarked = body.lClosingLine > lBody && isMarkerLine(body.lines.back());
+  vb::Long takeOutHeaderAndFooter(const Procedure& procedure, const Body& body) {
+    auto [header, footer] = ownBlocks(procedure, body);
+    const bool footerPlaceMarked = body.lClosingLine > body.lFirst && isMarkerLine(body.lines.back());
     const bool headerPlaceMarked = !body.lines.empty() && isMarkerLine(body.lines.front());
     if ((header && !footer && footerPlaceMarked) || (footer && !header && headerPlaceMarked)) {
       sLeft_.push_back(procedure.sName);
@@ -292,18 +379,18 @@ class ModuleRun {
   // user's, and a procedure without a closing line of its own gets neither. A single flag set
   // asks for one half, decided alone as before. Both halves are expanded before either goes in, and nothing goes in
   // where the procedure's own error handling would clash with them. Returns the lines inserted.
-  vb::Long insertHeaderAndFooter(const Procedure& procedure, vb::Long lBody, const PassedLines& body, bool nextFound) {
+  vb::Long insertHeaderAndFooter(const Procedure& procedure, const Body& body) {
     const bool hasClosingLine = body.lClosingLine > 0;
     const bool headerDone = !body.lines.empty() && isComment(body.lines.front());
-    // Where the closing line follows the declaration, the declaration stands above it.
-    const bool footerDone = body.lClosingLine > lBody && isComment(body.lines.back());
+    // Where the closing line follows the header's place, the declaration stands above it.
+    const bool footerDone = body.lClosingLine > body.lFirst && isComment(body.lines.back());
     bool header = false;
     bool footer = false;
     if (!bSkipHeader_ && !bSkipFooter_) {
       header = footer = hasClosingLine && !(headerDone && footerDone);
     } else {
       // The first body line past the module's end: reading it raises the host's error.
-      if (!bSkipHeader_ && body.lines.empty() && !hasClosingLine && !nextFound) oModule_.Lines(lBody, 1);
+      if (!bSkipHeader_ && body.declarationIsLast) oModule_.Lines(body.lFirst, 1);
       header = !bSkipHeader_ && !headerDone;
       footer = !bSkipFooter_ && hasClosingLine && !footerDone;
     }
@@ -313,11 +400,11 @@ class ModuleRun {
     const auto expanded = [&](int templateIndex) { return expand(templateIndex, procedure.sName, procedure.sKind); };
     if (header) texts.push_back(std::string(kMarker) + CR + expanded(Templates::Header));
     if (footer) texts.push_back(MyTrim(expanded(Templates::Footer)) + CR + std::string(kMarker));
-    if (clashesWithOwnHandling(body.lines, texts)) return 0;
+    if (clashes(body, texts)) return 0;
 
     vb::Long inserted = 0;
     if (header) {
-      oModule_.InsertLines(lBody, texts.front());
+      oModule_.InsertLines(body.lFirst, texts.front());
       iHeaders_ = vb::add<vb::Integer>(iHeaders_, 1);
       inserted = lineCount(texts.front());
     }
@@ -337,6 +424,7 @@ class ModuleRun {
   const vb::Boolean bSkipFooter_;
   const Operation operation_;
   std::map<std::tuple<int, std::string, bool>, InsertedBlock> blocks_;
+  ConditionalBranches branches_;
 
   // What was inserted, or taken out.
   vb::Integer iModuleHeaders_ = 0;

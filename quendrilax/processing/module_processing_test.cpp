@@ -273,6 +273,144 @@ TEST_F(DoItTest, HeadersAndFootersGoInAsPairs) {
   }
 }
 
+// Where the header and footer of procedures declared in conditional blocks go. In the
+// expected lines "{H name}" stands for the header, "{F kind}" for the footer; the module header
+// stands above every case. A second run adds nothing, and removing takes out what went in.
+TEST_F(DoItTest, ConditionalDeclarations) {
+  const struct {
+    std::string what;
+    Lines lines, expected;
+  } cases[] = {
+      {"two variants share the body below the block",
+       {"#If VBA7 Then", "Private Function InIDE(ByVal hWnd As LongPtr) As Boolean", "#Else",
+        "Private Function InIDE(ByVal hWnd As Long) As Boolean", "#End If", "    InIDE = True", "End Function"},
+       {"#If VBA7 Then", "Private Function InIDE(ByVal hWnd As LongPtr) As Boolean", "#Else",
+        "Private Function InIDE(ByVal hWnd As Long) As Boolean", "#End If", "{H InIDE}", "    InIDE = True",
+        "{F Function}", "End Function"}},
+      {"three variants, #ElseIf",
+       {"#If Win64 Then", "Sub A(ByVal p As LongLong)", "#ElseIf VBA7 Then", "Sub A(ByVal p As LongPtr)", "#Else",
+        "Sub A(ByVal p As Long)", "#End If", "    x = p", "End Sub"},
+       {"#If Win64 Then", "Sub A(ByVal p As LongLong)", "#ElseIf VBA7 Then", "Sub A(ByVal p As LongPtr)", "#Else",
+        "Sub A(ByVal p As Long)", "#End If", "{H A}", "    x = p", "{F Sub}", "End Sub"}},
+      {"variants in nested blocks",
+       {"#If Mac Then", "Sub A(ByVal p As Long)", "#Else", "  #If VBA7 Then", "Sub A(ByVal p As LongPtr)", "  #Else",
+        "Sub A(ByVal p As Long)", "  #End If", "#End If", "    x = p", "End Sub"},
+       {"#If Mac Then", "Sub A(ByVal p As Long)", "#Else", "  #If VBA7 Then", "Sub A(ByVal p As LongPtr)", "  #Else",
+        "Sub A(ByVal p As Long)", "  #End If", "#End If", "{H A}", "    x = p", "{F Sub}", "End Sub"}},
+      {"variants with lines of their own in their branches",
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "    Dim q As LongPtr", "#Else", "Sub A(ByVal p As Long)",
+        "    Dim q As Long", "#End If", "    q = p", "End Sub"},
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "    Dim q As LongPtr", "#Else", "Sub A(ByVal p As Long)",
+        "    Dim q As Long", "#End If", "{H A}", "    q = p", "{F Sub}", "End Sub"}},
+      {"variants with an empty body",
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "#Else", "Sub A(ByVal p As Long)", "#End If", "End Sub"},
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "#Else", "Sub A(ByVal p As Long)", "#End If", "{H A}", "{F Sub}",
+        "End Sub"}},
+      {"a procedure wholly inside one branch",
+       {"#If DEBUGGING Then", "Sub Trace(ByVal s As String)", "    Debug.Print s", "End Sub", "#End If"},
+       {"#If DEBUGGING Then", "Sub Trace(ByVal s As String)", "{H Trace}", "    Debug.Print s", "{F Sub}", "End Sub",
+        "#End If"}},
+      {"complete procedures in both branches",
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "    x = p", "End Sub", "#Else", "Sub A(ByVal p As Long)",
+        "    x = p", "End Sub", "#End If"},
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "{H A}", "    x = p", "{F Sub}", "End Sub", "#Else",
+        "Sub A(ByVal p As Long)", "{H A}", "    x = p", "{F Sub}", "End Sub", "#End If"}},
+      {"a block inside the body",
+       {"Sub A()", "#If DEBUGGING Then", "    Debug.Print 1", "#End If", "End Sub"},
+       {"Sub A()", "{H A}", "#If DEBUGGING Then", "    Debug.Print 1", "#End If", "{F Sub}", "End Sub"}},
+      {"the closing line inside a branch: header and footer go in with it",
+       {"Sub A()", "#If VBA7 Then", "    x = 1", "End Sub", "#Else", "    x = 2", "End Sub", "#End If"},
+       {"Sub A()", "#If VBA7 Then", "{H A}", "    x = 1", "{F Sub}", "End Sub", "#Else", "    x = 2", "End Sub",
+        "#End If"}},
+      {"a variant's own handler",
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "    On Error GoTo Fail", "#Else", "Sub A(ByVal p As Long)",
+        "#End If", "    x = p", "Fail:", "End Sub"},
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "    On Error GoTo Fail", "#Else", "Sub A(ByVal p As Long)",
+        "#End If", "    x = p", "Fail:", "End Sub"}},
+      {"a variant's own ErrorHandler label",
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "#Else", "Sub A(ByVal p As Long)", "ErrorHandler:", "#End If",
+        "End Sub"},
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "#Else", "Sub A(ByVal p As Long)", "ErrorHandler:", "#End If",
+        "End Sub"}},
+      {"declarations in one branch are no variants",
+       {"#If VBA7 Then", "Sub A()", "Sub B()", "#End If", "End Sub"},
+       {"#If VBA7 Then", "Sub A()", "Sub B()", "#End If", "{H B}", "{F Sub}", "End Sub"}},
+      {"a declaration outside and one inside a block are no variants",
+       {"Sub A()", "#If VBA7 Then", "Sub B()", "#End If", "End Sub"},
+       {"Sub A()", "#If VBA7 Then", "Sub B()", "#End If", "{H B}", "{F Sub}", "End Sub"}},
+      {"a Sub and a Function are no variants",
+       {"#If VBA7 Then", "Sub A()", "#Else", "Function A()", "#End If", "End Function"},
+       {"#If VBA7 Then", "Sub A()", "#Else", "Function A()", "#End If", "{H A}", "{F Function}", "End Function"}},
+      {"the procedure after the variants",
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "#Else", "Sub A(ByVal p As Long)", "#End If", "End Sub",
+        "Sub B()", "End Sub"},
+       {"#If VBA7 Then", "Sub A(ByVal p As LongPtr)", "#Else", "Sub A(ByVal p As Long)", "#End If", "{H A}", "{F Sub}",
+        "End Sub", "Sub B()", "{H B}", "{F Sub}", "End Sub"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "Module" + std::to_string(++n);
+    const std::string moduleHeader = "Private Const msMODULE As String = \"" + name + "\"";
+    Lines expected{moduleHeader};
+    for (const std::string& line : c.expected) {
+      Lines part{line};
+      if (line.starts_with("{H ")) part = header(line.substr(3, line.size() - 4));
+      if (line.starts_with("{F ")) part = footer(line.substr(3, line.size() - 4), false);
+      expected.insert(expected.end(), part.begin(), part.end());
+    }
+    const auto module = open(name, c.lines);
+    run();
+    EXPECT_EQ(module->module->lines(), expected) << c.what;
+    run();
+    EXPECT_EQ(module->module->lines(), expected) << c.what;
+    EXPECT_EQ(feedback.back(), completion(name, 0, 0, 0)) << c.what;
+    RemoveIt(window, std::nullopt);
+    EXPECT_EQ(module->module->lines(), c.lines) << c.what;
+  }
+}
+
+// The module header goes below the module's Deftype statements, which VB wants above every
+// declaration; below the block of the last one when it stands in a conditional block.
+TEST_F(DoItTest, TheModuleHeaderGoesBelowTheDeftypeStatements) {
+  const std::string moduleHeader = "Private Const msMODULE As String = \"Module1\"";
+  const struct {
+    std::string what;
+    Lines lines;
+    size_t above;  // the lines above the inserted module header
+  } cases[] = {
+      {"none", {"Option Explicit", "Sub A()", "End Sub"}, 0},
+      {"DefObj first", {"DefObj A-Z", "Option Explicit", "Sub A()", "End Sub"}, 1},
+      {"several, comments and options between",
+       {"' types", "Option Explicit", "DefInt I-N", "", "defLng L", "DefStr S", "Private x As Long"},
+       6},
+      {"every type",
+       {"DefBool B", "DefByte Y", "DefInt I", "DefLng L", "DefLngLng Q", "DefLngPtr P", "DefCur C", "DefSng F",
+        "DefDbl D", "DefDec E", "DefDate T", "DefStr S", "DefObj O", "DefVar V"},
+       14},
+      {"indented, tab after the word", {"  DefInt\tA-Z", "Sub A()", "End Sub"}, 1},
+      {"continued", {"DefInt A-C, _", "    X-Z", "Option Explicit"}, 2},
+      {"in a conditional block",
+       {"DefLng A-Z", "#If VBA7 Then", "DefLngPtr P", "#Else", "DefLng P", "#End If", "Option Explicit"},
+       6},
+      {"below the first procedure they count for nothing", {"Sub A()", "End Sub", "DefInt A-Z"}, 0},
+      {"words that only begin like one", {"Default = 1", "DefIntX = 1", "Def A", "Sub A()", "End Sub"}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto module = open("Module1", c.lines);
+    run();
+    const Lines after = module->module->lines();
+    ASSERT_GT(after.size(), c.above) << c.what;
+    EXPECT_EQ(after[c.above], moduleHeader) << c.what;
+    EXPECT_EQ(Lines(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(c.above)),
+              Lines(c.lines.begin(), c.lines.begin() + static_cast<std::ptrdiff_t>(c.above)))
+        << c.what;
+    EXPECT_EQ(feedback.back().substr(0, 28), "Module1 Complete.  Module:1,") << c.what;
+    run();
+    EXPECT_EQ(module->module->lines(), after) << c.what;
+    vbe->project->components->items.clear();
+  }
+}
+
 TEST_F(DoItTest, AUserCommentStaysWhereItWasBesideTheInsertedPair) {
   const auto module1 = open(
       "Module1", {"Private Const msMODULE As String = \"Module1\"", "Sub A()", "    ' mine", "    x = 1", "End Sub"});
@@ -418,9 +556,9 @@ TEST_F(DoItTest, CountersOverflowBeyondSixteenBits) {
   EXPECT_EQ(r.source, "Quendrilax..frmAddIn.DoIt");
 }
 
-// The search for the module header reads every line once, and so does the walk, which also
-// reads the header it inserted; nothing is read again. With the read cache on, the IDE is
-// asked for the text once.
+// The search for the module header reads every line once, and so does the walk, which puts
+// the header in once it has passed the lines above the first procedure; nothing is read
+// again. With the read cache on, the IDE is asked for the text once.
 TEST_F(DoItTest, EachLineIsReadOncePerPass) {
   Lines lines{"Option Explicit", "Private mTotal As Long"};
   for (int i = 0; i < 50; ++i) {
@@ -437,7 +575,7 @@ TEST_F(DoItTest, EachLineIsReadOncePerPass) {
     run();
     host::ReadCache::setEnabled(true);
     EXPECT_EQ(feedback.back(), completion(name, 1, 50, 50));
-    EXPECT_EQ(component->module->readCount(), cached ? 1 : 2 * static_cast<int>(lines.size()) + 1);
+    EXPECT_EQ(component->module->readCount(), cached ? 1 : 2 * static_cast<int>(lines.size()));
   }
 }
 

@@ -154,12 +154,9 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
 }
 
 void pass(PassedLines& passed, vb::Long lLine, std::string&& sLine) {
-  if (passed.lClosingLine > 0) return;
-  if (isClosingLine(sLine, passed.sClosing)) {
+  if (passed.lClosingLine == 0 && !passed.sClosing.empty() && isClosingLine(sLine, passed.sClosing))
     passed.lClosingLine = lLine;
-  } else {
-    passed.lines.push_back(std::move(sLine));
-  }
+  passed.lines.push_back(std::move(sLine));
 }
 
 vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,

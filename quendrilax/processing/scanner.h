@@ -19,12 +19,13 @@ struct DeclarationText {
   std::string sText;
 };
 
-// What the walk's search for the next declaration passed over: the lines of the procedure
-// above it, read on the way so that nobody reads them again.
+// What the walk's search for the next declaration passed over: the lines above it, read on
+// the way so that nobody reads them again.
 struct PassedLines {
-  std::string sClosing;  // in: the procedure's closing line, "End " and its kind word
-  // The lines passed, from the first line searched up to the closing line or, when there is
-  // none among them, up to the declaration found or the module's end.
+  // in: the procedure's closing line, "End " and its kind word; empty when none is looked for
+  std::string sClosing;
+  // Every line passed, from the first line searched up to the declaration found or the
+  // module's end.
   std::vector<std::string> lines;
   vb::Long lClosingLine = 0;  // the first line passed that is a closing line; 0 when none is
 };

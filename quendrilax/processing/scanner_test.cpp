@@ -235,8 +235,8 @@ TEST(IsClosingLine, LooksPastBlanksAndTabsButNotPastAComment) {
   for (const auto& c : cases) EXPECT_EQ(isClosingLine(c.line, "End Sub"), c.closing) << c.line;
 }
 
-// The walk's search notes the procedure's lines on its way: up to the closing line, or all
-// it passed when there is none before the next declaration.
+// The walk's search notes every line it passes on its way to the next declaration, and the
+// first closing line among them.
 TEST_F(ScannerTest, FindUmNotesTheLinesItPasses) {
   const host::CodeModule m = module({"Sub A()",     // 1
                                      "    x = 1",   // 2
@@ -252,9 +252,9 @@ TEST_F(ScannerTest, FindUmNotesTheLinesItPasses) {
     vb::Long result, closing;
     Lines lines;
   } cases[] = {
-      {2, 5, 3, {"    x = 1"}},
+      {2, 5, 3, {"    x = 1", "  End Sub", "' between"}},
       {6, 7, 0, {"    y = 1"}},
-      {9, 0, 9, {}},
+      {9, 0, 9, {"End Sub"}},
       {10, 0, 0, {}},
   };
   for (const auto& c : cases) {
@@ -279,7 +279,7 @@ TEST_F(ScannerTest, PassedLinesGoOnPastAContinuationThatRunsOff) {
   passed.sClosing = "End Sub";
   EXPECT_EQ(FindUm(lLine, module({"Sub A()", "Sub B(x, _", "End Sub _"}), sKind, sName, declaration, passed), 0);
   EXPECT_EQ(passed.lClosingLine, 3);
-  EXPECT_EQ(passed.lines, Lines{"Sub B(x, _"});
+  EXPECT_EQ(passed.lines, (Lines{"Sub B(x, _", "End Sub _"}));
   EXPECT_EQ(sKind, "Property");
 }
 
