@@ -67,16 +67,17 @@ std::string temporaryPrefix(const fs::path& file) {
   return prefix.append(file.filename().string()).append(".saving-");
 }
 
+fs::path folderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
+
 // A writer holds a lock on its temporary file until it is renamed, so one that can be locked
 // was left by a writer that was killed.
-void removeLeftTemporaries(const fs::path& file) {
+void removeLeftTemporaries(const fs::path& file, const FolderListing* listing) {
   const std::string prefix = temporaryPrefix(file);
-  std::error_code ec;
-  fs::directory_iterator entries(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
-  for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
-    const fs::path& left = entries->path();
-    const std::string name = left.filename().string();
-    if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
+  const fs::path folder = folderOf(file);
+  const bool listed = listing && listing->folder() == folder && listing->holds(file.filename().string());
+  for (const std::string& name : (listed ? *listing : FolderListing(folder)).beginningWith(prefix)) {
+    if (name.size() != prefix.size() + 6) continue;
+    const fs::path left = folder / name;
     const vb::UniqueFd fd(::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -147,17 +148,39 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
   }
 }
 
+FolderListing::FolderListing(const fs::path& folder) : folder_(folder.empty() ? fs::path(".") : folder) {
+  std::error_code ec;
+  fs::directory_iterator entries(folder_, ec);
+  for (; !ec && entries != fs::directory_iterator(); entries.increment(ec))
+    names_.push_back(entries->path().filename().string());
+  std::sort(names_.begin(), names_.end());
+}
+
+bool FolderListing::holds(std::string_view name) const {
+  return std::binary_search(names_.begin(), names_.end(), name);
+}
+
+std::vector<std::string> FolderListing::beginningWith(std::string_view prefix) const {
+  std::vector<std::string> names;
+  for (auto it = std::lower_bound(names_.begin(), names_.end(), prefix); it != names_.end() && it->starts_with(prefix);
+       ++it)
+    names.push_back(*it);
+  return names;
+}
+
 const ReplaceCalls& systemCalls() {
   static constexpr ReplaceCalls calls{::write, ::rename};
   return calls;
 }
 
-void replaceFile(const fs::path& file, std::string_view contents, const ReplaceCalls& calls) {
+void replaceFile(const fs::path& file, std::string_view contents, const ReplaceCalls& calls,
+                 const FolderListing* listing) {
   replaceFile(
-      file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, calls);
+      file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, calls, listing);
 }
 
-void replaceFile(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls) {
+void replaceFile(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls,
+                 const FolderListing* listing) {
   const fs::path target = linkTarget(file);
   std::error_code ec;
   if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
@@ -165,7 +188,7 @@ void replaceFile(const fs::path& file, const WriteContents& write, const Replace
 
   const struct stat existing = existingFile(file, target);
   const bool exists = existing.st_nlink != 0;
-  removeLeftTemporaries(target);
+  removeLeftTemporaries(target, listing);
   TemporaryFile temp(target);
 
   struct stat made {};

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/unique_fd.h"
 
@@ -37,6 +38,21 @@ struct ReplaceCalls {
 };
 const ReplaceCalls& systemCalls();
 
+// The names in a folder, listed once for the replacement of many files in it: a replacement
+// looks there for what a killed writer left beside its file, and in the folder itself for a
+// file the listing does not hold (one that has appeared since).
+class FolderListing {
+ public:
+  explicit FolderListing(const std::filesystem::path& folder);
+  const std::filesystem::path& folder() const { return folder_; }
+  bool holds(std::string_view name) const;
+  std::vector<std::string> beginningWith(std::string_view prefix) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<std::string> names_;  // sorted
+};
+
 // Writes contents to a temporary file beside file and renames it over file, so that a reader
 // sees either the old or the new file and a failure leaves the old one as it was, with no
 // temporary file left. A symbolic link stays: its target is replaced, in the target's folder.
@@ -48,15 +64,16 @@ const ReplaceCalls& systemCalls();
 // whose other names a replacement would part from it (75).
 //
 // The temporary file is ".NAME.saving-XXXXXX"; one left by a writer that was killed is
-// removed when the next replacement of the same file starts.
+// removed when the next replacement of the same file starts, found in listing when it is of
+// the file's folder.
 void replaceFile(const std::filesystem::path& file, std::string_view contents,
-                 const ReplaceCalls& calls = systemCalls());
+                 const ReplaceCalls& calls = systemCalls(), const FolderListing* listing = nullptr);
 
 // Contents made as they are written: write hands them to put in pieces, so that they need not
 // be held whole. An exception from write leaves the file as it was.
 using WriteContents = std::function<void(const std::function<void(std::string_view)>& put)>;
 void replaceFile(const std::filesystem::path& file, const WriteContents& write,
-                 const ReplaceCalls& calls = systemCalls());
+                 const ReplaceCalls& calls = systemCalls(), const FolderListing* listing = nullptr);
 
 // How long a lock is waited for before the wait is given up: far longer than any writer of
 // the platform's files holds one.

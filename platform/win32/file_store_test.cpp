@@ -148,6 +148,28 @@ TEST_F(FileStore, ATemporaryFileLeftByAKilledWriterGoesAtTheNextReplacement) {
               ::testing::UnorderedElementsAre(".Other.bas.saving-k1ll3d", ".Module1.bas.saving-runnin"));
 }
 
+// One listing for many files: what it holds is taken from it, and a file it does not hold
+// (one that appeared since, or another folder's) is looked for in the folder.
+TEST_F(FileStore, AListingOfTheFolderFindsWhatKilledWritersLeftAndMissesNothingNewer) {
+  const fs::path listed = write("Listed.bas", "old");
+  write(".Listed.bas.saving-k1ll3d", "half of it");
+  const FolderListing listing(dir.path());
+  const fs::path appeared = write("Appeared.bas", "old");
+  write(".Appeared.bas.saving-k1ll3d", "half of it");
+  write(".Listed.bas.saving-l4t3r0", "left after the listing");
+  replaceFile(listed, "new", systemCalls(), &listing);
+  replaceFile(appeared, "new", systemCalls(), &listing);
+  EXPECT_THAT(others(dir.path(), {"Listed.bas", "Appeared.bas"}), ::testing::ElementsAre(".Listed.bas.saving-l4t3r0"));
+  EXPECT_EQ(readFile(listed), "new");
+  EXPECT_EQ(readFile(appeared), "new");
+
+  const TempDir elsewhere;
+  writeFile(elsewhere.path() / "Other.bas", "old");
+  writeFile(elsewhere.path() / ".Other.bas.saving-k1ll3d", "half of it");
+  replaceFile(elsewhere.path() / "Other.bas", "new", systemCalls(), &listing);
+  EXPECT_FALSE(fs::exists(elsewhere.path() / ".Other.bas.saving-k1ll3d"));
+}
+
 TEST_F(FileStore, ALockHeldTooLongIsAnErrorNamingWhatIsLocked) {
   const fs::path lockFile = dir.path() / "HKEY_CURRENT_USER.lock";
   std::optional<FileLock> holder(std::in_place, lockFile, "the registry hive HKEY_CURRENT_USER");

@@ -46,8 +46,8 @@ void readInPieces(const std::filesystem::path& file, const std::function<void(st
   if (in.bad() || !in.eof()) throw Failure(file.string() + ": cannot be read");
 }
 
-void replaceFile(const std::filesystem::path& file, const WriteBytes& write) {
-  reportedAsFailure([&] { win32::replaceFile(file, write); });
+void replaceFile(const std::filesystem::path& file, const WriteBytes& write, const win32::FolderListing* listing) {
+  reportedAsFailure([&] { win32::replaceFile(file, write, win32::systemCalls(), listing); });
 }
 
 }  // namespace ide

@@ -23,7 +23,9 @@ using WriteBytes = win32::WriteContents;
 // Writes the bytes that write hands over to a temporary file beside file (beside the target of a symbolic link), then
 // renames it over it, keeping its permissions and owner; refuses a read-only file and one with
 // other hard links (win32::replaceFile). Raises Failure naming the file; file is then unchanged.
-// An exception from write leaves the file as it was.
-void replaceFile(const std::filesystem::path& file, const WriteBytes& write);
+// An exception from write leaves the file as it was. A listing of the file's folder spares
+// the replacement a look through the folder of its own.
+void replaceFile(const std::filesystem::path& file, const WriteBytes& write,
+                 const win32::FolderListing* listing = nullptr);
 
 }  // namespace ide

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <mutex>
+
 #include "platform/ide/base/failure.h"
 #include "platform/runtime/utf8.h"
 #include "platform/win32/ansi.h"
@@ -35,9 +37,13 @@ struct CodePage::Converters {
 
   iconv_t toUtf8;
   iconv_t fromUtf8;
+  // A converter keeps a state between calls: the modules of a project are saved on several
+  // threads, and share their project's code page.
+  std::mutex converting;
 
   // Converts all of in, or gives nothing at the first byte the conversion cannot take.
-  static std::optional<std::string> convert(iconv_t cd, std::string_view in) {
+  std::optional<std::string> convert(iconv_t cd, std::string_view in) {
+    const std::lock_guard lock(converting);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state for every text
     std::string out(in.size() * 4 + 16, '\0');
     char* src = const_cast<char*>(in.data());
@@ -70,13 +76,13 @@ std::optional<std::string> CodePage::decode(std::string_view bytes) const {
   // Every Windows ANSI code page holds ASCII as it is.
   if (vb::isAscii(bytes)) return std::string(bytes);
   if (!iconv_) return win32::fromAnsi(bytes);
-  return Converters::convert(iconv_->toUtf8, bytes);
+  return iconv_->convert(iconv_->toUtf8, bytes);
 }
 
 std::optional<std::string> CodePage::encode(std::string_view utf8) const {
   if (vb::isAscii(utf8)) return std::string(utf8);
   if (!iconv_) return encode1252(utf8);
-  return Converters::convert(iconv_->fromUtf8, utf8);
+  return iconv_->convert(iconv_->fromUtf8, utf8);
 }
 
 }  // namespace ide

@@ -167,7 +167,7 @@ std::string ModuleFile::bytes() const {
   return out;
 }
 
-void ModuleFile::save() {
+void ModuleFile::save(const win32::FolderListing* listing) {
   if (!changed()) return;
   const std::vector<std::string> encoded = encodeInserted();  // refused before all else
   Stamp onDisk;
@@ -178,12 +178,15 @@ void ModuleFile::save() {
   }
   if (onDisk.done() != onDisk_) throw Failure(path_.string() + ": changed on disk since it was read; not written");
   Stamp written;
-  replaceFile(path_, [&](const std::function<void(std::string_view)>& put) {
-    write(encoded, [&](std::string_view bytes) {
-      written.add(bytes);
-      put(bytes);
-    });
-  });
+  replaceFile(
+      path_,
+      [&](const std::function<void(std::string_view)>& put) {
+        write(encoded, [&](std::string_view bytes) {
+          written.add(bytes);
+          put(bytes);
+        });
+      },
+      listing);
   onDisk_ = std::move(written.done());
   changed_ = false;
   text_.saved();

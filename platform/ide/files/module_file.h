@@ -13,6 +13,7 @@
 #include "platform/ide/files/code_page.h"
 #include "platform/ide/files/file_preamble.h"
 #include "platform/ide/files/module_text.h"
+#include "platform/win32/file_store.h"
 
 namespace ide {
 
@@ -41,7 +42,9 @@ class ModuleFile {
 
   // Writes the file when the text changed. Raises Failure, leaving the file as it is, when
   // the file changed on disk since it was read or saved, or the text cannot be written.
-  void save();
+  // Modules of one project may be saved at once on several threads, with the listing of the
+  // file's folder taken before.
+  void save(const win32::FolderListing* listing = nullptr);
 
  private:
   // The length of the pieces a file's bytes are stamped and written in.

@@ -1,8 +1,12 @@
 #include "platform/ide/files/project_files.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "platform/automation/member_table.h"
 #include "platform/ide/base/failure.h"
@@ -12,6 +16,9 @@
 namespace ide {
 
 namespace {
+
+// How many modules are saved at once: enough for the disk to commit many files together.
+constexpr size_t kSavers = 16;
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -142,15 +149,41 @@ Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage) 
   return project;
 }
 
+// Each module is written, made durable and renamed into place on its own, so that a failure
+// leaves every other file either old or new; the modules are saved side by side, since the disk
+// commits files that wait for it together, and with one listing of each folder.
 std::vector<std::string> saveProject(Project& project) {
-  std::vector<std::string> failures;
+  std::vector<ModuleFile*> changed;
+  std::map<std::filesystem::path, win32::FolderListing> listings;
   for (Component& component : project.components) {
-    try {
-      component.file->save();
-    } catch (const Failure& failure) {
-      failures.push_back(failure.what());
-    }
+    if (!component.file->changed()) continue;
+    changed.push_back(component.file.get());
+    const std::filesystem::path folder = component.file->path().parent_path();
+    listings.try_emplace(folder, folder);
   }
+  std::vector<std::optional<std::string>> failed(changed.size());
+  std::vector<std::exception_ptr> broken(changed.size());
+  std::atomic<size_t> next = 0;
+  const auto saveNext = [&] {
+    for (size_t i; (i = next++) < changed.size();) {
+      try {
+        changed[i]->save(&listings.at(changed[i]->path().parent_path()));
+      } catch (const Failure& failure) {
+        failed[i] = failure.what();
+      } catch (...) {
+        broken[i] = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> savers(std::min(kSavers, changed.size()));
+    for (std::jthread& saver : savers) saver = std::jthread(saveNext);
+  }
+  for (const std::exception_ptr& exception : broken)
+    if (exception) std::rethrow_exception(exception);
+  std::vector<std::string> failures;
+  for (std::optional<std::string>& failure : failed)
+    if (failure) failures.push_back(std::move(*failure));
   return failures;
 }
 

@@ -17,7 +17,8 @@ namespace ide {
 Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage);
 
 // Writes every changed module. A module that cannot be written is left as it is on disk and
-// stays changed; the others are written. Gives one message for each module not written.
+// stays changed; the others are written. Gives one message for each module not written, in
+// the project's order.
 std::vector<std::string> saveProject(Project& project);
 
 }  // namespace ide

@@ -140,5 +140,36 @@ TEST(ProjectLoader, SaveWritesTheChangedModulesThatCanBeWritten) {
   EXPECT_FALSE(project.components[0].file->changed());
 }
 
+// Saved side by side, each module is written or left whole on its own, and the failures
+// come in the project's order.
+TEST(ProjectLoader, SaveOfManyModulesWritesEachOrLeavesItAndNamesTheFailuresInOrder) {
+  TestFolder folder;
+  std::string vbp = "Type=Exe\r\n";
+  for (int n = 1; n <= 40; ++n) {
+    const std::string name = "Module" + std::to_string(n);
+    folder.write(name + ".bas", "Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n");
+    vbp += "Module=" + name + "; " + name + ".bas\r\n";
+  }
+  folder.write("P.vbp", vbp);
+  Project project = loadProject(folder.path("P.vbp"), CodePage());
+  for (Component& component : project.components) component.file->insertLines(1, {"' first"});
+  std::vector<std::string> expected;
+  for (int n = 7; n <= 40; n += 11) {
+    folder.write("Module" + std::to_string(n) + ".bas", "edited elsewhere\r\n");
+    expected.push_back(folder.path("Module" + std::to_string(n) + ".bas").string() +
+                       ": changed on disk since it was read; not written");
+  }
+  EXPECT_EQ(saveProject(project), expected);
+  for (int n = 1; n <= 40; ++n) {
+    const std::string name = "Module" + std::to_string(n);
+    const bool failed = n % 11 == 7;
+    EXPECT_EQ(
+        folder.read(name + ".bas"),
+        failed ? "edited elsewhere\r\n" : "Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n' first\r\n")
+        << name;
+    EXPECT_EQ(project.components[static_cast<size_t>(n - 1)].file->changed(), failed) << name;
+  }
+}
+
 }  // namespace
 }  // namespace ide
