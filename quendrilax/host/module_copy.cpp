@@ -107,8 +107,10 @@ std::vector<const char*> ModuleCopy::keep(const std::vector<std::string>& pieces
 }
 
 std::string& ModuleCopy::roomFor(size_t size) {
-  if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < size)
-    texts_.emplace_back().reserve(std::max(size, kTextAtLeast));
+  if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < size) {
+    lastReserved_ = std::max(size, std::clamp(2 * lastReserved_, kFirstText, kTextAtMost));
+    texts_.emplace_back().reserve(lastReserved_);
+  }
   return texts_.back();
 }
 

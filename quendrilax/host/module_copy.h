@@ -49,8 +49,9 @@ class ModuleCopy {
  private:
   enum class State { Unread, Held, Unreadable };
 
-  // Room for size more bytes at the end of the last text, which a new text of kTextAtLeast or
-  // more bytes gives when it has not.
+  // Room for size more bytes at the end of the last text, which a new text gives when it has
+  // not: each new one reserves twice what the one before did, from kFirstText up to kTextAtMost
+  // (or size, when more), so that a module that takes a few lines takes a few hundred bytes.
   std::string& roomFor(size_t size);
   // Where the pieces' lines begin once kept, each followed by CR LF.
   std::vector<const char*> keep(const std::vector<std::string>& pieces);
@@ -61,8 +62,10 @@ class ModuleCopy {
   // the last one, which never grows past what it reserved, so that thousands of insertions
   // are a few texts to free. Each of their lines is followed by CR LF, and none holds one, so
   // a line is where it begins: eight bytes a line.
-  static constexpr size_t kTextAtLeast = 64 * 1024;
+  static constexpr size_t kFirstText = 256;
+  static constexpr size_t kTextAtMost = 64 * 1024;
   std::deque<std::string> texts_;
+  size_t lastReserved_ = 0;  // by the last text made for insertions
   vb::GapBuffer<const char*> lines_;
 };
 

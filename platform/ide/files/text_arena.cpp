@@ -8,19 +8,20 @@ namespace ide {
 
 uint32_t TextArena::startOfNextBlock(size_t size) const {
   const uint64_t start =
-      blocks_.empty() ? 0
-                      : uint64_t{starts_.back()} + (blocks_.back().filling ? kBlockSize : blocks_.back().bytes.size());
+      blocks_.empty() ? 0 : uint64_t{starts_.back()} + std::max(blocks_.back().reserved, blocks_.back().bytes.size());
   if (start + size > std::numeric_limits<uint32_t>::max()) throw std::length_error("a module's text exceeds 4 GiB");
   return static_cast<uint32_t>(start);
 }
 
 uint32_t TextArena::add(std::string_view text) {
   if (text.size() > kBlockSize) return adopt(std::string(text));
-  if (blocks_.empty() || !blocks_.back().filling ||
-      blocks_.back().bytes.size() + std::max<size_t>(text.size(), 1) > kBlockSize) {
-    const uint32_t start = startOfNextBlock(kBlockSize);
-    blocks_.emplace_back(Block{{}, true}).bytes.reserve(kBlockSize);
+  const size_t size = std::max<size_t>(text.size(), 1);
+  if (blocks_.empty() || blocks_.back().bytes.size() + size > blocks_.back().reserved) {
+    const size_t reserved = std::max(size, std::clamp(2 * lastReserved_, kFirstBlockSize, kBlockSize));
+    const uint32_t start = startOfNextBlock(reserved);
+    blocks_.emplace_back(Block{{}, reserved}).bytes.reserve(reserved);
     starts_.push_back(start);
+    lastReserved_ = reserved;
   }
   Block& block = blocks_.back();
   const auto place = starts_.back() + static_cast<uint32_t>(block.bytes.size());
@@ -31,7 +32,7 @@ uint32_t TextArena::add(std::string_view text) {
 
 uint32_t TextArena::adopt(std::string text) {
   const uint32_t start = startOfNextBlock(text.size());
-  blocks_.push_back({std::move(text), false});
+  blocks_.push_back({std::move(text), 0});
   starts_.push_back(start);
   return start;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Texts kept where they were put, each found again by a 32-bit place and its size, so that a
-// module's line costs eight bytes however long it is. Small texts fill blocks of 64 KiB one
-// after the other, a longer text gets a block of its own, and a block never moves or grows
-// past what it reserved: adding text copies nothing that is already there, and what was given
-// out of the arena stays valid while it lives (a copy's blocks reserve nothing).
+// module's line costs eight bytes however long it is. Small texts fill blocks one after the
+// other, each twice the one before from 256 bytes up to 64 KiB (a module that takes twenty
+// lines takes a block of a few hundred bytes, one that takes thousands a few blocks), a
+// longer text gets a block of its own, and a block never moves or grows past what it
+// reserved: adding text copies nothing that is already there, and what was given out of the
+// arena stays valid while it lives (a copy's blocks reserve nothing).
 
 #include <cstdint>
 #include <deque>
@@ -28,11 +30,12 @@ class TextArena {
   }
 
  private:
+  static constexpr size_t kFirstBlockSize = 256;
   static constexpr size_t kBlockSize = 64 * 1024;
 
   struct Block {
     std::string bytes;
-    bool filling = false;  // it reserved kBlockSize and takes texts until they no longer fit
+    size_t reserved = 0;  // a block that reserved room takes texts until they no longer fit
   };
   uint32_t startOfNextBlock(size_t size) const;
 
@@ -40,6 +43,7 @@ class TextArena {
   // the others', for the search of a place.
   std::deque<Block> blocks_;
   std::vector<uint32_t> starts_;  // of blocks_[i]
+  size_t lastReserved_ = 0;       // by the last block that took small texts
 };
 
 }  // namespace ide
