@@ -1,9 +1,13 @@
 #pragma once
 // For the tests: the compile faults that text inserted into a VB module can cause, found in the
 // module's file. In one procedure: a label defined twice, an On Error GoTo to a label the
-// procedure does not define, a constant declared twice. In the module: a constant declared
-// twice, a name of the default templates (sPROCEDURE, msMODULE, ShowError) used where it is
-// declared nowhere. ErrorHandler, the templates' label, is covered by the On Error GoTo test.
+// procedure does not define or that is not compiled where the On Error GoTo is, a constant
+// declared twice. In the module: a constant declared twice, a Deftype statement below a
+// declaration, a name of the default templates (sPROCEDURE, msMODULE, ShowError) used where it
+// is declared nowhere, or where its declaration is not compiled. ErrorHandler, the templates'
+// label, is covered by the On Error GoTo tests. Definitions in different branches of one
+// conditional block (#If ... #Else ... #End If) are never compiled together: they are no
+// second definition.
 
 #include <map>
 #include <set>

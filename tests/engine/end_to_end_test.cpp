@@ -10,7 +10,8 @@
 namespace ide::endtoend {
 namespace {
 
-const std::vector<std::string> kFiles{"frmMain.frm", "Module1.bas", "Customer.cls", "MDIMain.frm", "Ledger.bas"};
+const std::vector<std::string> kFiles{"frmMain.frm", "Module1.bas", "Customer.cls", "MDIMain.frm",
+                                      "Ledger.bas",  "Native.bas",  "Drawing.bas"};
 
 // The add-in's main window with the options shown processes every module of the project (the
 // window selects them all when it fills its list) and the IDE saves them.
@@ -49,10 +50,11 @@ std::set<std::string> proceduresOfTheProject(const std::map<std::string, std::st
   return names;
 }
 
-// The file as the add-in writes it today: the header's date is the month it runs in.
-std::string expectedLedger() {
+// The module's file as the add-in writes it today (tests/engine/NAME.processed.bas): the
+// header's date is the month it runs in.
+std::string expected(const std::string& name) {
   std::string text =
-      tests::support::readFile(std::filesystem::path(QX_SOURCE_DIR) / "tests/engine/Ledger.processed.bas");
+      tests::support::readFile(std::filesystem::path(QX_SOURCE_DIR) / "tests/engine" / (name + ".processed.bas"));
   const std::string today = vb::FormatDate(vb::Now(), "mmmm, yyyy");
   for (size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at + today.size()))
     text.replace(at, 2, today);
@@ -68,11 +70,16 @@ TEST_F(ThroughTheIde, ProcessingAddsNoCompileFaultAndASecondRunChangesNothing) {
                                       "frmAddIn: Customer Complete.  Module:1, Headers:3, Footers:3",
                                       "frmAddIn: MDIMain Complete.  Module:1, Headers:1, Footers:1",
                                       "frmAddIn: Ledger Complete.  Module:1, Headers:5, Footers:5",
-                                      "\"Ledger Complete.  Module:1, Headers:5, Footers:5\""}));
+                                      "frmAddIn: Native Complete.  Module:1, Headers:7, Footers:7",
+                                      "frmAddIn: Drawing Complete.  Module:1, Headers:2, Footers:2",
+                                      "\"Drawing Complete.  Module:1, Headers:2, Footers:2\""}));
   EXPECT_EQ(linesWith(first.out, "+++ "), std::vector<std::string>{});  // all saved
 
   const std::map<std::string, std::string> after = files();
-  EXPECT_EQ(after.at("Ledger.bas"), expectedLedger());
+  // What processing must leave compiling: user comments and handlers, one-line procedures
+  // (Ledger); procedures declared in the branches of #If blocks (Native); a module that begins
+  // with its Deftype statements (Drawing).
+  for (const std::string name : {"Ledger", "Native", "Drawing"}) EXPECT_EQ(after.at(name + ".bas"), expected(name));
   const std::set<std::string> proceduresBefore = proceduresOfTheProject(before);
   const std::set<std::string> proceduresAfter = proceduresOfTheProject(after);
   for (const std::string& file : kFiles) {

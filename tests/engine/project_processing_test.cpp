@@ -43,7 +43,8 @@ class ProjectProcessing : public ::testing::Test {
   fs::path vbp() const { return folder.path() / "Example.vbp"; }
   std::map<std::string, std::string> files() const {
     std::map<std::string, std::string> texts;
-    for (const char* file : {"frmMain.frm", "Module1.bas", "Customer.cls", "MDIMain.frm", "Ledger.bas"})
+    for (const char* file :
+         {"frmMain.frm", "Module1.bas", "Customer.cls", "MDIMain.frm", "Ledger.bas", "Native.bas", "Drawing.bas"})
       texts[file] = module(file);
     return texts;
   }
@@ -67,6 +68,8 @@ TEST_F(ProjectProcessing, HeadersAndFootersLandInTheFilesAndASecondRunAddsNothin
                                       "Customer Complete.  Module:1, Headers:3, Footers:3",
                                       "MDIMain Complete.  Module:1, Headers:1, Footers:1",
                                       "Ledger Complete.  Module:1, Headers:5, Footers:5",
+                                      "Native Complete.  Module:1, Headers:7, Footers:7",
+                                      "Drawing Complete.  Module:1, Headers:2, Footers:2",
                                   }));
   const std::string customer = module("Customer.cls");
   // The member attribute stays right after its declaration, above the inserted header.
@@ -101,6 +104,8 @@ TEST_F(ProjectProcessing, HeadersAndFootersLandInTheFilesAndASecondRunAddsNothin
                                       "Customer Complete.  Module:0, Headers:0, Footers:0",
                                       "MDIMain Complete.  Module:0, Headers:0, Footers:0",
                                       "Ledger Complete.  Module:0, Headers:0, Footers:0",
+                                      "Native Complete.  Module:0, Headers:0, Footers:0",
+                                      "Drawing Complete.  Module:0, Headers:0, Footers:0",
                                   }));
   EXPECT_EQ(module("Module1.bas") + module("Customer.cls") + module("frmMain.frm") + module("MDIMain.frm"), before);
 }

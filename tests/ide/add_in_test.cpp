@@ -15,10 +15,10 @@ const std::string Main = "frmAddIn\t\"Quendrilax  Version 1.0.15\"\tshown\n";
 const std::string Status = "get frmAddIn lbl(6) Caption";
 
 // Opens the main window from the menu with the options shown and every module listed and
-// selected but the two forms and Ledger.
+// selected but the two forms, Ledger, Native and Drawing.
 const std::vector<std::string> OptionsWithTheCodeModules{"menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
                                                          "focus frmAddIn",
-                                                         "deselect frmAddIn lst frmMain MDIMain Ledger"};
+                                                         "deselect frmAddIn lst frmMain MDIMain Ledger Native Drawing"};
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -48,7 +48,7 @@ TEST_F(WithTheAddIn, AWindowShownComesToTheFrontAlsoWhenItIsOpenAlready) {
            "deselect frmAddIn lst *", "get frmAddIn lst SelCount", "menu Add-Ins Quendrilax", "windows",
            "get frmAddIn lst SelCount", "click frmAddIn &About", "windows"});
   EXPECT_EQ(order.err, "");
-  EXPECT_EQ(order.out, Main + About + "\"0\"\n" + About + Main + "\"5\"\n" + Main + About);
+  EXPECT_EQ(order.out, Main + About + "\"0\"\n" + About + Main + "\"7\"\n" + Main + About);
 }
 
 // The options hidden while the error routine was shown: the strip shows the button bar, whose

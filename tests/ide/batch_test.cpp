@@ -41,9 +41,10 @@ TEST_F(Batch, CheckProcessesEveryModuleAndCheckAgainFindsNothingToDo) {
   const Outcome check = batch({"Example.vbp", "--check"});
   EXPECT_EQ(check.status, 1) << check.err;
   EXPECT_EQ(check.err, "");
-  EXPECT_EQ(linesWith(check.out, "+++ "),
-            (std::vector<std::string>{"+++ b/frmMain.frm", "+++ b/Module1.bas", "+++ b/Customer.cls",
-                                      "+++ b/MDIMain.frm", "+++ b/Ledger.bas"}));
+  EXPECT_EQ(
+      linesWith(check.out, "+++ "),
+      (std::vector<std::string>{"+++ b/frmMain.frm", "+++ b/Module1.bas", "+++ b/Customer.cls", "+++ b/MDIMain.frm",
+                                "+++ b/Ledger.bas", "+++ b/Native.bas", "+++ b/Drawing.bas"}));
   EXPECT_EQ(projectFile("Module1.bas"), module);
 
   const Outcome save = batch({"Example.vbp"});
@@ -51,7 +52,7 @@ TEST_F(Batch, CheckProcessesEveryModuleAndCheckAgainFindsNothingToDo) {
   EXPECT_EQ(linesWith(save.out, "Module1"),
             (std::vector<std::string>{"Working on Module1", "Module1 Complete.  Module:1, Headers:2, Footers:2"}));
   EXPECT_EQ(linesWith(save.out, "Total: "),
-            std::vector<std::string>{"Total: 5 of 5 modules, Module:5, Headers:14, Footers:14"});
+            std::vector<std::string>{"Total: 7 of 7 modules, Module:7, Headers:23, Footers:23"});
   EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
 
   const Outcome again = batch({"Example.vbp", "--check"});
@@ -110,12 +111,13 @@ TEST_F(Batch, AProjectWithAMissingFileOpensWithTheRest) {
   const std::string vbp = projectFile("Example.vbp");
   const Outcome opened = ide({"components"});
   EXPECT_EQ(opened.status, 0);
-  EXPECT_EQ(opened.out, "frmMain\tForm\nModule1\tModule\nMDIMain\tMDIForm\nLedger\tModule\n");
+  EXPECT_EQ(opened.out,
+            "frmMain\tForm\nModule1\tModule\nMDIMain\tMDIForm\nLedger\tModule\nNative\tModule\nDrawing\tModule\n");
   EXPECT_EQ(opened.err, "warning: Example.vbp line 4: Customer.cls: file not found; left out\n");
   const Outcome processed = batch({"Example.vbp"});
   EXPECT_EQ(processed.status, 0) << processed.err;
   EXPECT_EQ(linesWith(processed.out, "Total: "),
-            std::vector<std::string>{"Total: 4 of 4 modules, Module:4, Headers:11, Footers:11"});
+            std::vector<std::string>{"Total: 6 of 6 modules, Module:6, Headers:20, Footers:20"});
   EXPECT_EQ(projectFile("Example.vbp"), vbp);
 }
 

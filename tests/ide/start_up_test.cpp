@@ -78,7 +78,9 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
     c.setUp(*this);
     const Outcome started = ide({"components", "windows"});
     EXPECT_EQ(started.status, 0);
-    EXPECT_EQ(started.out, "frmMain\tForm\nModule1\tModule\nCustomer\tClass\nMDIMain\tMDIForm\nLedger\tModule\n");
+    EXPECT_EQ(started.out,
+              "frmMain\tForm\nModule1\tModule\nCustomer\tClass\nMDIMain\tMDIForm\nLedger\tModule\nNative\tModule\nDrawi"
+              "ng\tModule\n");
     if (c.said.empty())
       EXPECT_EQ(started.err, "");
     else

@@ -12,7 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kFiles{"frmMain.frm", "Module1.bas", "Customer.cls", "MDIMain.frm", "Ledger.bas"};
+const std::vector<std::string> kFiles{"frmMain.frm", "Module1.bas", "Customer.cls", "MDIMain.frm",
+                                      "Ledger.bas",  "Native.bas",  "Drawing.bas"};
 
 class TakeOut : public IdeEndToEnd {
  protected:
@@ -51,7 +52,7 @@ TEST_F(TakeOut, TakingOutWhatProcessingPutInGivesBackTheOriginalBytes) {
   EXPECT_EQ(linesWith(removed.out, "Module1"),
             (std::vector<std::string>{"Removing from Module1", "Module1 Removed.  Module:1, Headers:2, Footers:2"}));
   EXPECT_EQ(linesWith(removed.out, "Total removed: "),
-            std::vector<std::string>{"Total removed: 5 of 5 modules, Module:5, Headers:14, Footers:14"});
+            std::vector<std::string>{"Total removed: 7 of 7 modules, Module:7, Headers:23, Footers:23"});
   EXPECT_EQ(files(), original);
 
   // Nothing is left to take out: no file is written.
@@ -93,7 +94,7 @@ TEST_F(TakeOut, ARunBringsRenamedProceduresAndModulesUpToDateAndCheckSeesThem) {
   const Outcome synced = batch({"Example.vbp"});
   EXPECT_EQ(synced.status, 0) << synced.err;
   EXPECT_EQ(linesWith(synced.out, "Total: "),
-            std::vector<std::string>{"Total: 5 of 5 modules, Module:0, Headers:0, Footers:0, Names:2"});
+            std::vector<std::string>{"Total: 7 of 7 modules, Module:0, Headers:0, Footers:0, Names:2"});
   const std::string module = projectFile("Module1.bas");
   EXPECT_NE(module.find("Private Const msMODULE As String = \"Greetings\"\r\n"), std::string::npos);
   EXPECT_NE(module.find("\tCONST sPROCEDURE As String = \"SayHello\"\r\n"), std::string::npos);
@@ -116,9 +117,9 @@ TEST_F(TakeOut, ReplacingTemplatesGivesWhatTheNewOnesGiveTheOriginal) {
       batch({"Example.vbp", "--check", "--replace", oldTemplates.string(), "--templates", newTemplates.string()});
   EXPECT_EQ(check.status, 1) << check.err;
   EXPECT_EQ(linesWith(check.out, "Total"),
-            (std::vector<std::string>{"Total removed: 5 of 5 modules, Module:5, Headers:16, Footers:16",
-                                      "Total: 5 of 5 modules, Module:5, Headers:14, Footers:14"}));
-  EXPECT_EQ(linesWith(check.out, "+++ ").size(), 5u);
+            (std::vector<std::string>{"Total removed: 7 of 7 modules, Module:7, Headers:25, Footers:25",
+                                      "Total: 7 of 7 modules, Module:7, Headers:23, Footers:23"}));
+  EXPECT_EQ(linesWith(check.out, "+++ ").size(), kFiles.size());
 
   const Outcome replaced =
       batch({"Example.vbp", "--replace", oldTemplates.string(), "--templates", newTemplates.string()});
