@@ -1,82 +1,102 @@
-// quendrilax-run [--check | --diff] [--remove | --replace OLD_DIR] [--templates DIR] [--codepage N]
-//                PROJECT.vbp [MODULE...]
-// The add-in on a project, or on the modules named, from a build script.
+// quendrilax-run [options] PATH...
+// The add-in on projects, groups, folders of projects or module files, from a build script or
+// a commit hook, as formatters are run: the patch on standard output, the rest on standard
+// error, and an exit status that tells a change to make from a run that failed.
 
 #include <unistd.h>
 
-#include <charconv>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "platform/automation/apartment.h"
 #include "platform/forms/desktop.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/freed_memory.h"
 #include "platform/win32/machine.h"
-#include "quendrilax/run/project_run.h"
+#include "quendrilax/run/batch.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quendrilax-run [--check | --diff] [--remove | --replace OLD_DIR] [--templates DIR] [--codepage N]\n"
-    "                      PROJECT.vbp [MODULE...]";
+constexpr const char* kUsage = "usage: quendrilax-run [options] PATH...";
 
-constexpr const char* kHelp =
-    "Runs the add-in Quendrilax on every module of the project, or on the modules named, as a\n"
-    "user does in the IDE: the IDE opens the project and connects the add-in, the add-in's\n"
-    "window shows its options, the modules are selected in its list, \"&Quendrilax\" is pressed\n"
-    "and the changed modules are saved. Each module's status line is printed, then the total.\n"
+constexpr const char* kAbout =
+    "Runs the add-in Quendrilax on every module of the projects that the paths name, as a user\n"
+    "does in the IDE: the IDE opens the project and connects the add-in, the add-in's window\n"
+    "shows its options, the modules are selected in its list, \"&Quendrilax\" is pressed and the\n"
+    "changed modules are saved.\n"
     "\n"
-    "  --check          save nothing; print the unified diff of what would change, and exit\n"
-    "                   with 1 when anything would\n"
-    "  --diff           print the diff, and save\n"
-    "  --remove         press \"Re&move\" instead: take out what the templates put in\n"
-    "  --replace OLD_DIR\n"
-    "                   module by module, take out what the templates of OLD_DIR put in,\n"
-    "                   then process with the templates given (or the stored ones)\n"
-    "  --templates DIR  type the templates of DIR/module.txt, DIR/header.txt and\n"
-    "                   DIR/footer.txt into the add-in's window first\n"
-    "  --codepage N     the project's Windows code page (1252 unless given)\n"
+    "A PATH is a project (.vbp), a project group (.vbg: every project it lists), a folder (the\n"
+    "groups in it or, without one, every project below it) or a module file (.bas, .cls, .frm,\n"
+    ".ctl, .pag, .dsr), processed within the project that lists it, found in the file's folder\n"
+    "or a folder above. A word after a project that names no file is one of its modules' names.\n"
+    "A module that several of the projects list is processed once.\n"
     "\n"
-    "The run keeps the add-in's settings in a copy of its own: the templates you keep for your\n"
-    "own work are not changed. A procedure whose header or footer was edited keeps both; it is\n"
-    "named on standard error, and that is no failure. The exit status is 1 when the add-in\n"
-    "showed an error box, a step failed or a module could not be saved (each said on standard\n"
-    "error with its module), or with --check when anything would change; 2 for a wrong\n"
-    "command line.\n";
+    "The templates are those of --templates, else the repository's own, in a folder .quendrilax\n"
+    "beside the project or in a folder above it, else the defaults; a folder may hold any of\n"
+    "module.txt, header.txt and footer.txt, and one it lacks is the default.\n"
+    "\n"
+    "Each module's status line and the totals go to standard error; with --check and --diff,\n"
+    "the patch of the changes to standard output, for patch -p1 or git apply from the current\n"
+    "folder. The exit status is 0 when nothing was left to change, 1 when with --check anything\n"
+    "would change, 2 for an error (a bad command line or template, a project that does not\n"
+    "load, an error box of the add-in, a module not saved). A procedure whose header or footer\n"
+    "was edited keeps both when the templates' insertions are taken out; it is named on\n"
+    "standard error, and that is no failure.\n"
+    "\n"
+    "Options:\n";
 
-std::optional<run::Options> parseOptions(int argc, char** argv) {
-  run::Options options;
-  bool haveProject = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--check" && options.mode == run::Mode::Save) {
-      options.mode = run::Mode::Check;
-    } else if (arg == "--diff" && options.mode == run::Mode::Save) {
-      options.mode = run::Mode::Diff;
-    } else if (arg == "--remove" && options.operation == run::Operation::Insert) {
-      options.operation = run::Operation::Remove;
-    } else if (arg == "--replace" && hasValue && options.operation == run::Operation::Insert) {
-      options.operation = run::Operation::Replace;
-      options.oldTemplates = argv[++i];
-    } else if (arg == "--templates" && hasValue) {
-      options.templates = argv[++i];
-    } else if (arg == "--codepage" && hasValue) {
-      const std::string value = argv[++i];
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.codePage);
-      if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
-    } else if (arg.starts_with('-')) {
-      return std::nullopt;
-    } else if (!haveProject) {
-      options.project = arg;
-      haveProject = true;
-    } else {
-      options.modules.push_back(arg);
-    }
+// Raises vb::UsageError.
+run::BatchOptions parseOptions(int argc, char** argv, bool& help) {
+  run::BatchOptions batch;
+  run::Options& options = batch.project;
+  const auto mode = [&](std::string_view name, run::Mode chosen) {
+    return [&options, name, chosen](std::string_view) {
+      if (options.mode != run::Mode::Save) throw vb::UsageError(std::string(name) + ": --check or --diff, not both");
+      options.mode = chosen;
+    };
+  };
+  const auto operation = [&](std::string_view name, run::Operation chosen) {
+    return [&options, name, chosen](std::string_view) {
+      if (options.operation != run::Operation::Insert)
+        throw vb::UsageError(std::string(name) + ": --remove or --replace, not both");
+      options.operation = chosen;
+    };
+  };
+  const vb::Option table[] = {
+      {"--check", "", "save nothing; print the patch of what would change, and exit with 1\nwhen anything would",
+       mode("--check", run::Mode::Check)},
+      {"--diff", "", "print the patch, and save", mode("--diff", run::Mode::Diff)},
+      {"--remove", "", "press \"Re&move\" instead: take out what the templates put in",
+       operation("--remove", run::Operation::Remove)},
+      {"--replace", "OLD_DIR",
+       "module by module, take out what the templates of OLD_DIR put in, then\nprocess with the templates the run uses",
+       [&, replace = operation("--replace", run::Operation::Replace)](std::string_view value) {
+         replace(value);
+         options.oldTemplates = value;
+       }},
+      {"--templates", "DIR", "the templates of DIR/module.txt, DIR/header.txt, DIR/footer.txt",
+       [&](std::string_view value) { options.templates = value; }},
+      {"--user-templates", "", "the templates you keep in the IDE, as the add-in stored them",
+       [&](std::string_view) { options.userTemplates = true; }},
+      {"--write-templates", "DIR", "write the default templates into DIR to start from, and end",
+       [&](std::string_view value) { batch.writeTemplates = value; }},
+      {"--codepage", "N", "the Windows code page of the projects' files (1252 unless given)",
+       [&](std::string_view value) { options.codePage = vb::wholeNumber("--codepage", value, 1); }},
+      {"--help", "", "show this help", [&](std::string_view) { help = true; }},
+      {"-h", "", "the same", [&](std::string_view) { help = true; }},
+  };
+  options.paths = vb::readCommandLine(table, argc, argv);
+  if (help) {
+    std::cout << kUsage << "\n\n" << kAbout;
+    vb::describeOptions(table, std::cout);
+    return batch;
   }
-  if (!haveProject) return std::nullopt;
-  return options;
+  if (options.templates && options.userTemplates)
+    throw vb::UsageError("--templates and --user-templates: one or the other");
+  if (batch.writeTemplates && !options.paths.empty())
+    throw vb::UsageError("--write-templates: writes the templates, and processes no PATH");
+  if (!batch.writeTemplates && options.paths.empty()) throw vb::UsageError("no PATH given");
+  return batch;
 }
 
 }  // namespace
@@ -86,16 +106,14 @@ int main(int argc, char** argv) {
   const win32::Machine machine;
   const forms::Desktop desktop;
   const automation::Apartment apartment;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-      std::cout << kUsage << "\n\n" << kHelp;
-      return 0;
-    }
-  }
-  const auto options = parseOptions(argc, argv);
-  if (!options) {
-    std::cerr << kUsage << " (quendrilax-run --help tells more)\n";
+  run::BatchOptions options;
+  bool help = false;
+  try {
+    options = parseOptions(argc, argv, help);
+  } catch (const vb::UsageError& error) {
+    std::cerr << "quendrilax-run: " << error.what() << '\n' << kUsage << " (quendrilax-run --help tells more)\n";
     return 2;
   }
-  return run::runBatch(*options, std::cout, std::cerr, isatty(STDERR_FILENO));
+  if (help) return 0;
+  return run::runBatch(options, std::cout, std::cerr, isatty(STDERR_FILENO));
 }

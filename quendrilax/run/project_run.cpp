@@ -14,8 +14,8 @@
 #include "platform/ide/shell/session.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
+#include "quendrilax/run/file_patch.h"
 #include "quendrilax/run/separate_settings.h"
-#include "quendrilax/run/template_files.h"
 
 namespace run {
 
@@ -24,18 +24,6 @@ namespace {
 constexpr std::string_view kWindow = "frmAddIn";
 constexpr std::string_view kWorkingOn = "Working on ";
 constexpr std::string_view kRemovingFrom = "Removing from ";
-
-// What the add-in's status line says when a module is done:
-// "Module1 Complete.  Module:1, Headers:8, Footers:8", ", Names:2" when names were brought up
-// to date; "Module1 Removed.  Module:1, Headers:8, Footers:8" when blocks were taken out.
-struct Counts {
-  long modules = 0, headers = 0, footers = 0, names = 0;
-  Counts& operator+=(const Counts& other) {
-    modules += other.modules, headers += other.headers, footers += other.footers, names += other.names;
-    return *this;
-  }
-};
-
 constexpr std::string_view kComplete = " Complete.  Module:";
 constexpr std::string_view kRemoved = " Removed.  Module:";
 constexpr std::string_view kLeft = ".  Left ";
@@ -66,17 +54,13 @@ std::optional<Counts> countsOf(std::string_view status, std::string_view done) {
   return counts;
 }
 
-void printTotal(std::ostream& out, std::string_view what, size_t done, size_t selected, const Counts& total) {
-  out << what << done << " of " << selected << " modules, Module:" << total.modules << ", Headers:" << total.headers
-      << ", Footers:" << total.footers;
-  if (total.names > 0) out << ", Names:" << total.names;
-  out << '\n';
-}
-
 class BatchRun {
  public:
-  BatchRun(const Options& options, std::ostream& out, std::ostream& err, bool progress)
+  BatchRun(const Options& options, const ProjectTarget& target, const ProjectTemplates& templates, std::ostream& out,
+           std::ostream& err, bool progress)
       : options_(options),
+        target_(target),
+        templates_(templates),
         out_(out),
         err_(err),
         progress_(progress),
@@ -87,37 +71,42 @@ class BatchRun {
     });
   }
 
-  int run() {
+  ProjectOutcome run() {
     session_.startAddIns();  // the add-in's program starts while the project loads
-    session_.openProject(options_.project);
+    session_.openProject(target_.vbp);
     session_.connectAddIns();
     passOnConsole();
-    openTheWindow();
-    const Templates stored{control("txt(2)").text, control("txt(0)").text, control("txt(1)").text};
-    const Templates templates = options_.templates ? readTemplates(*options_.templates) : stored;
-    if (options_.templates && options_.operation != Operation::Replace) typeTemplates(templates);
-    selectModules();
-    switch (options_.operation) {
-      case Operation::Insert:
-        press("&Quendrilax");
-        break;
-      case Operation::Remove:
-        press("Re&move");
-        break;
-      case Operation::Replace:
-        replace(readTemplates(*options_.oldTemplates), templates);
-        break;
+    const std::vector<std::string> modules = modulesToProcess();
+    if (!modules.empty()) {
+      openTheWindow();
+      const Templates current = templates_.current.value_or(storedTemplates());
+      if (templates_.current && options_.operation != Operation::Replace) typeTemplates(current);
+      selectModules(modules);
+      switch (options_.operation) {
+        case Operation::Insert:
+          press("&Quendrilax");
+          break;
+        case Operation::Remove:
+          press("Re&move");
+          break;
+        case Operation::Replace:
+          replace(*templates_.old, current);
+          break;
+      }
     }
     endProgressLine();
-    if (options_.operation != Operation::Insert)
-      printTotal(out_, "Total removed: ", removed_, selected_, totalRemoved_);
-    if (options_.operation != Operation::Remove) printTotal(out_, "Total: ", done_, selected_, total_);
     const bool changes = !session_.changedModules().empty();
-    if (options_.mode != Mode::Save) command("diff", true);
-    if (options_.mode != Mode::Check) command("save");
+    if (options_.mode != Mode::Save) showPatch();
+    if (options_.mode == Mode::Check)
+      outcome_.written = static_cast<long>(session_.changedModules().size());
+    else
+      save();
     finish();
-    if (failed_) return 1;
-    return options_.mode == Mode::Check && changes ? 1 : 0;
+    if (failed_)
+      outcome_.ending = Ending::Failed;
+    else if (options_.mode == Mode::Check && changes)
+      outcome_.ending = Ending::WouldChange;
+    return outcome_;
   }
 
   ~BatchRun() {
@@ -130,16 +119,24 @@ class BatchRun {
 
  private:
   // A command as the user types it; a failure is said on err by the interpreter.
-  bool command(const std::string& line, bool showOutput = false) {
+  bool command(const std::string& line) {
     const size_t boxes = session_.display().messageBoxesShown();
     const bool done = interpreter_.runLine(line);
-    if (showOutput)
-      out_ << console_.str();
-    else
-      passOnConsole();
-    console_.str({});
+    passOnConsole();
     if (!done) failed_ = true;
     return done && session_.display().messageBoxesShown() == boxes;
+  }
+
+  // The patch of every changed module, in project order.
+  void showPatch() {
+    for (const ide::Component& component : session_.project().components) out_ << filePatch(*component.file);
+  }
+
+  void save() {
+    const size_t changed = session_.changedModules().size();
+    if (changed == 0) return;
+    command("save");
+    outcome_.written = static_cast<long>(changed - session_.changedModules().size());
   }
 
   // Disconnects the add-in, which stores its settings in the run's own copy.
@@ -178,42 +175,61 @@ class BatchRun {
       throw ide::Failure("the template could not be typed into " + std::string(box));
   }
 
-  void typeTemplates(const Templates& templates) {
-    type("txt(2)", templates.module);
-    type("txt(0)", templates.header);
-    type("txt(1)", templates.footer);
+  // The templates the add-in's window holds: the user's, as the add-in stored them.
+  Templates storedTemplates() const {
+    const auto stored = [&](std::string_view box) { return Template{control(box).text, "the stored template"}; };
+    return {stored("txt(2)"), stored("txt(0)"), stored("txt(1)")};
   }
 
-  // The entries of the add-in's list that the options name, as the list writes them.
-  std::vector<std::string> entriesNamed() const {
-    std::vector<std::string> entries;
-    const auto& items = control("lst").items;
-    for (const std::string& name : options_.modules) {
-      const auto it =
-          std::find_if(items.begin(), items.end(), [&](const auto& i) { return vb::sameText(i.text, name); });
-      if (it == items.end()) throw ide::Failure("the project has no module " + name);
-      entries.push_back(it->text);
-    }
-    return entries;
+  void typeTemplates(const Templates& templates) {
+    type("txt(2)", templates.module.text);
+    type("txt(0)", templates.header.text);
+    type("txt(1)", templates.footer.text);
+  }
+
+  bool chosen(const ide::Component& component) const {
+    const auto sameComponent = [&](const std::filesystem::path& file) {
+      return sameFile(file, component.file->path());
+    };
+    if (std::ranges::any_of(target_.processedBefore, sameComponent)) return false;
+    if (target_.everyModule()) return true;
+    return std::ranges::any_of(target_.moduleFiles, sameComponent) ||
+           std::ranges::any_of(target_.moduleNames,
+                               [&](const std::string& n) { return vb::sameText(n, component.name); });
+  }
+
+  // The names of the modules to process, in project order.
+  std::vector<std::string> modulesToProcess() const {
+    const ide::Project& project = session_.project();
+    for (const std::string& name : target_.moduleNames)
+      if (std::ranges::none_of(project.components, [&](const auto& c) { return vb::sameText(c.name, name); }))
+        throw ide::Failure("the project has no module " + name);
+    std::vector<std::string> names;
+    for (const ide::Component& component : project.components)
+      if (chosen(component)) names.push_back(component.name);
+    return names;
   }
 
   // Only the entries that are not as the run needs them change: the add-in lists every module
   // selected already, and each change of the list is a round trip to the add-in.
-  void selectModules() {
+  void selectModules(const std::vector<std::string>& modules) {
     if (control("lst").items.empty()) throw ide::Failure("the add-in lists no module of the project");
-    std::set<std::string> named;
-    if (!options_.modules.empty())
-      for (std::string& entry : entriesNamed()) named.insert(std::move(entry));
+    // The list writes a module's name as the project does, in a case that need not match.
+    std::set<std::string> wanted;
+    for (const std::string& module : modules) wanted.insert(vb::LCase(module));
     std::string toSelect, toDeselect;
+    size_t listed = 0;
     for (const auto& item : control("lst").items) {
-      const bool wanted = options_.modules.empty() || named.contains(item.text);
-      if (wanted != item.selected) (wanted ? toSelect : toDeselect) += ' ' + forms::quote(item.text);
+      const bool isWanted = wanted.contains(vb::LCase(item.text));
+      listed += isWanted;
+      if (isWanted != item.selected) (isWanted ? toSelect : toDeselect) += ' ' + forms::quote(item.text);
     }
+    if (listed != wanted.size()) throw ide::Failure("the add-in does not list every module of the project");
     if (!toDeselect.empty() && !command("deselect frmAddIn lst" + toDeselect))
       throw ide::Failure("the add-in's list could not be changed");
     if (!toSelect.empty() && !command("select frmAddIn lst" + toSelect))
       throw ide::Failure("the add-in's list could not be changed");
-    selected_ = selectedEntries().size();
+    outcome_.selected = static_cast<long>(selectedEntries().size());
   }
 
   std::vector<std::string> selectedEntries() const {
@@ -262,22 +278,21 @@ class BatchRun {
       // A module replaced is taken out first, then processed: it counts once.
       if (text.starts_with(options_.operation == Operation::Insert ? kWorkingOn : kRemovingFrom)) ++started_;
       if (progress_) {
-        err_ << "\r\x1b[K[" << started_ << '/' << selected_ << "] " << text << std::flush;
+        err_ << "\r\x1b[K[" << started_ << '/' << outcome_.selected << "] " << text << std::flush;
         progressShown_ = true;
         return;
       }
     }
     if (const auto counts = countsOf(text, kComplete)) {
-      ++done_;
-      total_ += *counts;
+      ++outcome_.done;
+      outcome_.inserted += *counts;
     } else if (const auto removed = countsOf(text, kRemoved)) {
-      ++removed_;
-      totalRemoved_ += *removed;
+      ++outcome_.removed;
+      outcome_.takenOut += *removed;
       reportLeft(text);
     }
     endProgressLine();
-    out_ << text << '\n';
-    if (progress_) out_ << std::flush;
+    err_ << text << '\n';
   }
 
   // Procedures whose header or footer the user edited are left as they are: no failure, but
@@ -297,6 +312,8 @@ class BatchRun {
   }
 
   const Options& options_;
+  const ProjectTarget& target_;
+  const ProjectTemplates& templates_;
   std::ostream& out_;
   std::ostream& err_;
   const bool progress_;
@@ -308,20 +325,35 @@ class BatchRun {
   bool failed_ = false;
   bool finished_ = false;
   bool progressShown_ = false;
-  size_t selected_ = 0, started_ = 0, done_ = 0, removed_ = 0;
-  Counts total_, totalRemoved_;
+  long started_ = 0;
+  ProjectOutcome outcome_;
 };
 
 }  // namespace
 
-int runBatch(const Options& options, std::ostream& out, std::ostream& err, bool progress) {
+ProjectTemplates templatesFor(const Options& options, const std::filesystem::path& vbp) {
+  ProjectTemplates templates;
+  if (options.oldTemplates) templates.old = readTemplates(*options.oldTemplates);
+  if (options.templates)
+    templates.current = readTemplates(*options.templates);
+  else if (const auto folder = repositoryTemplates(vbp); folder && !options.userTemplates)
+    templates.current = readTemplates(*folder);
+  else if (!options.userTemplates)
+    templates.current = defaultTemplates();
+  return templates;
+}
+
+ProjectOutcome runProject(const Options& options, const ProjectTarget& target, const ProjectTemplates& templates,
+                          std::ostream& out, std::ostream& err, bool progress) {
   vb::setProjectName("VBIDE");
   try {
-    BatchRun run(options, out, err, progress);
+    BatchRun run(options, target, templates, out, err, progress);
     return run.run();
   } catch (const std::exception& failure) {
     err << "quendrilax-run: " << failure.what() << '\n';
-    return 1;
+    ProjectOutcome failed;
+    failed.ending = Ending::Failed;
+    return failed;
   }
 }
 

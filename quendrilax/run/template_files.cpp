@@ -1,24 +1,46 @@
 #include "quendrilax/run/template_files.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/ide/files/atomic_file.h"
+#include "quendrilax/templates/sections.h"
+#include "quendrilax/templates/template_texts.h"
 
 namespace run {
 
 namespace {
 
-std::string readTemplate(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw std::runtime_error(file.string() + ": no such template file");
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-  const std::string text = bytes.str();
-  if (text.find('\0') != std::string::npos)
+namespace fs = std::filesystem;
+
+// The files, and which of the add-in's templates each holds.
+struct File {
+  const char* name;
+  int index;
+  Template Templates::*member;
+};
+constexpr File kFiles[] = {
+    {"module.txt", quendrilax::Templates::Module, &Templates::module},
+    {"header.txt", quendrilax::Templates::Header, &Templates::header},
+    {"footer.txt", quendrilax::Templates::Footer, &Templates::footer},
+};
+
+Template readTemplate(const fs::path& file) {
+  const std::string bytes = ide::readWholeFile(file);
+  if (bytes.find('\0') != std::string::npos)
     throw std::runtime_error(file.string() + ": not a text file (it holds a NUL byte)");
-  return templateText(text);
+  return {templateText(bytes), file.string()};
+}
+
+// The text as a file that templateText gives back as it is: LF line ends, and an empty last
+// line for a text that ends in a line end.
+std::string fileTextOf(std::string_view text) {
+  std::string file;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    file += text[i] == '\r' ? '\n' : text[i];
+  }
+  if (file.ends_with('\n')) file += '\n';
+  return file;
 }
 
 }  // namespace
@@ -37,9 +59,48 @@ std::string templateText(std::string_view fileText) {
   return text;
 }
 
-Templates readTemplates(const std::filesystem::path& folder) {
-  return {readTemplate(folder / "module.txt"), readTemplate(folder / "header.txt"),
-          readTemplate(folder / "footer.txt")};
+std::optional<fs::path> repositoryTemplates(const fs::path& vbp) {
+  for (fs::path folder = fs::absolute(vbp).parent_path();; folder = folder.parent_path()) {
+    std::error_code ec;
+    if (fs::is_directory(folder / kRepositoryFolder, ec)) return folder / kRepositoryFolder;
+    if (folder == folder.parent_path()) return std::nullopt;
+  }
+}
+
+Templates defaultTemplates() {
+  Templates templates;
+  for (const File& file : kFiles)
+    templates.*file.member = {quendrilax::Templates::defaultText(file.index), "the default"};
+  return templates;
+}
+
+Templates readTemplates(const fs::path& folder) {
+  Templates templates = defaultTemplates();
+  for (const File& file : kFiles) {
+    std::error_code ec;
+    if (fs::exists(folder / file.name, ec)) templates.*file.member = readTemplate(folder / file.name);
+  }
+  refuseUnpairedMarkers(templates);
+  return templates;
+}
+
+void writeDefaultTemplates(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) throw std::runtime_error(folder.string() + ": cannot be made (" + ec.message() + ")");
+  for (const File& file : kFiles) {
+    const std::string bytes = fileTextOf(quendrilax::Templates::defaultText(file.index));
+    ide::replaceFile(folder / file.name, [&](const auto& put) { put(bytes); });
+  }
+}
+
+void refuseUnpairedMarkers(const Templates& templates) {
+  for (const File& file : kFiles) {
+    const Template& t = templates.*file.member;
+    if (const std::string marker = quendrilax::unpairedMarker(t.text); !marker.empty())
+      throw std::runtime_error(t.origin + ": the template's " + marker +
+                               " has no partner; a section needs an opening and a closing " + marker);
+  }
 }
 
 }  // namespace run

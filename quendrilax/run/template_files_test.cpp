@@ -23,21 +23,43 @@ TEST(TemplateFiles, LinesAreJoinedByCrLfWithoutTheLastLineEnd) {
   for (const auto& c : cases) EXPECT_EQ(templateText(c.file), c.text) << c.file;
 }
 
-TEST(TemplateFiles, EachOfTheThreeIsNeeded) {
+TEST(TemplateFiles, AFileTheFolderLacksIsTheDefault) {
   tests::support::TempDir folder;
-  tests::support::writeFile(folder.path() / "module.txt", "' %o\n");
-  tests::support::writeFile(folder.path() / "header.txt", "' %n\n");
+  tests::support::writeFile(folder.path() / "footer.txt", "Exit %t\nErr:\n");
+  const Templates t = readTemplates(folder.path());
+  const Templates defaults = defaultTemplates();
+  EXPECT_EQ(t.module.text, defaults.module.text);
+  EXPECT_EQ(t.header.text, defaults.header.text);
+  EXPECT_EQ(t.header.origin, "the default");
+  EXPECT_EQ(t.footer.text, "Exit %t\r\nErr:");
+  EXPECT_EQ(t.footer.origin, (folder.path() / "footer.txt").string());
+}
+
+TEST(TemplateFiles, TheDefaultsWrittenReadBackAsTheyAre) {
+  tests::support::TempDir folder;
+  writeDefaultTemplates(folder.path() / "new");
+  const Templates written = readTemplates(folder.path() / "new");
+  const Templates defaults = defaultTemplates();
+  EXPECT_EQ(written.module.text, defaults.module.text);
+  EXPECT_EQ(written.header.text, defaults.header.text);
+  EXPECT_EQ(written.footer.text, defaults.footer.text);
+  EXPECT_EQ(tests::support::readFile(folder.path() / "new" / "module.txt"),
+            "Private Const msMODULE As String = \"%o\"\n\n");
+}
+
+TEST(TemplateFiles, ATemplateThatCannotWorkIsRefusedNamingItsFileAndMarker) {
+  tests::support::TempDir folder;
+  tests::support::writeFile(folder.path() / "footer.txt", "    %fShowError\n    Exit %t\n");
   try {
     readTemplates(folder.path());
     ADD_FAILURE() << "no failure";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), (folder.path() / "footer.txt").string() + ": no such template file");
+    EXPECT_EQ(std::string(e.what()), (folder.path() / "footer.txt").string() +
+                                         ": the template's %f has no partner; a section needs an opening and a "
+                                         "closing %f");
   }
-  tests::support::writeFile(folder.path() / "footer.txt", "Exit %t\nErr:\n");
-  const Templates t = readTemplates(folder.path());
-  EXPECT_EQ(t.module, "' %o");
-  EXPECT_EQ(t.header, "' %n");
-  EXPECT_EQ(t.footer, "Exit %t\r\nErr:");
+  tests::support::writeFile(folder.path() / "footer.txt", std::string("bad\0", 4));
+  EXPECT_THROW(readTemplates(folder.path()), std::runtime_error);
 }
 
 }  // namespace

@@ -44,7 +44,29 @@ bool onePass(std::string& text, std::string_view first, Way firstWay, std::strin
   return firstChanged || secondChanged;
 }
 
+// Whether the first marker of the text has no partner behind it.
+bool pairless(const std::string& text, std::string_view marker) {
+  const vb::Long p1 = vb::InStr(1, text, marker, vb::Compare::Text);
+  return p1 != 0 && vb::InStr(p1 + 1, text, marker, vb::Compare::Text) == 0;
+}
+
 }  // namespace
+
+std::string unpairedMarker(const std::string& sText) {
+  for (const auto& [kept, deleted] : {std::pair{"%f", "%m"}, std::pair{"%m", "%f"}}) {
+    // A section changes the text only once it is cut out: at a raise the text holds a first
+    // marker without a partner.
+    std::string text = sText;
+    try {
+      while (onePass(text, kept, Way::Keep, deleted, Way::Delete)) {}
+    } catch (const vb::Error&) {
+      for (const char* marker : {kept, deleted})
+        if (pairless(text, marker)) return marker;
+      throw;
+    }
+  }
+  return {};
+}
 
 vb::Boolean EventDriven(const std::string& sName, const host::VBComponent& oComponent) {
   return Reraising("frmAddIn", "EventDriven", [&] {

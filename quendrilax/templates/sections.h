@@ -19,6 +19,11 @@ vb::Boolean EventDriven(const std::string& sName, const host::VBComponent& oComp
 std::string IntelligentSelectiveDelete(std::string sText, const std::string& sName,
                                        const host::VBComponent& oComponent);
 
+// The marker ("%f" or "%m") that is left without a partner when sText is resolved for an
+// event procedure or for another procedure; empty when every marker has its partner. A text
+// with such a marker raises 5 wherever it is used.
+std::string unpairedMarker(const std::string& sText);
+
 // sText with its sections resolved for the whole module in the active code pane: in a form's
 // module "%f" sections are kept and "%m" sections commented out, elsewhere "%f" sections go.
 std::string SelectiveDelete(std::string sText, const host::VBE& VBInstance);

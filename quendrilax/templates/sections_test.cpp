@@ -106,6 +106,17 @@ TEST_F(SectionsTest, AMarkerWithoutPartnerRaisesFiveInEveryWay) {
   }
 }
 
+// What a run refuses a template for before it uses it: the marker that would raise 5.
+TEST(UnpairedMarker, NamesTheMarkerThatWouldRaise) {
+  const struct {
+    std::string text, marker;
+  } cases[] = {
+      {"", ""},       {"%f a %f %M b %m", ""}, {"%fa%m%mb%f", ""}, {"a%fb", "%f"},
+      {"a%Mb", "%m"}, {"%f%fc%f", "%f"},       {"%mx%m%m", "%m"},  {"%f a %f %m", "%m"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unpairedMarker(c.text), c.marker) << c.text;
+}
+
 TEST_F(SectionsTest, PositionsBeyondSixteenBitsOverflow) {
   const auto padded = [](size_t n) { return std::string(n, 'x') + "%fa%f"; };
   EXPECT_EQ(IntelligentSelectiveDelete(padded(32761), event, form),

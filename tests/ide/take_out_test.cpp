@@ -48,11 +48,13 @@ TEST_F(TakeOut, TakingOutWhatProcessingPutInGivesBackTheOriginalBytes) {
 
   const Outcome removed = batch({"Example.vbp", "--remove"});
   EXPECT_EQ(removed.status, 0) << removed.err;
-  EXPECT_EQ(removed.err, "");
-  EXPECT_EQ(linesWith(removed.out, "Module1"),
+  EXPECT_EQ(removed.out, "");
+  EXPECT_EQ(linesWith(removed.err, "quendrilax-run: "), std::vector<std::string>{});
+  EXPECT_EQ(linesWith(removed.err, "Module1"),
             (std::vector<std::string>{"Removing from Module1", "Module1 Removed.  Module:1, Headers:2, Footers:2"}));
-  EXPECT_EQ(linesWith(removed.out, "Total removed: "),
-            std::vector<std::string>{"Total removed: 7 of 7 modules, Module:7, Headers:23, Footers:23"});
+  EXPECT_EQ(
+      linesWith(removed.err, "Total removed: "),
+      std::vector<std::string>{"Total removed: 7 of 7 modules, 7 files written, Module:7, Headers:23, Footers:23"});
   EXPECT_EQ(files(), original);
 
   // Nothing is left to take out: no file is written.
@@ -71,7 +73,8 @@ TEST_F(TakeOut, AnEditedHeaderKeepsItsProcedureAndIsNamedWithoutFailing) {
                 "CONST sPROCEDURE As String = \"Greet\" ' mine");
   const Outcome removed = batch({"Example.vbp", "--remove", "Module1"});
   EXPECT_EQ(removed.status, 0) << removed.err;
-  EXPECT_EQ(removed.err, "quendrilax-run: Module1: left 1 with edited headers or footers: Greet\n");
+  EXPECT_EQ(linesWith(removed.err, "quendrilax-run: "),
+            std::vector<std::string>{"quendrilax-run: Module1: left 1 with edited headers or footers: Greet"});
   const std::string module = projectFile("Module1.bas");
   EXPECT_NE(module.find("\"Greet\" ' mine"), std::string::npos);
   EXPECT_EQ(module.find("\"FullName\""), std::string::npos);
@@ -86,15 +89,15 @@ TEST_F(TakeOut, ARunBringsRenamedProceduresAndModulesUpToDateAndCheckSeesThem) {
 
   const Outcome check = batch({"Example.vbp", "--check"});
   EXPECT_EQ(check.status, 1) << check.err;
-  EXPECT_EQ(linesWith(check.out, "Greetings Complete"),
+  EXPECT_EQ(linesWith(check.err, "Greetings Complete"),
             std::vector<std::string>{"Greetings Complete.  Module:0, Headers:0, Footers:0, Names:1"});
   EXPECT_EQ(linesWith(check.out, "+++ "), std::vector<std::string>{"+++ b/Module1.bas"});
 
   replaceInFile("Module1.bas", "CONST sPROCEDURE As String = \"SayHello\"", "CONST sPROCEDURE As String = \"Greet\"");
   const Outcome synced = batch({"Example.vbp"});
   EXPECT_EQ(synced.status, 0) << synced.err;
-  EXPECT_EQ(linesWith(synced.out, "Total: "),
-            std::vector<std::string>{"Total: 7 of 7 modules, Module:0, Headers:0, Footers:0, Names:2"});
+  EXPECT_EQ(linesWith(synced.err, "Total: "),
+            std::vector<std::string>{"Total: 7 of 7 modules, 1 file written, Module:0, Headers:0, Footers:0, Names:2"});
   const std::string module = projectFile("Module1.bas");
   EXPECT_NE(module.find("Private Const msMODULE As String = \"Greetings\"\r\n"), std::string::npos);
   EXPECT_NE(module.find("\tCONST sPROCEDURE As String = \"SayHello\"\r\n"), std::string::npos);
@@ -116,9 +119,10 @@ TEST_F(TakeOut, ReplacingTemplatesGivesWhatTheNewOnesGiveTheOriginal) {
   const Outcome check =
       batch({"Example.vbp", "--check", "--replace", oldTemplates.string(), "--templates", newTemplates.string()});
   EXPECT_EQ(check.status, 1) << check.err;
-  EXPECT_EQ(linesWith(check.out, "Total"),
-            (std::vector<std::string>{"Total removed: 7 of 7 modules, Module:7, Headers:25, Footers:25",
-                                      "Total: 7 of 7 modules, Module:7, Headers:23, Footers:23"}));
+  EXPECT_EQ(
+      linesWith(check.err, "Total"),
+      (std::vector<std::string>{"Total removed: 7 of 7 modules, Module:7, Headers:25, Footers:25",
+                                "Total: 7 of 7 modules, 7 files would be written, Module:7, Headers:23, Footers:23"}));
   EXPECT_EQ(linesWith(check.out, "+++ ").size(), kFiles.size());
 
   const Outcome replaced =

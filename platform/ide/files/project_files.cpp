@@ -129,14 +129,20 @@ std::vector<Setting> settingsOf(std::string_view text) {
   return settings;
 }
 
+// The settings of a project file; raises Failure for a file that is none.
+std::vector<Setting> projectSettings(const std::filesystem::path& vbp, const std::string& text) {
+  std::vector<Setting> settings = settingsOf(text);
+  // Every project VB writes says what it builds; a form, a module or any other file does not.
+  if (std::none_of(settings.begin(), settings.end(), [](const Setting& s) { return vb::sameText(s.key, "Type"); }))
+    throw Failure(vbp.string() + ": not a project file (a .vbp has a Type= line)");
+  return settings;
+}
+
 }  // namespace
 
 Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage) {
   const std::string text = decodedProjectFile(vbp, codePage);
-  const std::vector<Setting> settings = settingsOf(text);
-  // Every project VB writes says what it builds; a form, a module or any other file does not.
-  if (std::none_of(settings.begin(), settings.end(), [](const Setting& s) { return vb::sameText(s.key, "Type"); }))
-    throw Failure(vbp.string() + ": not a project file (a .vbp has a Type= line)");
+  const std::vector<Setting> settings = projectSettings(vbp, text);
   Project project;
   project.path = vbp;
   project.name = vbp.stem().string();
@@ -147,6 +153,19 @@ Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage) 
       addComponent(project, lineNumber, entryOf(*type, value), codePage);
   }
   return project;
+}
+
+std::vector<std::filesystem::path> listedFiles(const std::filesystem::path& vbp, const CodePage& codePage) {
+  const std::string text = decodedProjectFile(vbp, codePage);
+  std::vector<std::filesystem::path> files;
+  for (const auto& [lineNumber, key, value] : projectSettings(vbp, text)) {
+    const auto type = componentTypeOf(key);
+    if (!type) continue;
+    const auto path = findProjectFile(vbp.parent_path(), unquoted(entryOf(*type, value).windowsPath));
+    std::error_code ec;
+    if (path && std::filesystem::is_regular_file(*path, ec)) files.push_back(*path);
+  }
+  return files;
 }
 
 // Each module is written, made durable and renamed into place on its own, so that a failure

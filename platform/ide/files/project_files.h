@@ -16,6 +16,10 @@ namespace ide {
 // taken already, is left out, and Project::leftOut says why.
 Project loadProject(const std::filesystem::path& vbp, const CodePage& codePage);
 
+// The module files the project's entries name that are there, in the order of the .vbp,
+// without reading them. Raises Failure as loadProject does for the .vbp itself.
+std::vector<std::filesystem::path> listedFiles(const std::filesystem::path& vbp, const CodePage& codePage);
+
 // Writes every changed module. A module that cannot be written is left as it is on disk and
 // stays changed; the others are written. Gives one message for each module not written, in
 // the project's order.

@@ -200,13 +200,17 @@ Pairs commonLines(const std::vector<std::string>& before, const std::vector<std:
 }
 
 std::string unifiedDiff(const std::vector<std::string>& before, const std::vector<std::string>& after,
-                        std::string_view beforeName, std::string_view afterName) {
+                        std::string_view beforeName, std::string_view afterName, LastLineEnds ends) {
   constexpr size_t kContext = 3;
   const std::vector<Change> changes = changesBetween(commonLines(before, after), before.size(), after.size());
   if (changes.empty()) return {};
   std::string out = "--- " + std::string(beforeName) + "\n+++ " + std::string(afterName) + "\n";
   auto lines = [&](char mark, const std::vector<std::string>& from, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) out.append(1, mark).append(from[i]).append(1, '\n');
+    const bool lastEnded = &from == &before ? ends.before : ends.after;
+    for (size_t i = begin; i < end; ++i) {
+      out.append(1, mark).append(from[i]).append(1, '\n');
+      if (i + 1 == from.size() && !lastEnded) out += "\\ No newline at end of file\n";
+    }
   };
   for (size_t first = 0; first < changes.size();) {
     size_t last = first;

@@ -17,9 +17,16 @@ namespace ide {
 std::vector<std::pair<size_t, size_t>> commonLines(const std::vector<std::string>& before,
                                                    const std::vector<std::string>& after);
 
-// The unified diff from before to after with three lines of context, each line ending in LF;
-// empty when they are equal.
+// Whether the last line of each version ends in a line end, as every line of a module's text
+// does; a file's last line may not.
+struct LastLineEnds {
+  bool before = true, after = true;
+};
+
+// The unified diff from before to after with three lines of context, each line ending in LF
+// and a last line without its line end followed by "\ No newline at end of file"; empty when
+// they are equal.
 std::string unifiedDiff(const std::vector<std::string>& before, const std::vector<std::string>& after,
-                        std::string_view beforeName, std::string_view afterName);
+                        std::string_view beforeName, std::string_view afterName, LastLineEnds ends = {});
 
 }  // namespace ide

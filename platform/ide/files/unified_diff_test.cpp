@@ -144,5 +144,11 @@ TEST(UnifiedDiff, WritesWhatDiffUWrites) {
   }
 }
 
+// A file whose last line has no line end: diff -u marks the line wherever the hunk shows it.
+TEST(UnifiedDiff, MarksALastLineWithoutItsLineEnd) {
+  EXPECT_EQ(unifiedDiff({"a", "End Sub"}, {"a", "b", "End Sub"}, "a/m", "b/m", {false, false}),
+            "--- a/m\n+++ b/m\n@@ -1,2 +1,3 @@\n a\n+b\n End Sub\n\\ No newline at end of file\n");
+}
+
 }  // namespace
 }  // namespace ide

@@ -113,16 +113,24 @@ TEST_F(IdeProgramTest, BadStartsAreClearErrors) {
       {{"--script", "forms"}, 1, "ide: forms: the script cannot be read\n"},
       {{"--codepage", "x"},
        2,
-       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+       "ide: --codepage: x is not a whole number of 1 or more\n"
+       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE] "
+       "(ide --help tells more)\n"},
       {{"a.vbp", "b.vbp"},
        2,
-       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+       "ide: b.vbp: one project at a time\n"
+       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE] "
+       "(ide --help tells more)\n"},
       {{"-c"},
        2,
-       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+       "ide: -c: COMMAND missing\n"
+       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE] "
+       "(ide --help tells more)\n"},
       {{"--addin-timeout", "0"},
        2,
-       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]\n"},
+       "ide: --addin-timeout: 0 is not a whole number of 1 or more\n"
+       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE] "
+       "(ide --help tells more)\n"},
   };
   for (const auto& c : cases) {
     const Result r = ide(c.args);
@@ -136,7 +144,7 @@ TEST_F(IdeProgramTest, HelpTellsTheUsageAndTheCommands) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out.starts_with("usage: ide [--codepage N]")) << r.out;
-  for (const char* command : {"\nproject [FILE.vbp [discard]]", "\ncontrols WINDOW", "\nquit "})
+  for (const char* command : {"\n  --script FILE ", "\nproject [FILE.vbp [discard]]", "\ncontrols WINDOW", "\nquit "})
     EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 

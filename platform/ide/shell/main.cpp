@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "platform/ide/shell/interpreter.h"
 #include "platform/ide/shell/session.h"
 #include "platform/ide/shell/terminal/line_editor.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/freed_memory.h"
 #include "platform/win32/machine.h"
@@ -38,8 +38,7 @@ constexpr const char* kAbout =
     "Files are read and written in the Windows code page N (1252 unless --codepage names\n"
     "another); only save writes. A command that cannot be done says why on standard error and\n"
     "ends a script with exit status 1.\n"
-    "\n"
-    "Commands:\n";
+    "\n";
 
 struct Options {
   bool help = false;
@@ -55,32 +54,36 @@ struct Options {
   std::vector<Source> sources;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+// Raises vb::UsageError.
+Options parseOptions(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--codepage" && hasValue) {
-      const std::string value = argv[++i];
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.codePage);
-      if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
-    } else if (arg == "--addin-timeout" && hasValue) {
-      const std::string value = argv[++i];
-      int seconds = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-      if (ec != std::errc() || end != value.data() + value.size() || seconds < 1) return std::nullopt;
-      options.addInTimeLimit = std::chrono::seconds(seconds);
-    } else if (arg == "-c" && hasValue) {
-      options.sources.push_back({false, argv[++i]});
-    } else if (arg == "--script" && hasValue) {
-      options.sources.push_back({true, argv[++i]});
-    } else if (!arg.starts_with('-') && !options.project) {
-      options.project = arg;
-    } else {
-      return std::nullopt;
-    }
+  const vb::Option table[] = {
+      {"--codepage", "N", "the Windows code page of the project's files (1252 unless given)",
+       [&](std::string_view value) { options.codePage = vb::wholeNumber("--codepage", value, 1); }},
+      {"--addin-timeout", "SECONDS",
+       "how long a script waits on an add-in that does not answer before it cuts\nthe call off (30 unless given)",
+       [&](std::string_view value) {
+         options.addInTimeLimit = std::chrono::seconds(vb::wholeNumber("--addin-timeout", value, 1));
+       }},
+      {"-c", "COMMAND", "run the command",
+       [&](std::string_view value) {
+         options.sources.push_back({false, std::string(value)});
+       }},
+      {"--script", "FILE", "run the commands of the file, one a line",
+       [&](std::string_view value) {
+         options.sources.push_back({true, std::string(value)});
+       }},
+      {"--help", "", "show this help", [&](std::string_view) { options.help = true; }},
+      {"-h", "", "the same", [&](std::string_view) { options.help = true; }},
+  };
+  const std::vector<std::string> operands = vb::readCommandLine(table, argc, argv);
+  if (operands.size() > 1) throw vb::UsageError(operands[1] + ": one project at a time");
+  if (!operands.empty()) options.project = operands.front();
+  if (options.help) {
+    std::cout << kUsage << "\n\n" << kAbout;
+    vb::describeOptions(table, std::cout);
+    std::cout << "\nCommands:\n";
+    ide::listCommands(ide::allCommands(), std::cout);
   }
   return options;
 }
@@ -193,18 +196,16 @@ int main(int argc, char** argv) {
   const win32::Machine machine;
   const forms::Desktop desktop;
   automation::Apartment apartment;
-  const auto options = parseOptions(argc, argv);
-  if (!options) {
-    std::cerr << kUsage << '\n';
+  Options options;
+  try {
+    options = parseOptions(argc, argv);
+  } catch (const vb::UsageError& error) {
+    std::cerr << "ide: " << error.what() << '\n' << kUsage << " (ide --help tells more)\n";
     return 2;
   }
-  if (options->help) {
-    std::cout << kUsage << "\n\n" << kAbout;
-    ide::listCommands(ide::allCommands(), std::cout);
-    return 0;
-  }
+  if (options.help) return 0;
   try {
-    return run(*options, apartment);
+    return run(options, apartment);
   } catch (const std::exception& failure) {
     std::cerr << "ide: " << failure.what() << '\n';
     return 1;
