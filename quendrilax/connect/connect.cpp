@@ -152,13 +152,17 @@ void Connect::setMenuHandler(vb::Variant source) {
   menuHandler_ = std::move(source);
 }
 
-// The old source may be gone with its IDE; the connection ends either way.
-void Connect::unadviseMenuHandler() {
+// The old source may be gone with its IDE; the connection ends either way. Run when the
+// Connect is released as well, where nothing may be thrown: the call flushes what the window
+// posted before, and a flush on a closed channel fails as a posted call.
+void Connect::unadviseMenuHandler() noexcept {
   if (menuHandler_.isNothing()) return;
   const vb::Variant source = std::exchange(menuHandler_, vb::Variant::nothing());
   try {
     automation::call(source, "Unadvise", {vb::Variant(menuHandlerCookie_)});
-  } catch (const vb::Error&) {}
+  } catch (...) {
+    // 462 from a closed channel, as an error or as a failed flush; nothing else can fail here.
+  }
   menuHandlerCookie_ = 0;
 }
 

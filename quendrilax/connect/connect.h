@@ -64,7 +64,7 @@ class Connect : public automation::Dispatch<Connect> {
  private:
   std::shared_ptr<Connect> self();
   frmAddIn& mainWindow() const;
-  void unadviseMenuHandler();
+  void unadviseMenuHandler() noexcept;
 
   host::CommandBarControl mcbMenuEntry{vb::Variant::nothing()};
   std::shared_ptr<frmAddIn> mfrmAddIn;

@@ -1,6 +1,7 @@
 #include "tests/support/programs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <thread>
 
 #include "tests/support/scratch.h"
 
@@ -43,6 +45,86 @@ ProgramRun runProgram(const fs::path& program, std::vector<std::string> args, co
   int status = 0;
   if (waitpid(child, &status, 0) < 0) throw std::system_error(errno, std::generic_category(), "waitpid");
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+}
+
+StartedProgram::StartedProgram(const fs::path& program, std::vector<std::string> args, const fs::path& folder) {
+  std::string pattern = (fs::temp_directory_path() / "qx-started-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  io_ = pattern;
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  std::string path = program.string();
+  std::vector<char*> argv{path.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const fs::path out = io_ / "stdout", err = io_ / "stderr";
+  pid_ = fork();
+  if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (pid_ == 0) {
+    const int fds[] = {pipeEnds[0], open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                       open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
+    for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+    if (folder.empty() || chdir(folder.c_str()) == 0) execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[0]);
+  input_ = pipeEnds[1];
+}
+
+StartedProgram::~StartedProgram() {
+  closeInput();
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  fs::remove_all(io_, ignored);
+}
+
+void StartedProgram::write(std::string_view input) const {
+  if (::write(input_, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+    throw std::system_error(errno, std::generic_category(), "write to the program");
+}
+
+void StartedProgram::closeInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+void StartedProgram::signal(int number) const { kill(pid_, number); }
+
+bool StartedProgram::awaitOutput(std::string_view text) const {
+  for (int waited = 0; waited < 6000; ++waited) {
+    if (out().find(text) != std::string::npos || err().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+ProgramRun StartedProgram::finish() {
+  closeInput();
+  const int status = awaitEnd(pid_);
+  pid_ = -1;
+  return {status, out(), err()};
+}
+
+std::string StartedProgram::out() const { return readFile(io_ / "stdout"); }
+std::string StartedProgram::err() const { return readFile(io_ / "stderr"); }
+
+int awaitEnd(pid_t pid) {
+  int status = 0;
+  for (int waited = 0;; ++waited) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (waited == 6000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 pid_t processOf(const fs::path& program, const fs::path& platformDir) {

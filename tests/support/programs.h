@@ -26,6 +26,37 @@ struct ProgramRun {
 ProgramRun runProgram(const std::filesystem::path& program, std::vector<std::string> args = {},
                       const std::filesystem::path& folder = {}, std::string_view input = {});
 
+// A program started and left running: its standard input a pipe the test writes to, its
+// output gathered in files, read whenever the test looks.
+class StartedProgram {
+ public:
+  StartedProgram(const std::filesystem::path& program, std::vector<std::string> args,
+                 const std::filesystem::path& folder = {});
+  ~StartedProgram();  // kills it when it still runs
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void write(std::string_view input) const;
+  void closeInput();
+  void signal(int number) const;
+  // Waits up to a minute for text to appear on standard output or error; false when it did not.
+  bool awaitOutput(std::string_view text) const;
+  // Waits up to a minute for the end; status -1 when it did not exit by itself (killed then).
+  ProgramRun finish();
+  std::string out() const;
+  std::string err() const;
+
+ private:
+  std::filesystem::path io_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+};
+
+// Waits up to a minute for a process that this one may wait for (a child, or an orphan this
+// process reaps as a subreaper) to end; its exit status, -1 when it was killed or went on.
+int awaitEnd(pid_t pid);
+
 // The running process of that executable whose PLATFORM_DIR is platformDir; 0 when there is
 // none. A server that activation started is nobody's child, so it is found this way.
 pid_t processOf(const std::filesystem::path& program, const std::filesystem::path& platformDir);
