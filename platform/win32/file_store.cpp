@@ -86,13 +86,23 @@ void removeLeftTemporaries(const fs::path& file, const FolderListing* listing) {
   }
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // The temporary file of one replacement, locked while it lives; removed unless it became the file.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const fs::path& target)
-      : path_((target.parent_path() / temporaryPrefix(target)).string() + "XXXXXX"), fd_(::mkstemp(path_.data())) {
-    if (fd_.get() < 0) raiseFileAccess(target, "create a temporary file beside", errno);
-    ::flock(fd_.get(), LOCK_EX);
+  // Between its creation and its lock another replacement of the file may take it for one a
+  // killed writer left, and remove it: then it is no longer this one's, and another is made.
+  explicit TemporaryFile(const fs::path& target) {
+    for (;;) {
+      path_ = (target.parent_path() / temporaryPrefix(target)).string() + "XXXXXX";
+      fd_.reset(::mkstemp(path_.data()));
+      if (fd_.get() < 0) raiseFileAccess(target, "create a temporary file beside", errno);
+      ::flock(fd_.get(), LOCK_EX);
+      struct stat made {
+      }, named{};
+      if (::fstat(fd_.get(), &made) == 0 && ::stat(path_.c_str(), &named) == 0 && sameFile(made, named)) return;
+    }
   }
   ~TemporaryFile() {
     if (!renamed_) ::unlink(path_.c_str());
@@ -219,14 +229,13 @@ void replaceFile(const fs::path& file, const WriteContents& write, const Replace
   temp.renamed();
 }
 
-FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono::milliseconds patience) {
-  std::error_code ec;
-  fs::create_directories(lockFile.parent_path(), ec);
-  fd_.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (!fd_.isOpen()) raiseFileAccess(lockFile, "open the lock file", errno);
+namespace {
+
+// Waits for an exclusive lock on fd, the descriptor of lockFile, for up to patience.
+void awaitLock(int fd, const fs::path& lockFile, std::string_view what, std::chrono::milliseconds patience) {
   const auto giveUp = std::chrono::steady_clock::now() + patience;
   auto pause = std::chrono::milliseconds(1);
-  while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int lockError = errno;
     if (lockError == EINTR) continue;
     if (lockError != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
@@ -238,6 +247,27 @@ FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono:
     }
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
+}  // namespace
+
+FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono::milliseconds patience) {
+  std::error_code ec;
+  fs::create_directories(lockFile.parent_path(), ec);
+  fd_.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd_.isOpen()) raiseFileAccess(lockFile, "open the lock file", errno);
+  awaitLock(fd_.get(), lockFile, what, patience);
+}
+
+InPlaceLock::InPlaceLock(const fs::path& file, std::chrono::milliseconds patience) {
+  for (;;) {
+    fd_.reset(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd_.isOpen()) raiseFileAccess(file, "open", errno);
+    awaitLock(fd_.get(), file, file.string(), patience);
+    struct stat locked {
+    }, named{};
+    if (::fstat(fd_.get(), &locked) == 0 && ::stat(file.c_str(), &named) == 0 && sameFile(locked, named)) return;
   }
 }
 

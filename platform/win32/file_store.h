@@ -91,4 +91,17 @@ class FileLock {
   vb::UniqueFd fd_;  // closing it releases the lock
 };
 
+// An exclusive lock on an existing file itself, for a look at its bytes and their replacement
+// as one step: two writers that both take it cannot both find the file as they read it and
+// then both replace it. A replacement renames another file into the name's place, so the lock
+// is taken again until it is on the file the name stands for. A process that dies lets go of
+// it. Raises 75 for a file that cannot be opened, and as FileLock when it stays locked.
+class InPlaceLock {
+ public:
+  explicit InPlaceLock(const std::filesystem::path& file, std::chrono::milliseconds patience = kLockPatience);
+
+ private:
+  vb::UniqueFd fd_;
+};
+
 }  // namespace win32

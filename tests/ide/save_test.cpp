@@ -1,12 +1,14 @@
 // Saving a processed module through the IDE where the file is more than a plain file: read
-// only, owned by someone, reached through a link, beside a save that was killed, with CR line
-// ends, or in a code page that holds a character twice.
+// only, owned by someone, reached through a link, beside a save that was killed, saved by two
+// sessions at once, with CR line ends or a lone CR at its end, or in a code page that holds a
+// character twice.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 
 #include "tests/ide/programs.h"
 
@@ -93,6 +95,33 @@ TEST_F(Saving, TheTemporaryFileOfAKilledSaveGoesAtTheNextSaveOfItsModule) {
   std::vector<std::string> expected = before;
   std::erase(expected, ".Module1.bas.saving-Xk9q2Z");
   EXPECT_EQ(namesIn(project()), expected);
+}
+
+// Two sessions process Module1 from the same bytes and are told to save at the same moment:
+// one save is refused, however close the two come, and the file holds the other's text.
+TEST_F(Saving, OfTwoSavesOfOneModuleAtOnceOneIsRefused) {
+  const std::string original = projectFile("Module1.bas");
+  const std::vector<std::string> names = namesIn(project());
+  for (int round = 0; round < 10; ++round) {
+    writeFile(project("Module1.bas"), original);
+    std::vector<std::unique_ptr<tests::support::StartedProgram>> sessions;
+    for (int i = 0; i < 2; ++i) {
+      sessions.push_back(std::make_unique<tests::support::StartedProgram>(
+          program("ide"), std::vector<std::string>{"Example.vbp"}, project()));
+      sessions.back()->write("code Module1\nmenu Add-Ins Quendrilax\nclick frmAddIn \"&Quendrilax\"\n");
+    }
+    for (const auto& session : sessions) ASSERT_TRUE(session->awaitOutput("Module1 Complete.")) << session->err();
+    for (const auto& session : sessions) session->write("save\n");
+    std::vector<Outcome> ends;
+    for (const auto& session : sessions) ends.push_back(session->finish());
+    const int refused = (ends[0].status != 0) + (ends[1].status != 0);
+    ASSERT_EQ(refused, 1) << "round " << round << ": " << ends[0].err << ends[1].err;
+    const Outcome& loser = ends[0].status != 0 ? ends[0] : ends[1];
+    EXPECT_NE(loser.err.find("Module1.bas: changed on disk since it was read; not written"), std::string::npos)
+        << loser.err;
+    EXPECT_TRUE(processed(project("Module1.bas")));
+  }
+  EXPECT_EQ(namesIn(project()), names);  // no temporary file left
 }
 
 // A project of one module M, whose bytes are given, processed by the add-in and saved.

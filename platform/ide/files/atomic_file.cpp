@@ -1,6 +1,7 @@
 #include "platform/ide/files/atomic_file.h"
 
 #include <fstream>
+#include <optional>
 
 #include "platform/ide/base/failure.h"
 #include "platform/runtime/error.h"
@@ -48,6 +49,19 @@ void readInPieces(const std::filesystem::path& file, const std::function<void(st
 
 void replaceFile(const std::filesystem::path& file, const WriteBytes& write, const win32::FolderListing* listing) {
   reportedAsFailure([&] { win32::replaceFile(file, write, win32::systemCalls(), listing); });
+}
+
+void replaceCheckedFile(const std::filesystem::path& file, const std::function<void()>& check, const WriteBytes& write,
+                        const win32::FolderListing* listing) {
+  std::optional<win32::InPlaceLock> lock;
+  try {
+    lock.emplace(file);
+  } catch (const vb::Error& error) {
+    check();  // a file gone or unreadable is refused as check says
+    throw Failure(error.description());
+  }
+  check();
+  replaceFile(file, write, listing);
 }
 
 }  // namespace ide

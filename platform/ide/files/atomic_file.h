@@ -28,4 +28,10 @@ using WriteBytes = win32::WriteContents;
 void replaceFile(const std::filesystem::path& file, const WriteBytes& write,
                  const win32::FolderListing* listing = nullptr);
 
+// As replaceFile, for an existing file, under a lock on it that every such replacement takes:
+// check (which raises Failure to refuse) looks at the file first, and no other replacement
+// comes between the check and the rename, however close two come.
+void replaceCheckedFile(const std::filesystem::path& file, const std::function<void()>& check, const WriteBytes& write,
+                        const win32::FolderListing* listing = nullptr);
+
 }  // namespace ide

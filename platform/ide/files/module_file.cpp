@@ -170,16 +170,18 @@ std::string ModuleFile::bytes() const {
 void ModuleFile::save(const win32::FolderListing* listing) {
   if (!changed()) return;
   const std::vector<std::string> encoded = encodeInserted();  // refused before all else
-  Stamp onDisk;
-  try {
-    readInPieces(path_, [&](std::string_view piece) { onDisk.add(piece); });
-  } catch (const Failure&) {
-    throw Failure(path_.string() + ": is gone or unreadable since it was read; not written");
-  }
-  if (onDisk.done() != onDisk_) throw Failure(path_.string() + ": changed on disk since it was read; not written");
+  const auto unchangedOnDisk = [&] {
+    Stamp onDisk;
+    try {
+      readInPieces(path_, [&](std::string_view piece) { onDisk.add(piece); });
+    } catch (const Failure&) {
+      throw Failure(path_.string() + ": is gone or unreadable since it was read; not written");
+    }
+    if (onDisk.done() != onDisk_) throw Failure(path_.string() + ": changed on disk since it was read; not written");
+  };
   Stamp written;
-  replaceFile(
-      path_,
+  replaceCheckedFile(
+      path_, unchangedOnDisk,
       [&](const std::function<void(std::string_view)>& put) {
         write(encoded, [&](std::string_view bytes) {
           written.add(bytes);
