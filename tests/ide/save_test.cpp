@@ -155,6 +155,16 @@ TEST_F(SavingOneModule, AModuleWithCrLineEndsIsProcessedOnceAndKeepsThem) {
   EXPECT_EQ(count(module, "Public Function Twice"), 1u) << module;
 }
 
+// The file's lines end in LF, and its last line in a lone CR, which is part of that line.
+TEST_F(SavingOneModule, ALastLineEndingInALoneCrKeepsIt) {
+  const std::string module = "Attribute VB_Name = \"M\"\nPublic Sub S()\n    Debug.Print 1\nEnd Sub\n' end\r";
+  const Outcome saved = processAndSave(module);
+  EXPECT_EQ(saved.err, "");
+  const std::string written = projectFile("M.bas");
+  EXPECT_TRUE(written.ends_with("End Sub\n' end\r")) << written;
+  EXPECT_NE(written.find("Private Const msMODULE As String = \"M\"\n"), std::string::npos) << written;
+}
+
 TEST_F(SavingOneModule, ANameThatIsNoVbNameIsAnErrorNamingFileAndLine) {
   const Outcome named = processAndSave("Attribute VB_Name = \"M x\"\r\nSub S()\r\nEnd Sub\r\n");
   EXPECT_EQ(named.status, 1);

@@ -155,7 +155,11 @@ void ModuleFile::write(const std::vector<std::string>& encoded,
     const std::string_view text = text_.text(i);
     putLine(encoded.empty() || vb::isAscii(text) ? text : std::string_view(encoded[next++]), newLine);
   });
-  if (finalLineEnd_) gather(lineEnd);
+  // A last line without a line end got the file's own while the text was held: only that goes
+  // again. The lone CR that ends the last line of a file of LF line ends reads as a CR LF then,
+  // and stays.
+  if (!finalLineEnd_) lineEnd = lineEnd.ends_with(newLine) ? lineEnd.substr(0, lineEnd.size() - newLine.size()) : "";
+  gather(lineEnd);
   if (!piece.empty()) put(piece);
 }
 

@@ -36,6 +36,7 @@ TEST_F(ModuleFileTest, ShowsWhatTheIdeShowsAndGivesBackTheSameBytes) {
       {"header-only.bas", "Attribute VB_Name = \"M\"\r\n", {}},
       {"no-name.bas", "Option Explicit\r\n\r\n", {"Option Explicit", ""}},
       {"tabs-and-cr.bas", "\tx = 1\r\ny\rz\r\n", {"\tx = 1", "y\rz"}},
+      {"lf-lone-cr-last.bas", "A\nB\r", {"A", "B"}},
       {"umlaut.bas",
        "Attribute VB_Name = \"Gr\xF6\xDF"
        "e_2\"\r\nDim x\r\n",
