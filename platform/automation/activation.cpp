@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/automation/apartment.h"
 #include "platform/automation/call.h"
 #include "platform/automation/channel.h"
 #include "platform/runtime/scope_exit.h"
@@ -97,13 +98,32 @@ std::optional<pid_t> startServer(const std::string& program, int channelEnd) {
   return server;
 }
 
-}  // namespace
-
-std::optional<StartedServer> startServerOf(std::string_view progId) {
+// The class id the programmatic id names, when it names one.
+std::optional<std::string> classIdOf(std::string_view progId) {
   if (!isKeyName(progId)) return std::nullopt;
   std::string classId = registeredText(std::string(progId) + "\\CLSID");
   if (!isKeyName(classId)) return std::nullopt;
-  const std::string server = registeredText("CLSID\\" + classId + "\\LocalServer32");
+  return classId;
+}
+
+// An instance made by the server of the class that this program started and that still runs;
+// Empty when there is none, or when it ends before it answers.
+vb::Variant instanceOfRunning(const std::string& classId) {
+  const vb::ObjectRef factory = Apartment::current().runningServer(classId);
+  if (!factory || isCutOff(vb::Variant(factory))) return {};
+  try {
+    vb::Variant instance = call(vb::Variant(factory), "CreateInstance", {vb::Variant(classId)});
+    if (instance.isObject() && !instance.isNothing()) return instance;
+  } catch (const vb::Error&) {}
+  return {};
+}
+
+}  // namespace
+
+std::optional<StartedServer> startServerOf(std::string_view progId) {
+  std::optional<std::string> classId = classIdOf(progId);
+  if (!classId) return std::nullopt;
+  const std::string server = registeredText("CLSID\\" + *classId + "\\LocalServer32");
   if (server.empty()) return std::nullopt;
 
   int ends[2];
@@ -112,14 +132,18 @@ std::optional<StartedServer> startServerOf(std::string_view progId) {
   const vb::UniqueFd servers(ends[1]);  // the server has its own copy once started
   const std::optional<pid_t> started = startServer(win32::resolveWindowsPath(server).string(), servers.get());
   if (!started) return std::nullopt;
-  return StartedServer(std::string(progId), std::move(classId), std::move(ours), *started);
+  return StartedServer(std::string(progId), std::move(*classId), std::move(ours), *started);
 }
 
+// A server started ahead that is not needed, as another of its class runs, ends unasked.
 vb::Variant CreateObject(StartedServer server, const vb::Variant& offer) {
+  if (vb::Variant instance = instanceOfRunning(server.classId_); !instance.isEmpty()) return instance;
   try {
-    const Channel channel(server.channel_.release(), offer, server.progId_, server.process_);
+    Channel channel(server.channel_.release(), offer, server.progId_, server.process_);
     vb::Variant instance = call(channel.peerOffer(), "CreateInstance", {vb::Variant(server.classId_)});
     if (!instance.isObject() || instance.isNothing()) cantCreate();
+    channel.keepOfferWhileInUse();
+    Apartment::current().enterServer(server.classId_, channel.peerOffer().toObject());
     return instance;
   } catch (const vb::Error&) {
     cantCreate();
@@ -127,6 +151,8 @@ vb::Variant CreateObject(StartedServer server, const vb::Variant& offer) {
 }
 
 vb::Variant CreateObject(std::string_view progId, const vb::Variant& offer) {
+  if (const std::optional<std::string> classId = classIdOf(progId))
+    if (vb::Variant instance = instanceOfRunning(*classId); !instance.isEmpty()) return instance;
   std::optional<StartedServer> server = startServerOf(progId);
   if (!server) cantCreate();
   return CreateObject(std::move(*server), offer);

@@ -6,8 +6,13 @@
 // its descriptor 3, which the environment variable QX_AUTOMATION_CHANNEL names; the first
 // object the server offers on it is its class factory, asked for an instance of the class.
 // Nobody waits for the server process (a thread of its creator reaps it): it ends when its
-// channel closes. Its creator knows its process id, so that it tells an ended server at once
-// (channel.h, isCutOff).
+// channel closes, once its creator holds none of its objects. Its creator knows its process
+// id, so that it tells an ended server at once (channel.h, isCutOff).
+//
+// As a multi-use server does, a server serves every object of its class that its creator
+// makes while it runs: CreateObject asks the running server's class factory for another
+// instance (the server keeps what it was offered at its start) and starts a server only when
+// none runs.
 
 #include <sys/types.h>
 
@@ -50,7 +55,8 @@ class StartedServer {
 
 // The server of progId, started; nothing when it cannot be, and CreateObject then tells.
 std::optional<StartedServer> startServerOf(std::string_view progId);
-// CreateObject(server.progId(), offer) with its server started already.
+// CreateObject(server.progId(), offer) with its server started already; the server started
+// ahead is dropped, and ends unasked, when another of its class runs by then.
 vb::Variant CreateObject(StartedServer server, const vb::Variant& offer = vb::Variant::nothing());
 
 }  // namespace automation

@@ -82,13 +82,34 @@ TEST_F(ActivationTest, RunByItselfTheServerRegistersItsClass) {
   EXPECT_EQ(registered("TypeLib\\" + libraryId + "\\1.0\\0\\win32"), server);
 }
 
-TEST_F(ActivationTest, EachObjectIsServedByAProcessOfItsOwn) {
-  const vb::Variant first = CreateObject("qxtest.server");
-  const vb::Variant second = CreateObject("QxTest.Server");
+// As a multi-use server: the objects made while the server runs are served by it, also after
+// the first of them has gone while another is held; once this side holds nothing of it, the
+// server ends and the next object starts another.
+TEST_F(ActivationTest, ObjectsMadeWhileTheServerRunsShareItsProcess) {
+  vb::Variant first = CreateObject("qxtest.server");
   const int32_t firstProcess = get(first, "ProcessId").toLong();
   EXPECT_NE(firstProcess, getpid());
-  EXPECT_NE(firstProcess, get(second, "ProcessId").toLong());
+  vb::Variant second = CreateObject("QxTest.Server");
+  EXPECT_EQ(get(second, "ProcessId").toLong(), firstProcess);
   EXPECT_EQ(call(first, "Echo", {vb::Variant("across")}), vb::Variant("across"));
+  first = {};
+  vb::Variant third = CreateObject("QxTest.Server");
+  EXPECT_EQ(get(third, "ProcessId").toLong(), firstProcess);
+  second = {};
+  third = {};
+  const fs::path entry = "/proc/" + std::to_string(firstProcess);
+  for (int i = 0; i < 1000 && fs::exists(entry); ++i) usleep(5000);
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_NE(get(CreateObject("QxTest.Server"), "ProcessId").toLong(), firstProcess);
+}
+
+// A server killed meanwhile is not asked: the next object starts a server of its own.
+TEST_F(ActivationTest, AServerThatEndedIsNotAskedForTheNextObject) {
+  const vb::Variant first = CreateObject("QxTest.Server");
+  const pid_t process = get(first, "ProcessId").toLong();
+  kill(process, SIGKILL);
+  const vb::Variant second = CreateObject("QxTest.Server");
+  EXPECT_NE(get(second, "ProcessId").toLong(), process);
 }
 
 TEST_F(ActivationTest, TheServerIsOfferedTheCreatorsObject) {

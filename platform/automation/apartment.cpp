@@ -16,4 +16,16 @@ std::vector<std::shared_ptr<Link>> Apartment::links() {
   return open;
 }
 
+void Apartment::enterServer(const std::string& classId, const vb::ObjectRef& factory) {
+  const std::lock_guard lock(mutex_);
+  std::erase_if(servers_, [](const auto& entry) { return entry.second.expired(); });
+  servers_[classId] = factory;
+}
+
+vb::ObjectRef Apartment::runningServer(std::string_view classId) {
+  const std::lock_guard lock(mutex_);
+  const auto it = servers_.find(classId);
+  return it == servers_.end() ? nullptr : it->second.lock();
+}
+
 }  // namespace automation

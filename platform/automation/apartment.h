@@ -5,12 +5,16 @@
 // is current for the program's run; every channel reaches it as Apartment::current(). A test
 // builds its own.
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/automation/pending_call.h"
 #include "platform/runtime/current.h"
+#include "platform/runtime/variant.h"
 
 namespace automation {
 
@@ -28,10 +32,17 @@ class Apartment : public vb::Current<Apartment> {
   void enter(const std::shared_ptr<Link>& link);
   std::vector<std::shared_ptr<Link>> links();
 
+  // The class factories of the servers this program started, by class id, as COM's class
+  // table holds them: a server serves every object of its class made while it runs. Held
+  // without keeping the factory: the factory whose channel has let it go is no longer found.
+  void enterServer(const std::string& classId, const vb::ObjectRef& factory);
+  vb::ObjectRef runningServer(std::string_view classId);
+
  private:
   // Channels on other threads (as in tests) may open at the same time.
   std::mutex mutex_;
   std::vector<std::weak_ptr<Link>> links_;
+  std::map<std::string, std::weak_ptr<Object>, std::less<>> servers_;
   PendingCallPolicy policy_;
 };
 

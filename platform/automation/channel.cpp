@@ -72,6 +72,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   void serveArrived();
   bool peerHasEnded();
   void close();
+  void keepOfferWhileInUse(const vb::ObjectRef& offer);
 
   bool isOpen() const { return fd_.isOpen(); }
   const std::string& peerName() const { return peerName_; }
@@ -135,6 +136,8 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   std::unordered_map<uint32_t, std::optional<Frame>> awaited_;
   // Of the peer's posted calls since its last flush, the error of the one that failed.
   std::optional<vb::Error> postedFailure_;
+  // The peer's offer, kept while this side holds another object of the peer.
+  vb::ObjectRef keptOffer_;
 };
 
 class Proxy : public Object {
@@ -194,10 +197,15 @@ void Link::close() {
   fd_.reset();
   // Released outside the tables: an object's destructor may release proxies of this link.
   auto lent = std::move(exports_);
+  const vb::ObjectRef offer = std::exchange(keptOffer_, nullptr);
   exports_.clear();
   exportHandles_.clear();
   marshalled_.clear();
   outbox_.clear();
+}
+
+void Link::keepOfferWhileInUse(const vb::ObjectRef& offer) {
+  if (isOpen() && imports_.size() > 1) keptOffer_ = offer;
 }
 
 Link::Ref Link::toHandle(const vb::ObjectRef& object) {
@@ -547,6 +555,8 @@ void Link::applyRelease(const Frame& frame) {
   exports_.erase(it);
 }
 
+// The proxy that releases holds the link until this returns; the kept offer, released with
+// the last other object, releases its own handle in turn.
 void Link::release(uint32_t handle) noexcept {
   const auto it = imports_.find(handle);
   if (it == imports_.end()) return;
@@ -557,6 +567,7 @@ void Link::release(uint32_t handle) noexcept {
   } catch (...) {
     // Out of memory while saying goodbye: the peer keeps the object until the channel closes.
   }
+  if (keptOffer_ && imports_.size() <= 1) keptOffer_.reset();
 }
 
 Channel::Channel(int fd, vb::Variant offer, std::string peerName, pid_t peerProcess)
@@ -626,6 +637,9 @@ void Channel::serve() {
 }
 
 void Channel::close() { link_->close(); }
+void Channel::keepOfferWhileInUse() {
+  if (peerOffer_.isObject() && !peerOffer_.isNothing()) link_->keepOfferWhileInUse(peerOffer_.toObject());
+}
 size_t Channel::exportedCount() const { return link_->exportedCount(); }
 size_t Channel::importedCount() const { return link_->importedCount(); }
 

@@ -85,6 +85,11 @@ class Channel {
   // Closes this side: the peer's calls fail from now on, and the peer sees the channel close.
   // The objects this side had lent out are released.
   void close();
+  // Keeps the peer's offer, also once this Channel has gone, for as long as this side holds
+  // another object of the peer (none held now: nothing is kept); with the last of them, or
+  // when the channel closes, it is released. A server's class factory stays to be asked again
+  // for as long as the server runs, and does not keep it running.
+  void keepOfferWhileInUse();
 
   // The sizes of the handle tables: objects of this side the peer holds, and objects of the
   // peer this side holds.

@@ -198,6 +198,15 @@ TEST_F(WithTheAddIn, WithoutAProjectTheMainWindowOpensWithAnEmptyListAndNoErrorB
   EXPECT_EQ(started.out, "\"0\"\n" + About + Main);
 }
 
+// The add-in's program still runs after a disconnection while its About box is open: the next
+// connection is served by it and brings the one box up again, which one OK closes.
+TEST_F(WithTheAddIn, AReconnectionIsServedByTheProgramThatStillRuns) {
+  const Outcome reconnected = ide({"disconnect Quendrilax.Connect", "windows", "connect Quendrilax.Connect", "windows",
+                                   "click frmAbout OK", "windows", "menu Add-Ins Quendrilax", "windows"});
+  EXPECT_EQ(reconnected.err, "");
+  EXPECT_EQ(reconnected.out, About + About + Main);
+}
+
 TEST_F(WithTheAddIn, AnErrorDuringACommandShowsTheErrorBoxWithTheWholeSourcePathAndTheIdeGoesOn) {
   const Outcome failed = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
                               "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
