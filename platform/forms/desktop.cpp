@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/automation/call.h"
 #include "platform/forms/form.h"
 #include "platform/forms/headless_display.h"
 
@@ -23,6 +24,18 @@ int32_t Desktop::open(Form& form) {
 }
 
 void Desktop::close(int32_t hWnd) { windows_.erase(hWnd); }
+
+void Desktop::setDisplay(vb::Variant display) {
+  display_ = std::move(display);
+  try {
+    const double width = automation::get(display_, protocol::ScreenWidth).toDouble();
+    const double height = automation::get(display_, protocol::ScreenHeight).toDouble();
+    if (width > 0 && height > 0 && width <= 1e9 && height <= 1e9)
+      screen_.setSize(static_cast<float>(width), static_cast<float>(height));
+  } catch (const vb::Error&) {
+    // A display of message boxes alone knows no screen.
+  }
+}
 
 Form* Desktop::window(int32_t hWnd) const {
   const auto it = windows_.find(hWnd);

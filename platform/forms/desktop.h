@@ -33,7 +33,9 @@ class Desktop : public vb::Current<Desktop> {
   ~Desktop();
 
   const vb::Variant& display() const { return display_; }
-  void setDisplay(vb::Variant display) { display_ = std::move(display); }
+  // The windows show on that display from now on, on its screen: the screen takes the size the
+  // display tells (window_protocol.h), unless it tells none.
+  void setDisplay(vb::Variant display);
   Screen& screen() { return screen_; }
 
   // The loaded windows, as Form loads and unloads them. Handles are never reused on one

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/automation/member_table.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/window_protocol.h"
 
 namespace forms {
@@ -49,6 +50,11 @@ automation::MemberTable<D> windowDisplayMembers() {
          d.DoEvents();
          return vb::Variant();
        }},
+      // The screen of the program the display lives in, where it draws the windows.
+      {std::string(protocol::ScreenWidth), CallKind::PropertyGet,
+       [](D&, Args&) { return vb::Variant(static_cast<double>(screen().Width())); }},
+      {std::string(protocol::ScreenHeight), CallKind::PropertyGet,
+       [](D&, Args&) { return vb::Variant(static_cast<double>(screen().Height())); }},
   };
 }
 

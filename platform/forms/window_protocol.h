@@ -10,6 +10,7 @@
 //   WindowUnloaded(window)                 it is gone; drop the reference
 //   MsgBox(prompt, style, title) -> button    a modal message box
 //   DoEvents()              deliver the input that is waiting, then return
+//   ScreenWidth, ScreenHeight -> Single       the size of the display's screen, in twips
 //
 // A window that sends its description (the format below) spares the display the call back
 // to Describe, which across processes is a second round trip; without one the display asks.
@@ -64,6 +65,8 @@ inline constexpr std::string_view WindowHidden = "WindowHidden";
 inline constexpr std::string_view WindowUnloaded = "WindowUnloaded";
 inline constexpr std::string_view MsgBox = "MsgBox";
 inline constexpr std::string_view DoEvents = "DoEvents";
+inline constexpr std::string_view ScreenWidth = "ScreenWidth";
+inline constexpr std::string_view ScreenHeight = "ScreenHeight";
 
 inline constexpr std::string_view Name = "Name";
 inline constexpr std::string_view Describe = "Describe";

@@ -207,6 +207,22 @@ TEST_F(WithTheAddIn, AReconnectionIsServedByTheProgramThatStillRuns) {
   EXPECT_EQ(reconnected.out, About + About + Main);
 }
 
+// On a screen lower than the window with its options shown, the window is centred across but
+// its caption bar stays on the screen, at the top, where it can be dragged; the picture shows
+// what lies on the screen.
+TEST_F(WithTheAddIn, OnASmallScreenTheMainWindowKeepsItsCaptionOnTheScreen) {
+  const Outcome small = run(program("ide"), {"--screen", "640x480", "Example.vbp", "-c", "menu Add-Ins Quendrilax",
+                                             "-c", "get frmAddIn Top", "-c", "click frmAddIn \"&Options >>\"", "-c",
+                                             "get frmAddIn Top", "-c", "get frmAddIn Left", "-c", "show frmAddIn"});
+  EXPECT_EQ(small.err, "");
+  // 480 pixels are 7200 twips: (7200 - 1320) / 2, then 0 for the window 8745 high; (9600 - 8175) / 2.
+  ASSERT_TRUE(small.out.starts_with("\"2940\"\n\"0\"\n\"712\"\n")) << small.out;
+  const std::vector<std::string> picture = linesWith(small.out, "");
+  ASSERT_GE(picture.size(), 4u);
+  EXPECT_TRUE(picture[3].starts_with("+- Quendrilax  Version 1.0.15 ")) << picture[3];
+  EXPECT_EQ(picture.size() - 3, 37u);  // down to the screen's bottom, 7200 twips in rows of 195
+}
+
 TEST_F(WithTheAddIn, AnErrorDuringACommandShowsTheErrorBoxWithTheWholeSourcePathAndTheIdeGoesOn) {
   const Outcome failed = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
                               "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",

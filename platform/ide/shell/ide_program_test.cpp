@@ -98,6 +98,10 @@ TEST_F(IdeProgramTest, DiffAndSaveOfAnUnchangedProjectLeaveEveryFileAsItWas) {
   }
 }
 
+const std::string Usage =
+    "usage: ide [--codepage N] [--addin-timeout SECONDS] [--screen WIDTHxHEIGHT] [PROJECT.vbp] [-c COMMAND]... "
+    "[--script FILE] (ide --help tells more)\n";
+
 TEST_F(IdeProgramTest, BadStartsAreClearErrors) {
   folder.write("sample/Broken.vbp", "Type=Exe\r\nModule=M; Nowhere.bas\r\n");
   const struct {
@@ -111,26 +115,12 @@ TEST_F(IdeProgramTest, BadStartsAreClearErrors) {
       {{"--codepage", "4242", "Sample.vbp"}, 1, "ide: code page 4242 is not known to this system\n"},
       {{"--script", "none.txt"}, 1, "ide: none.txt: the script cannot be read\n"},
       {{"--script", "forms"}, 1, "ide: forms: the script cannot be read\n"},
-      {{"--codepage", "x"},
-       2,
-       "ide: --codepage: x is not a whole number of 1 or more\n"
-       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE] "
-       "(ide --help tells more)\n"},
-      {{"a.vbp", "b.vbp"},
-       2,
-       "ide: b.vbp: one project at a time\n"
-       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE] "
-       "(ide --help tells more)\n"},
-      {{"-c"},
-       2,
-       "ide: -c: COMMAND missing\n"
-       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE] "
-       "(ide --help tells more)\n"},
-      {{"--addin-timeout", "0"},
-       2,
-       "ide: --addin-timeout: 0 is not a whole number of 1 or more\n"
-       "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE] "
-       "(ide --help tells more)\n"},
+      {{"--codepage", "x"}, 2, "ide: --codepage: x is not a whole number of 1 or more\n" + Usage},
+      {{"a.vbp", "b.vbp"}, 2, "ide: b.vbp: one project at a time\n" + Usage},
+      {{"-c"}, 2, "ide: -c: COMMAND missing\n" + Usage},
+      {{"--addin-timeout", "0"}, 2, "ide: --addin-timeout: 0 is not a whole number of 1 or more\n" + Usage},
+      {{"--screen", "640"}, 2, "ide: --screen: 640 is not WIDTHxHEIGHT in pixels\n" + Usage},
+      {{"--screen", "0x480"}, 2, "ide: --screen: 0 is not a whole number of 1 or more\n" + Usage},
   };
   for (const auto& c : cases) {
     const Result r = ide(c.args);

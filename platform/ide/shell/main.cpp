@@ -1,4 +1,5 @@
-// ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]
+// ide [--codepage N] [--addin-timeout SECONDS] [--screen WIDTHxHEIGHT] [PROJECT.vbp] [-c COMMAND]...
+//     [--script FILE]
 // The IDE stand-in: opens the project, connects the add-ins of the add-in list, runs the
 // commands given, or those on standard input, and disconnects the add-ins at the end.
 
@@ -12,10 +13,12 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/automation/apartment.h"
 #include "platform/forms/desktop.h"
+#include "platform/forms/screen.h"
 #include "platform/ide/addins/add_ins_busy.h"
 #include "platform/ide/base/failure.h"
 #include "platform/ide/shell/commands.h"
@@ -30,7 +33,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ide [--codepage N] [--addin-timeout SECONDS] [PROJECT.vbp] [-c COMMAND]... [--script FILE]";
+    "usage: ide [--codepage N] [--addin-timeout SECONDS] [--screen WIDTHxHEIGHT] [PROJECT.vbp] [-c COMMAND]... "
+    "[--script FILE]";
 
 constexpr const char* kAbout =
     "Opens the project, connects the add-ins of the add-in list, and runs the commands given with\n"
@@ -45,6 +49,8 @@ struct Options {
   int codePage = 1252;
   // How long a script waits on an add-in that does not answer.
   std::chrono::seconds addInTimeLimit = ide::defaultAddInTimeLimit;
+  // The screen's size in pixels.
+  int screenWidth = 1024, screenHeight = 768;
   std::optional<std::string> project;
   // In the order given: a command (-c) or a script file (--script).
   struct Source {
@@ -53,6 +59,15 @@ struct Options {
   };
   std::vector<Source> sources;
 };
+
+// WIDTHxHEIGHT in pixels; raises vb::UsageError.
+void readScreen(std::string_view value, Options& options) {
+  const size_t x = value.find('x');
+  if (x == std::string_view::npos)
+    throw vb::UsageError("--screen: " + std::string(value) + " is not WIDTHxHEIGHT in pixels");
+  options.screenWidth = vb::wholeNumber("--screen", value.substr(0, x), 1);
+  options.screenHeight = vb::wholeNumber("--screen", value.substr(x + 1), 1);
+}
 
 // Raises vb::UsageError.
 Options parseOptions(int argc, char** argv) {
@@ -65,6 +80,9 @@ Options parseOptions(int argc, char** argv) {
        [&](std::string_view value) {
          options.addInTimeLimit = std::chrono::seconds(vb::wholeNumber("--addin-timeout", value, 1));
        }},
+      {"--screen", "WIDTHxHEIGHT",
+       "the screen the add-ins' windows lie on, in pixels of 15 twips (1024x768 unless\ngiven)",
+       [&](std::string_view value) { readScreen(value, options); }},
       {"-c", "COMMAND", "run the command",
        [&](std::string_view value) {
          options.sources.push_back({false, std::string(value)});
@@ -194,7 +212,7 @@ int run(const Options& options, automation::Apartment& apartment) {
 int main(int argc, char** argv) {
   vb::keepFreedMemory();
   const win32::Machine machine;
-  const forms::Desktop desktop;
+  forms::Desktop desktop;
   automation::Apartment apartment;
   Options options;
   try {
@@ -204,6 +222,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) return 0;
+  // The screen the display offers the add-ins, and draws their windows on.
+  desktop.screen().setSize(static_cast<float>(options.screenWidth) * forms::TwipsPerPixel,
+                           static_cast<float>(options.screenHeight) * forms::TwipsPerPixel);
   try {
     return run(options, apartment);
   } catch (const std::exception& failure) {
