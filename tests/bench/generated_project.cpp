@@ -24,8 +24,8 @@ class Dice {
 
 const char* const kControls[] = {"cmd", "cmd", "cmd", "txtName", "txtAmount", "lstItems", "lblTitle", "picFrame"};
 
-Lines designer() {
-  Lines lines{"VERSION 5.00", std::string("Begin VB.Form ") + kFormName, "   Caption         =   \"Generated\"",
+Lines designer(const std::string& name) {
+  Lines lines{"VERSION 5.00", "Begin VB.Form " + name, "   Caption         =   \"Generated\"",
               "   ClientHeight    =   4500", "   ClientWidth     =   6000"};
   const auto control = [&](const char* type, const char* name, int index) {
     lines.push_back(std::string("   Begin VB.") + type + " " + name);
@@ -39,7 +39,7 @@ Lines designer() {
   control("Label", "lblTitle", -1);
   control("PictureBox", "picFrame", -1);
   lines.insert(lines.end(),
-               {"End", std::string("Attribute VB_Name = \"") + kFormName + "\"", "Attribute VB_GlobalNameSpace = False",
+               {"End", "Attribute VB_Name = \"" + name + "\"", "Attribute VB_GlobalNameSpace = False",
                 "Attribute VB_Creatable = False", "Attribute VB_PredeclaredId = True", "Attribute VB_Exposed = False"});
   return lines;
 }
@@ -103,9 +103,7 @@ void appendProcedure(Lines& code, size_t n, Dice& dice) {
     code.insert(code.end(), {"' ----------------------------------------", "' What follows", ""});
 }
 
-}  // namespace
-
-std::string generatedForm(size_t codeLines) {
+Lines generatedCode(size_t codeLines) {
   Lines code{"Option Explicit",
              "Private mTotal As Long",
              "Private sName As String",
@@ -116,19 +114,51 @@ std::string generatedForm(size_t codeLines) {
   // A procedure with what follows it takes at most 44 lines: none is cut off.
   for (size_t n = 0; code.size() + 50 < codeLines; ++n) appendProcedure(code, n, dice);
   while (code.size() < codeLines) code.push_back("' the end of the module");
+  return code;
+}
 
+std::string joined(std::initializer_list<Lines> parts) {
   std::string bytes;
-  for (const Lines& part : {designer(), code})
+  for (const Lines& part : parts)
     for (const std::string& line : part) bytes.append(line).append("\r\n");
   return bytes;
 }
 
+}  // namespace
+
+std::string generatedForm(size_t codeLines, const std::string& name) {
+  return joined({designer(name), generatedCode(codeLines)});
+}
+
+std::string generatedModule(size_t codeLines, const std::string& name) {
+  return joined({{"Attribute VB_Name = \"" + name + "\""}, generatedCode(codeLines)});
+}
+
 std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder, size_t codeLines) {
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "Big.frm", std::ios::binary) << generatedForm(codeLines);
+  std::ofstream(folder / "Big.frm", std::ios::binary) << generatedForm(codeLines, kFormName);
   const std::filesystem::path vbp = folder / "P.vbp";
   std::ofstream(vbp, std::ios::binary) << "Type=Exe\r\nForm=Big.frm\r\nName=\"Generated\"\r\n";
   return vbp;
+}
+
+std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder, size_t modules, size_t codeLines) {
+  std::filesystem::create_directories(folder);
+  std::string vbp = "Type=Exe\r\n";
+  for (size_t n = 1; n <= modules; ++n) {
+    const std::string id = std::to_string(n);
+    if (n % 3 == 0) {
+      std::ofstream(folder / ("Form" + id + ".frm"), std::ios::binary) << generatedForm(codeLines, "frmGenerated" + id);
+      vbp += "Form=Form" + id + ".frm\r\n";
+    } else {
+      std::ofstream(folder / ("Module" + id + ".bas"), std::ios::binary) << generatedModule(codeLines, "Module" + id);
+      vbp += "Module=Module" + id + "; Module" + id + ".bas\r\n";
+    }
+  }
+  vbp += "Name=\"Generated\"\r\n";
+  const std::filesystem::path path = folder / "P.vbp";
+  std::ofstream(path, std::ios::binary) << vbp;
+  return path;
 }
 
 }  // namespace bench

@@ -6,6 +6,11 @@
 // then b / a, (b - a) / c, c / d, the channel's round trips per code line of "&Quendrilax"
 // (counted with the IDE in this process and the add-in in its own), and the peak memory of ide
 // and of the add-in above the same form without procedures.
+// And on generated projects of 200 and of 2,000 modules of 150 code lines:
+//   e  ide loads the project and saves it (which writes nothing)
+//   f  quendrilax-run processes every module and saves the project
+// then f / e, f over 2,000 modules / f over 200, and the peak memory of quendrilax-run (the
+// IDE in it) and of the add-in above a project of one empty module, also in project sizes.
 //
 //   programs_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
 // (the programs are found beside this one). The figures are medians of 15 short repetitions
@@ -56,6 +61,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kSizes[] = {10000, 65534};
+constexpr size_t kProjectSizes[] = {200, 2000};
+constexpr size_t kLinesAModule = 150;
 
 const std::vector<std::string> kConnectAndOpen{"menu Add-Ins Quendrilax", std::string("code ") + kFormName};
 const std::string kClick = "click frmAddIn \"&Quendrilax\"";
@@ -80,13 +87,15 @@ struct Finished {
   std::string err;
 };
 
-// Runs ide on the project with the commands, under that platform folder, output discarded;
-// its process id goes to started.
-Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, const fs::path& platformDir,
-                std::atomic<pid_t>* started = nullptr) {
-  std::vector<std::string> args{(tests::support::program("ide")).string(), vbp.filename().string()};
-  for (const std::string& command : commands) args.insert(args.end(), {"-c", command});
+// Runs the program with the project and the arguments after it in the project's folder,
+// under that platform folder, output discarded; its process id goes to started. A mark
+// goes into the environment of the program and of those it starts.
+Finished runOn(const char* program, const fs::path& vbp, const std::vector<std::string>& after,
+               const fs::path& platformDir, std::atomic<pid_t>* started = nullptr, const std::string& mark = {}) {
+  std::vector<std::string> args{(tests::support::program(program)).string(), vbp.filename().string()};
+  args.insert(args.end(), after.begin(), after.end());
   std::vector<std::string> env{"PLATFORM_DIR=" + platformDir.string()};
+  if (!mark.empty()) env.push_back(mark);
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "PLATFORM_DIR=", 13) != 0) env.emplace_back(*e);
   std::vector<char*> argv, envp;
@@ -109,29 +118,42 @@ Finished runIde(const fs::path& vbp, const std::vector<std::string>& commands, c
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tests::support::readFile(err)};
 }
 
-// The project in a fresh folder for every run: processing changes it and save writes it.
+// ide's arguments for the commands.
+std::vector<std::string> commandArgs(const std::vector<std::string>& commands) {
+  std::vector<std::string> args;
+  for (const std::string& command : commands) args.insert(args.end(), {"-c", command});
+  return args;
+}
+
+// The project in a fresh folder for every run: processing changes it and save writes it. One
+// form of that many code lines, or that many modules of kLinesAModule.
 class Scratch {
  public:
-  explicit Scratch(size_t codeLines) : codeLines_(codeLines) {}
+  explicit Scratch(size_t codeLines, size_t modules = 0) : codeLines_(codeLines), modules_(modules) {}
   fs::path fresh() const {
     fs::remove_all(folder_.path() / "p");
+    if (modules_ != 0) return writeGeneratedProject(folder_.path() / "p", modules_, codeLines_);
     return writeGeneratedProject(folder_.path() / "p", codeLines_);
   }
 
  private:
-  size_t codeLines_;
+  size_t codeLines_, modules_;
   tests::support::TempDir folder_;
 };
 
-void timeIde(benchmark::State& state, const std::vector<std::string>& commands, const fs::path& platformDir) {
-  Scratch scratch(static_cast<size_t>(state.range(0)));
+void timeProgram(benchmark::State& state, const Scratch& scratch, const char* program,
+                 const std::vector<std::string>& after, const fs::path& platformDir) {
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path vbp = scratch.fresh();
     state.ResumeTiming();
-    const Finished run = runIde(vbp, commands, platformDir);
-    if (run.status != 0) state.SkipWithError(("ide failed: " + run.err).c_str());
+    const Finished run = runOn(program, vbp, after, platformDir);
+    if (run.status != 0) state.SkipWithError((std::string(program) + " failed: " + run.err).c_str());
   }
+}
+
+void timeIde(benchmark::State& state, const std::vector<std::string>& commands, const fs::path& platformDir) {
+  timeProgram(state, Scratch(static_cast<size_t>(state.range(0))), "ide", commandArgs(commands), platformDir);
 }
 
 std::vector<std::string> endToEnd() {
@@ -149,6 +171,16 @@ void A_WithTheAddInConnected(benchmark::State& state) {
 }
 
 void B_ProcessingEndToEnd(benchmark::State& state) { timeIde(state, endToEnd(), platforms().withAddIn.path()); }
+
+Scratch projectOf(const benchmark::State& state) { return Scratch(kLinesAModule, static_cast<size_t>(state.range(0))); }
+
+void E_ProjectLoadAndSave(benchmark::State& state) {
+  timeProgram(state, projectOf(state), "ide", {"-c", "save"}, platforms().plain.path());
+}
+
+void F_ProjectRun(benchmark::State& state) {
+  timeProgram(state, projectOf(state), "quendrilax-run", {}, platforms().withAddIn.path());
+}
 
 std::shared_ptr<ide::Project> load(const fs::path& vbp) {
   return std::make_shared<ide::Project>(ide::loadProject(vbp, ide::CodePage(1252)));
@@ -231,30 +263,42 @@ bool runs(pid_t pid, const fs::path& program) {
 
 // Both high-water marks are read from /proc while the programs run. The exit status of a
 // child would carry the high-water mark of this process, from which it was forked; and the
-// add-in is nobody's child.
-Peaks peaksOfEndToEnd(size_t codeLines) {
-  Scratch scratch(codeLines);
+// add-in is nobody's child, found by the mark in its environment (quendrilax-run gives it a
+// platform folder of its own).
+Peaks peaksOf(const char* program, const Scratch& scratch, const std::vector<std::string>& after) {
   const fs::path platformDir = platforms().withAddIn.path();
+  static int measured = 0;
+  const std::string mark = "QX_PEAKS_OF=" + std::to_string(getpid()) + "." + std::to_string(++measured);
   std::atomic<bool> done = false;
   std::atomic<pid_t> ide = 0;
   Peaks peaks;
   std::thread watcher([&] {
     pid_t addIn = 0;
     while (!done) {
-      if (addIn == 0) addIn = tests::support::processOf(tests::support::program("Quendrilax"), platformDir);
+      if (addIn == 0) addIn = tests::support::processWith(tests::support::program("Quendrilax"), mark);
       if (addIn != 0) peaks.addInKb = std::max(peaks.addInKb, vmHwmKb(addIn));
-      if (ide != 0 && runs(ide, tests::support::program("ide"))) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
+      if (ide != 0 && runs(ide, tests::support::program(program))) peaks.ideKb = std::max(peaks.ideKb, vmHwmKb(ide));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  const Finished run = runIde(scratch.fresh(), endToEnd(), platformDir, &ide);
+  const Finished run = runOn(program, scratch.fresh(), after, platformDir, &ide, mark);
   // The add-in ends when its channel closes, just after ide.
-  for (int i = 0; i < 200 && tests::support::processOf(tests::support::program("Quendrilax"), platformDir) != 0; ++i)
+  for (int i = 0; i < 200 && tests::support::processWith(tests::support::program("Quendrilax"), mark) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   done = true;
   watcher.join();
-  if (run.status != 0) throw std::runtime_error("ide failed: " + run.err);
+  if (run.status != 0) throw std::runtime_error(std::string(program) + " failed: " + run.err);
   return peaks;
+}
+
+Peaks peaksOfEndToEnd(size_t codeLines) { return peaksOf("ide", Scratch(codeLines), commandArgs(endToEnd())); }
+
+// The size of the project's files.
+double megabytesOf(const fs::path& vbp) {
+  uintmax_t bytes = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(vbp.parent_path()))
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  return static_cast<double>(bytes) / 1e6;
 }
 
 // Keeps every benchmark's real time per iteration, in milliseconds, by benchmark name: with
@@ -294,6 +338,23 @@ void summarize(const Collecting& results) {
                 ideMb / moduleMb, addInMb, addInMb / moduleMb);
   }
   std::printf("memory: peak above the same form without procedures; (x) in module sizes\n");
+
+  const Peaks emptyProject = peaksOf("quendrilax-run", Scratch(0, 1), {});
+  std::printf("\n%8s %9s %9s %7s %14s %14s\n", "modules", "e ms", "f ms", "f/e", "run MB (x)", "add-in MB (x)");
+  for (size_t modules : kProjectSizes) {
+    const double e = ms("E_ProjectLoadAndSave", modules), f = ms("F_ProjectRun", modules);
+    const Scratch scratch(kLinesAModule, modules);
+    const double projectMb = megabytesOf(scratch.fresh());
+    const Peaks peaks = peaksOf("quendrilax-run", scratch, {});
+    const double runMb = static_cast<double>(peaks.ideKb - emptyProject.ideKb) / 1e3;
+    const double addInMb = static_cast<double>(peaks.addInKb - emptyProject.addInKb) / 1e3;
+    std::printf("%8zu %9.1f %9.1f %7.1f %8.1f (%.1f) %8.1f (%.1f)\n", modules, e, f, e > 0 ? f / e : 0, runMb,
+                runMb / projectMb, addInMb, addInMb / projectMb);
+  }
+  const double small = ms("F_ProjectRun", kProjectSizes[0]), large = ms("F_ProjectRun", kProjectSizes[1]);
+  std::printf("f over %zu modules / f over %zu: %.1f (%zu would be linear)\n", kProjectSizes[1], kProjectSizes[0],
+              small > 0 ? large / small : 0, kProjectSizes[1] / kProjectSizes[0]);
+  std::printf("memory: peak above a project of one empty module; (x) in project sizes\n");
 }
 
 }  // namespace
@@ -301,15 +362,17 @@ void summarize(const Collecting& results) {
 
 int main(int argc, char** argv) {
   using namespace bench;
-  const auto add = [](const char* name, void (*f)(benchmark::State&)) {
+  const auto add = [](const char* name, void (*f)(benchmark::State&), const auto& sizes) {
     auto* b = benchmark::RegisterBenchmark(name, f)->Unit(benchmark::kMillisecond)->UseRealTime();
-    for (size_t size : kSizes) b->Arg(static_cast<int64_t>(size));
+    for (size_t size : sizes) b->Arg(static_cast<int64_t>(size));
   };
-  add("A_IdeLoadAndSave", A_IdeLoadAndSave);
-  add("A_WithTheAddInConnected", A_WithTheAddInConnected);
-  add("B_ProcessingEndToEnd", B_ProcessingEndToEnd);
-  add("C_DoItInProcess", C_DoItInProcess);
-  add("D_ReadAndWriteOnce", D_ReadAndWriteOnce);
+  add("A_IdeLoadAndSave", A_IdeLoadAndSave, kSizes);
+  add("A_WithTheAddInConnected", A_WithTheAddInConnected, kSizes);
+  add("B_ProcessingEndToEnd", B_ProcessingEndToEnd, kSizes);
+  add("C_DoItInProcess", C_DoItInProcess, kSizes);
+  add("D_ReadAndWriteOnce", D_ReadAndWriteOnce, kSizes);
+  add("E_ProjectLoadAndSave", E_ProjectLoadAndSave, kProjectSizes);
+  add("F_ProjectRun", F_ProjectRun, kProjectSizes);
   // The defaults go first: the command line's own flags come after them and win.
   std::vector<char*> args{argv[0]};
   std::string repetitions = "--benchmark_repetitions=15", shortOnes = "--benchmark_min_time=0.15",

@@ -128,8 +128,11 @@ int awaitEnd(pid_t pid) {
 }
 
 pid_t processOf(const fs::path& program, const fs::path& platformDir) {
+  return processWith(program, "PLATFORM_DIR=" + platformDir.string());
+}
+
+pid_t processWith(const fs::path& program, std::string_view wanted) {
   const fs::path executable = fs::canonical(program);
-  const std::string wanted = "PLATFORM_DIR=" + platformDir.string();
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
     const std::string name = entry.path().filename().string();
