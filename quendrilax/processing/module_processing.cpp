@@ -8,6 +8,7 @@
 #include "quendrilax/host/read_cache.h"
 #include "quendrilax/processing/conditional_branches.h"
 #include "quendrilax/processing/inserted_block.h"
+#include "quendrilax/processing/left_alone.h"
 #include "quendrilax/processing/module_header_place.h"
 #include "quendrilax/processing/module_header_search.h"
 #include "quendrilax/processing/own_handling.h"
@@ -76,8 +77,9 @@ struct Body {
   bool declarationIsLast = false;  // nothing follows the declaration: it is the module's last line
 };
 
-// What one run does to a module: give it what it lacks, or take out what was put in.
-enum class Operation { Insert, Remove };
+// What one run does to a module: give it what it lacks, take out what was put in, or only
+// find out what giving it what it lacks would leave alone, changing nothing.
+enum class Operation { Insert, Remove, Survey };
 
 // A block recognised in the module: its first line and its lines, and where it holds names.
 struct FoundBlock {
@@ -100,9 +102,12 @@ class ModuleRun {
         bSkipFooter_(bSkipFooter),
         operation_(operation) {}
 
+  // What the run left alone: with Survey, what inserting would.
+  const LeftAlone& left() const { return left_; }
+
   void run() {
     const bool removing = operation_ == Operation::Remove;
-    window_.Feedback((removing ? "Removing from " : "Working on ") + sModuleName_);
+    feedback((removing ? "Removing from " : "Working on ") + sModuleName_);
     // The status line below says the module is done only once the IDE has every edit.
     host::ReadCache::postingEdits([&] {
       std::optional<FoundBlock> moduleHeader;
@@ -111,10 +116,27 @@ class ModuleRun {
       while (found) found = processProcedure(procedure);
       if (moduleHeader) takeOutModuleHeader(*moduleHeader);
     });
-    window_.Feedback(removing ? removalReport() : completionReport());
+    feedback(removing ? removalReport() : completionReport());
   }
 
  private:
+  void feedback(const std::string& text) const {
+    if (operation_ != Operation::Survey) window_.Feedback(text);
+  }
+
+  // Whether one of the lines above the module's first procedure, head those from the module
+  // header's line lFound (or line 1) on, is the skip-module comment.
+  bool asksToBeSkipped(vb::Long lFound, const std::vector<std::string>& head) const {
+    if (operation_ == Operation::Remove) return false;
+    if (std::ranges::any_of(head, isSkipModuleComment)) return true;
+    return lFound > 1 && std::ranges::any_of(vb::splitCodeLines(oModule_.Lines(1, lFound - 1)), isSkipModuleComment);
+  }
+
+  // A procedure that a full run gives nothing, with the reason.
+  void leave(const Procedure& procedure, LeftReason reason) {
+    if (operation_ != Operation::Remove && !bSkipHeader_ && !bSkipFooter_)
+      left_.procedures.push_back({procedure.sName, procedure.lLine, reason});
+  }
   std::string counts() const {
     return "  Module:" + std::to_string(iModuleHeaders_) + ", Headers:" + std::to_string(iHeaders_) +
            ", Footers:" + std::to_string(iFooters_);
@@ -151,21 +173,24 @@ class ModuleRun {
     const std::string header = expand(Templates::Module);
     const std::string pattern = moduleHeaderPattern();
     const vb::Long lFound = findModuleHeader(oModule_, header, pattern);
-    if (lFound > 0) {
-      std::optional<FoundBlock> block = blockAt(lFound, InsertedBlock::moduleHeader(pattern));
-      if (removing)
-        moduleHeader = std::move(block);
-      else if (block)
-        bringNamesUpToDate(*block, {});
-    }
+    std::optional<FoundBlock> block;
+    if (lFound > 0) block = blockAt(lFound, InsertedBlock::moduleHeader(pattern));
     procedure.lLine = lFound > 0 ? lFound : 1;
     const vb::Long lStart = procedure.lLine;
     PassedLines head;
     const bool found =
         FindUm(procedure.lLine, oModule_, procedure.sKind, procedure.sName, procedure.declaration, head) > 0;
+    if (asksToBeSkipped(lFound, head.lines)) {
+      left_.moduleSkipped = true;
+      return false;
+    }
+    if (removing)
+      moduleHeader = std::move(block);
+    else if (block && operation_ == Operation::Insert)
+      bringNamesUpToDate(*block, {});
     follow(head.lines);
     procedure.branch = branches_.current();
-    if (lFound > 0 || removing) return found;
+    if (lFound > 0 || operation_ != Operation::Insert) return found;
 
     const auto lHeader = vb::add<vb::Long>(lStart, static_cast<vb::Long>(linesAboveModuleHeader(head.lines)));
     oModule_.InsertLines(lHeader, header);
@@ -289,11 +314,11 @@ class ModuleRun {
         locate(body, lBody, passed, branches, more);
         vb::Long added = 0;
         if (singleLine) {
-          added = 0;
+          leave(procedure, LeftReason::OneLine);
         } else if (operation_ == Operation::Remove) {
           added = takeOutHeaderAndFooter(procedure, body);
         } else {
-          keepNamesOf(procedure, body);
+          if (operation_ == Operation::Insert) keepNamesOf(procedure, body);
           added = insertHeaderAndFooter(procedure, body);
         }
         shift(next, added);
@@ -380,6 +405,10 @@ class ModuleRun {
   // asks for one half, decided alone as before. Both halves are expanded before either goes in, and nothing goes in
   // where the procedure's own error handling would clash with them. Returns the lines inserted.
   vb::Long insertHeaderAndFooter(const Procedure& procedure, const Body& body) {
+    if (!body.lines.empty() && isSkipComment(body.lines.front())) {
+      leave(procedure, LeftReason::Skipped);
+      return 0;
+    }
     const bool hasClosingLine = body.lClosingLine > 0;
     const bool headerDone = !body.lines.empty() && isComment(body.lines.front());
     // Where the closing line follows the header's place, the declaration stands above it.
@@ -394,13 +423,23 @@ class ModuleRun {
       header = !bSkipHeader_ && !headerDone;
       footer = !bSkipFooter_ && hasClosingLine && !footerDone;
     }
-    if (!header && !footer) return 0;
+    if (!header && !footer) {
+      if (!hasClosingLine)
+        leave(procedure, LeftReason::NoClosingLine);
+      else if (!isMarkerLine(body.lines.front()) || !isMarkerLine(body.lines.back()))
+        leave(procedure, LeftReason::Comments);
+      return 0;
+    }
 
     std::vector<std::string> texts;
     const auto expanded = [&](int templateIndex) { return expand(templateIndex, procedure.sName, procedure.sKind); };
     if (header) texts.push_back(std::string(kMarker) + CR + expanded(Templates::Header));
     if (footer) texts.push_back(MyTrim(expanded(Templates::Footer)) + CR + std::string(kMarker));
-    if (clashes(body, texts)) return 0;
+    if (clashes(body, texts)) {
+      leave(procedure, LeftReason::OwnHandler);
+      return 0;
+    }
+    if (operation_ == Operation::Survey) return 0;
 
     vb::Long inserted = 0;
     if (header) {
@@ -432,6 +471,7 @@ class ModuleRun {
   vb::Integer iFooters_ = 0;
   vb::Integer iNames_ = 0;          // blocks whose names were brought up to date
   std::vector<std::string> sLeft_;  // procedures left with an edited header or footer
+  LeftAlone left_;
 };
 
 // The module, and the component of the active project that has its name.
@@ -458,6 +498,16 @@ void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModu
     auto [oModule, oComponent] = moduleAndComponent(window.VBInstance, sModuleName);
     if (oModule.isNothing()) return window.Feedback("No active code window.");
     ModuleRun(window, std::move(oModule), std::move(oComponent), bSkipHeader, bSkipFooter).run();
+  });
+}
+
+LeftAlone SurveyIt(const MainWindowParts& window, const std::string& sModuleName) {
+  return Reraising("frmAddIn", "SurveyIt", [&] {
+    const host::ReadCache cache;
+    auto [oModule, oComponent] = moduleAndComponent(window.VBInstance, sModuleName);
+    ModuleRun run(window, std::move(oModule), std::move(oComponent), vb::False, vb::False, Operation::Survey);
+    run.run();
+    return run.left();
   });
 }
 

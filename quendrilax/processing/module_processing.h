@@ -9,6 +9,7 @@
 
 #include "platform/runtime/arithmetic.h"
 #include "quendrilax/host/vbide.h"
+#include "quendrilax/processing/left_alone.h"
 #include "quendrilax/templates/template_texts.h"
 
 namespace quendrilax {
@@ -29,6 +30,10 @@ void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModu
 // templates put in: the procedures' headers and footers, each pair together, and the module
 // header when nothing else in the module uses a name it declares. Blocks the user edited stay.
 void RemoveIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName);
+
+// What DoIt with neither flag set would leave alone in the module, and why; the module stays
+// as it is and the status line shows nothing.
+LeftAlone SurveyIt(const MainWindowParts& window, const std::string& sModuleName);
 
 void PasteErrorHandler(const MainWindowParts& window);
 

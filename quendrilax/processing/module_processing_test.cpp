@@ -457,6 +457,66 @@ TEST_F(DoItTest, AModuleHeaderIsFoundWhateverItsPlaceholdersStoodFor) {
   }
 }
 
+// What a full run leaves alone, and why: the survey says it without changing the module, and
+// DoIt then leaves exactly those procedures alone.
+TEST_F(DoItTest, TheSurveyNamesWhatARunLeavesAloneAndWhy) {
+  const Lines lines = {
+      "Option Explicit",
+      "Sub Plain()",  // gets its pair
+      "    x = 1",
+      "End Sub",
+      "Sub Commented()",  // 5
+      "    ' mine",
+      "    ' mine too",
+      "End Sub",
+      "Sub Handled()",  // 9
+      "    On Error GoTo Fail",
+      "Fail:",
+      "End Sub",
+      "Sub Short(): Beep: End Sub",  // 13
+      "Sub Tuned()",                 // 14
+      "    ' Quendrilax:  SKIP ",
+      "    x = 1",
+      "End Sub",
+      "Sub Unended()",  // 18
+      "    x = 1",
+  };
+  const auto module1 = add("Module1", lines);
+  const LeftAlone left = SurveyIt(window, "Module1");
+  EXPECT_EQ(module1->module->lines(), lines);
+  EXPECT_EQ(feedback, Lines{});
+  EXPECT_FALSE(left.moduleSkipped);
+  std::vector<std::tuple<std::string, vb::Long, LeftReason>> found;
+  for (const LeftProcedure& p : left.procedures) found.emplace_back(p.sName, p.lLine, p.reason);
+  EXPECT_EQ(found, (std::vector<std::tuple<std::string, vb::Long, LeftReason>>{
+                       {"Commented", 5, LeftReason::Comments},
+                       {"Handled", 9, LeftReason::OwnHandler},
+                       {"Short", 13, LeftReason::OneLine},
+                       {"Tuned", 14, LeftReason::Skipped},
+                       {"Unended", 18, LeftReason::NoClosingLine},
+                   }));
+
+  // Only Plain gets its pair, and the processed module's survey names the same five.
+  DoIt(window, "Module1", vb::False, vb::False);
+  EXPECT_EQ(feedback.back(), completion("Module1", 1, 1, 1));
+  EXPECT_EQ(SurveyIt(window, "Module1").procedures.size(), 5u);
+}
+
+TEST_F(DoItTest, AModuleThatAsksToBeSkippedGetsNothing) {
+  for (const Lines& lines :
+       {Lines{"' quendrilax: skip-module", "Sub A()", "    x = 1", "End Sub"},
+        Lines{"Option Explicit", "Private Const msMODULE As String = \"Module1\"", "\t' quendrilax: skip-module",
+              "Sub A()", "End Sub"},
+        Lines{"' quendrilax: skip-module", "Private Const msMODULE As String = \"Module1\"", "Sub A()", "End Sub"}}) {
+    const auto module1 = add("Module1", lines);
+    EXPECT_TRUE(SurveyIt(window, "Module1").moduleSkipped) << lines[0];
+    DoIt(window, "Module1", vb::False, vb::False);
+    EXPECT_EQ(module1->module->lines(), lines);
+    EXPECT_EQ(feedback.back(), completion("Module1", 0, 0, 0));
+    vbe->project->components->items.clear();
+  }
+}
+
 TEST_F(DoItTest, SingleLineProceduresGetNothing) {
   const Lines lines{"Public Sub Execute(ByVal x As Long): End Sub",
                     "Private Function F() As Long: F = 1: end function   ' one-liner",

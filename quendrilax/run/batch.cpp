@@ -1,6 +1,7 @@
 #include "quendrilax/run/batch.h"
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 
 #include "platform/ide/files/code_page.h"
@@ -8,6 +9,24 @@
 namespace run {
 
 namespace {
+
+// "Left: 2 have comments of their own in both places, 1 have their own error handler, ...":
+// the procedures that got nothing, by reason, and the modules that asked to be skipped.
+void writeLeft(const std::vector<ProjectOutcome>& outcomes, std::ostream& err) {
+  constexpr std::array<std::string_view, 5> kAs = {"have comments of their own in both places",
+                                                   "have their own error handler", "are one line",
+                                                   "have no closing line", "are marked to skip"};
+  std::array<long, 5> left{};
+  long modulesSkipped = 0;
+  for (const ProjectOutcome& o : outcomes) {
+    for (size_t i = 0; i < left.size(); ++i) left.at(i) += o.left.at(i);
+    modulesSkipped += o.modulesSkipped;
+  }
+  err << "Left:";
+  for (size_t i = 0; i < left.size(); ++i) err << (i > 0 ? ", " : " ") << left.at(i) << ' ' << kAs.at(i);
+  if (modulesSkipped > 0) err << "; " << modulesSkipped << " modules marked to skip";
+  err << '\n';
+}
 
 // "Total: 5 of 5 modules, 5 files written, Module:5, Headers:14, Footers:14", a line for what
 // was taken out ("Total removed: ...") before it; what was written ends the last line's count.
@@ -33,6 +52,7 @@ void writeTotals(const std::vector<ProjectOutcome>& outcomes, const Options& opt
   if (options.operation != Operation::Insert)
     line("Total removed: ", total.removed, total.takenOut, options.operation == Operation::Remove);
   if (options.operation != Operation::Remove) line("Total: ", total.done, total.inserted, true);
+  if (options.operation != Operation::Remove) writeLeft(outcomes, err);
 }
 
 Ending worst(const std::vector<ProjectOutcome>& outcomes) {

@@ -29,7 +29,9 @@ constexpr const char* kAbout =
     "groups in it or, without one, every project below it) or a module file (.bas, .cls, .frm,\n"
     ".ctl, .pag, .dsr), processed within the project that lists it, found in the file's folder\n"
     "or a folder above. A word after a project that names no file is one of its modules' names.\n"
-    "A module that several of the projects list is processed once.\n"
+    "A module that several of the projects list is processed once. A procedure whose first body\n"
+    "line is the comment ' quendrilax: skip, and a module with ' quendrilax: skip-module above\n"
+    "its first procedure, are left alone.\n"
     "\n"
     "The templates are those of --templates, else the repository's own, in a folder .quendrilax\n"
     "beside the project or in a folder above it, else the defaults; a folder may hold any of\n"
@@ -80,6 +82,12 @@ run::BatchOptions parseOptions(int argc, char** argv, bool& help) {
        [&](std::string_view) { options.userTemplates = true; }},
       {"--write-templates", "DIR", "write the default templates into DIR to start from, and end",
        [&](std::string_view value) { batch.writeTemplates = value; }},
+      {"--exclude", "GLOB",
+       "leave out the modules whose file, relative to the project, or name the\nglob matches (* across folders too, "
+       "case ignored); repeatable",
+       [&](std::string_view value) { options.excludes.emplace_back(value); }},
+      {"--verbose", "", "name each procedure left alone, with its file, line and why",
+       [&](std::string_view) { options.verbose = true; }},
       {"--codepage", "N", "the Windows code page of the projects' files (1252 unless given)",
        [&](std::string_view value) { options.codePage = vb::wholeNumber("--codepage", value, 1); }},
       {"--help", "", "show this help", [&](std::string_view) { help = true; }},

@@ -1,6 +1,9 @@
 #include "quendrilax/run/project_run.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <ostream>
 #include <set>
@@ -14,6 +17,8 @@
 #include "platform/ide/shell/session.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
+#include "quendrilax/host/vbide.h"
+#include "quendrilax/processing/module_processing.h"
 #include "quendrilax/run/file_patch.h"
 #include "quendrilax/run/separate_settings.h"
 
@@ -27,6 +32,12 @@ constexpr std::string_view kRemovingFrom = "Removing from ";
 constexpr std::string_view kComplete = " Complete.  Module:";
 constexpr std::string_view kRemoved = " Removed.  Module:";
 constexpr std::string_view kLeft = ".  Left ";
+
+// Why a procedure was left alone, by quendrilax::LeftReason, as --verbose says it.
+constexpr std::array<std::string_view, 5> kLeftBecause = {"comments of its own in both places of header and footer",
+                                                          "its own error handler", "written on one line",
+                                                          "no closing line", "' quendrilax: skip"};
+constexpr std::string_view kModuleSkipped = "' quendrilax: skip-module";
 
 // The number after label at or after at in status; at then follows it.
 std::optional<long> numberAfter(std::string_view status, std::string_view label, size_t& at) {
@@ -77,10 +88,11 @@ class BatchRun {
     session_.connectAddIns();
     passOnConsole();
     const std::vector<std::string> modules = modulesToProcess();
+    std::optional<Templates> current;
     if (!modules.empty()) {
       openTheWindow();
-      const Templates current = templates_.current.value_or(storedTemplates());
-      if (templates_.current && options_.operation != Operation::Replace) typeTemplates(current);
+      current = templates_.current.value_or(storedTemplates());
+      if (templates_.current && options_.operation != Operation::Replace) typeTemplates(*current);
       selectModules(modules);
       switch (options_.operation) {
         case Operation::Insert:
@@ -90,7 +102,7 @@ class BatchRun {
           press("Re&move");
           break;
         case Operation::Replace:
-          replace(*templates_.old, current);
+          replace(*templates_.old, *current);
           break;
       }
     }
@@ -101,6 +113,7 @@ class BatchRun {
       outcome_.written = static_cast<long>(session_.changedModules().size());
     else
       save();
+    if (current && options_.operation != Operation::Remove) countLeftAlone(modules, *current);
     finish();
     if (failed_)
       outcome_.ending = Ending::Failed;
@@ -175,6 +188,43 @@ class BatchRun {
       throw ide::Failure("the template could not be typed into " + std::string(box));
   }
 
+  // The procedures the run gave nothing, counted by reason and, with --verbose, each named
+  // where it stands in its file: the add-in's own walk over the modules as they are now,
+  // here, changing nothing.
+  void countLeftAlone(const std::vector<std::string>& modules, const Templates& used) {
+    quendrilax::Templates templates;
+    templates.txt(quendrilax::Templates::Module) = used.module.text;
+    templates.txt(quendrilax::Templates::Header) = used.header.text;
+    templates.txt(quendrilax::Templates::Footer) = used.footer.text;
+    const quendrilax::MainWindowParts window{host::VBE(session_.vbeObject()), templates, [](const std::string&) {}};
+    for (const std::string& module : modules) {
+      quendrilax::LeftAlone left;
+      try {
+        left = quendrilax::SurveyIt(window, module);
+      } catch (const vb::Error&) {
+        continue;  // the module's error box said what went wrong
+      }
+      const ide::ModuleFile& file = *componentNamed(module).file;
+      const std::string path = std::filesystem::proximate(file.path()).generic_string();
+      if (left.moduleSkipped) {
+        ++outcome_.modulesSkipped;
+        if (options_.verbose) err_ << path << ": " << module << ": left alone: " << kModuleSkipped << '\n';
+      }
+      for (const quendrilax::LeftProcedure& procedure : left.procedures) {
+        const auto reason = static_cast<size_t>(procedure.reason);
+        ++outcome_.left.at(reason);
+        if (options_.verbose)
+          err_ << path << ':' << file.fileLineOf(static_cast<size_t>(procedure.lLine - 1)) << ": " << module << '.'
+               << procedure.sName << ": left alone: " << kLeftBecause.at(reason) << '\n';
+      }
+    }
+  }
+
+  const ide::Component& componentNamed(std::string_view name) const {
+    const auto& components = session_.project().components;
+    return *std::ranges::find_if(components, [&](const auto& c) { return vb::sameText(c.name, name); });
+  }
+
   // The templates the add-in's window holds: the user's, as the add-in stored them.
   Templates storedTemplates() const {
     const auto stored = [&](std::string_view box) { return Template{control(box).text, "the stored template"}; };
@@ -187,7 +237,20 @@ class BatchRun {
     type("txt(1)", templates.footer.text);
   }
 
+  // Whether an --exclude glob matches the module's file, relative to the project, or its name;
+  // case ignored, as Windows and VB ignore it, and "*" matches across folders.
+  bool excluded(const ide::Component& component) const {
+    const auto normal = [](const std::filesystem::path& p) { return std::filesystem::absolute(p).lexically_normal(); };
+    const std::string file =
+        normal(component.file->path()).lexically_relative(normal(target_.vbp).parent_path()).generic_string();
+    return std::ranges::any_of(options_.excludes, [&](const std::string& glob) {
+      return fnmatch(glob.c_str(), file.c_str(), FNM_CASEFOLD) == 0 ||
+             fnmatch(glob.c_str(), component.name.c_str(), FNM_CASEFOLD) == 0;
+    });
+  }
+
   bool chosen(const ide::Component& component) const {
+    if (excluded(component)) return false;
     const auto sameComponent = [&](const std::filesystem::path& file) {
       return sameFile(file, component.file->path());
     };

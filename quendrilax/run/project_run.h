@@ -5,6 +5,7 @@
 // types the templates, selects the modules in the list, presses "&Quendrilax" and saves. It
 // runs in a separate copy of the platform's settings.
 
+#include <array>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -37,6 +38,9 @@ struct Options {
   std::vector<std::string> paths;
   std::optional<std::filesystem::path> templates;  // --templates DIR
   bool userTemplates = false;                      // the templates the user keeps in the IDE
+  // Modules left out: each matches a module's file path relative to its project, or its name.
+  std::vector<std::string> excludes;
+  bool verbose = false;  // each procedure left alone named, with where it is and why
 };
 
 // How a run ends, from the best to the worst: its exit status.
@@ -59,6 +63,10 @@ struct ProjectOutcome {
   long selected = 0, written = 0;
   long done = 0, removed = 0;  // the modules whose status line said so
   Counts inserted, takenOut;
+  // The procedures that got nothing, by reason (quendrilax::LeftReason), and the modules that
+  // asked to be skipped.
+  std::array<long, 5> left{};
+  long modulesSkipped = 0;
 };
 
 // The templates of one project's run: those the modules get (none where the add-in keeps the

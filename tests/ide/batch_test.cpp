@@ -211,6 +211,40 @@ TEST_F(Batch, AModuleFileIsProcessedWithinTheProjectThatListsIt) {
   EXPECT_EQ(stray.err, "quendrilax-run: lib/stray.bas: no project lists it, in its folder or a folder above\n");
 }
 
+TEST_F(Batch, ExcludedModulesAndSkipCommentsAreLeftAloneAndTheTotalsSayWhy) {
+  const auto insertAfter = [&](std::string_view file, std::string_view line, std::string_view added) {
+    std::string text = projectFile(file);
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    text.insert(at + line.size(), added);
+    writeFile(project(file), text);
+  };
+  insertAfter("Module1.bas", "ByVal sLast As String) As String\r\n", "    ' Quendrilax: skip\r\n");
+  insertAfter("Customer.cls", "Option Explicit\r\n", "' quendrilax: skip-module\r\n");
+  const Outcome check = batch({"--check", "--verbose", "--exclude", "*.FRM", "--exclude", "ledger", "Example.vbp"});
+  EXPECT_EQ(check.status, 1) << check.err;
+  EXPECT_EQ(linesWith(check.out, "+++ "),
+            (std::vector<std::string>{"+++ b/Module1.bas", "+++ b/Native.bas", "+++ b/Drawing.bas"}));
+  EXPECT_EQ(linesWith(check.err, "left alone"),
+            (std::vector<std::string>{"Module1.bas:7: Module1.FullName: left alone: ' quendrilax: skip",
+                                      "Customer.cls: Customer: left alone: ' quendrilax: skip-module"}));
+  EXPECT_EQ(
+      linesWith(check.err, "Total: "),
+      std::vector<std::string>{"Total: 4 of 4 modules, 3 files would be written, Module:3, Headers:10, Footers:10"});
+  EXPECT_EQ(
+      linesWith(check.err, "Left: "),
+      std::vector<std::string>{"Left: 0 have comments of their own in both places, 0 have their own error handler, "
+                               "0 are one line, 0 have no closing line, 1 are marked to skip; 1 modules marked to "
+                               "skip"});
+
+  // Without --verbose the totals alone; Ledger's procedures that get nothing, by reason.
+  const Outcome ledger = batch({"--check", "Example.vbp", "Ledger"});
+  EXPECT_EQ(linesWith(ledger.err, "left alone"), std::vector<std::string>{});
+  EXPECT_EQ(linesWith(ledger.err, "Left: "),
+            std::vector<std::string>{"Left: 1 have comments of their own in both places, 2 have their own error "
+                                     "handler, 2 are one line, 0 have no closing line, 0 are marked to skip"});
+}
+
 TEST_F(Batch, TheRepositorysTemplatesAreFoundAboveTheProjectAndAMissingOneIsTheDefault) {
   // The repository's root is the folder above the project's.
   writeFile(root() / ".quendrilax" / "module.txt", "' Module %o of the team\n");

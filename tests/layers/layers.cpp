@@ -28,8 +28,8 @@ const std::vector<Layer>& table() {
       {"quendrilax/register", {"platform/forms"}},
       // The batch program drives the IDE's shell as a user would: the one part of the product
       // that stands on platform/ide. It takes the default templates, and refuses one that
-      // cannot work, from the templates' own layer.
-      {"quendrilax/run", {"platform/ide/shell", "quendrilax/templates"}},
+      // cannot work, from the templates' own layer, and asks processing what it left alone.
+      {"quendrilax/run", {"platform/ide/shell", "quendrilax/processing"}},
       // The fuzz target decodes the channel's frames, which only the automation layer sees.
       {"fuzz", {"platform/automation"}, {"platform/automation"}},
       {"tests", {"quendrilax/connect", "quendrilax/register", "quendrilax/run"}},

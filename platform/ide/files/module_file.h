@@ -36,6 +36,10 @@ class ModuleFile {
   // The visible lines as they are in the file: as read, or as last saved.
   std::vector<std::string> savedLines() const { return text_.savedLines(); }
 
+  // The number in the file that line i of the text (from 0) has, counted from 1: the hidden
+  // header's lines come first.
+  size_t fileLineOf(size_t i) const;
+
   // The file's bytes for the current text. Raises Failure naming file and line when the code
   // page cannot hold a line.
   std::string bytes() const;
@@ -74,8 +78,6 @@ class ModuleFile {
   // Hands the file's bytes for the current text to put, in order, in pieces of kPiece and a
   // shorter last one; encoded: encodeInserted().
   void write(const std::vector<std::string>& encoded, const std::function<void(std::string_view)>& put) const;
-  // The number in the file that line i of the text would have.
-  size_t fileLineOf(size_t i) const;
 
   ModuleFile(std::filesystem::path path, CodePage codePage) : path_(std::move(path)), codePage_(std::move(codePage)) {}
 
