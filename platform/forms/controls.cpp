@@ -271,6 +271,11 @@ void Label::setAlignment(forms::Alignment v) {
   changed();
 }
 
+void Label::addState(ControlState& state) const {
+  state.bordered = borderStyle_ != 0;
+  state.alignment = static_cast<int>(alignment_);
+}
+
 void Label::contentChanged() {
   if (!autoSize_) return;
   const std::string shown = displayedCaption(caption_);
@@ -296,6 +301,8 @@ void TextBox::setText(std::string_view v) {
 // A multi-line box breaks its lines at its width unless it scrolls sideways.
 void TextBox::addState(ControlState& state) const {
   state.wraps = multiLine_ && scrollBars_ != forms::ScrollBars::Horizontal && scrollBars_ != forms::ScrollBars::Both;
+  state.bordered = borderStyle_ != 0;
+  state.alignment = static_cast<int>(alignment_);
 }
 
 void TextBox::setMultiLine(bool v) {

@@ -174,6 +174,7 @@ class Label : public Control {
   vb::Variant property(std::string_view name) const override;
 
  protected:
+  void addState(ControlState& state) const override;
   void contentChanged() override;
 
  private:

@@ -49,6 +49,8 @@ void describeControl(std::string& out, const ControlState& c, std::optional<size
       .text("text", c.text)
       .text("tooltip", c.toolTip);
   if (c.wraps) line.bare("wrap", "1");
+  if (c.bordered) line.bare("border", "1");
+  if (c.alignment != 0) line.bare("align", std::to_string(c.alignment));
   if (itemCount) line.bare("count", std::to_string(*itemCount));
 }
 
@@ -200,6 +202,8 @@ ControlState readControl(const Line& line, int lineNumber) {
   c.text = line.str("text");
   c.toolTip = line.str("tooltip");
   c.wraps = line.flag("wrap");
+  c.bordered = line.flag("border");
+  if (line.fields.contains("align")) c.alignment = static_cast<int>(line.num("align", lineNumber));
   return c;
 }
 

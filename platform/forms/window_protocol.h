@@ -39,7 +39,8 @@
 //   window name=frmAddIn caption="..." left=.. top=.. width=.. height=.. scalewidth=..
 //          scaleheight=.. border=5 shown=1 topmost=1 busy=0
 //   control kind=CommandButton name=cmd index=2 container=pic(0) left=.. top=.. width=..
-//          height=.. visible=1 enabled=1 text="&Quendrilax" tooltip=""
+//          height=.. visible=1 enabled=1 text="&Quendrilax" tooltip="" [wrap=1] [border=1]
+//          [align=2]
 //   item selected=1 text="Module1"             (an entry of the list control above it)
 // Geometry is in twips; a control's is relative to its container's client area.
 //
@@ -100,6 +101,10 @@ struct ControlState {
   std::string text;  // a caption, or a text box's text
   std::string toolTip;
   bool wraps = false;  // a text box's lines break at its width (wrap=1, written only when set)
+  // A label's or text box's border (border=1, written only when set), and how its lines lie
+  // in it: 0 left, 1 right, 2 centred (align=N, written only when not 0).
+  bool bordered = false;
+  int alignment = 0;
   std::vector<ListItemState> items;
 
   // "cmd(2)" or "lst".

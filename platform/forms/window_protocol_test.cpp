@@ -42,6 +42,8 @@ WindowState sample() {
   text.index = 0;
   text.visible = false;
   text.text = "\tline 1\r\n\"two\"\r\n";
+  text.bordered = true;
+  text.alignment = 2;
   w.controls = {button, list, text};
   return w;
 }

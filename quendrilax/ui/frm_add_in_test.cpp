@@ -283,6 +283,11 @@ TEST_F(MainWindow, TheDesignProperties) {
   for (const auto& [control, property, value] : cases)
     EXPECT_EQ(display->get("frmAddIn", control, property), value) << control << "." << property;
   EXPECT_FALSE(display->get("frmAddIn", "", "Icon").toString().empty());
+  // As the display hears of them, to draw them.
+  EXPECT_TRUE(shown("lbl(6)").bordered);
+  EXPECT_EQ(shown("lbl(6)").alignment, 2);
+  EXPECT_TRUE(shown("txt(0)").bordered);
+  EXPECT_FALSE(shown("lbl(2)").bordered);
 }
 
 // Feedback.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/forms/border_style.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/font.h"
 #include "platform/forms/screen.h"
 #include "platform/runtime/utf8.h"
@@ -107,12 +108,20 @@ std::vector<std::string> wrapped(const std::vector<std::string>& lines, int widt
   return out;
 }
 
+// The picture's cells, each with the control that painted it last (its owner), so that a
+// control's name can go where the picture shows blank cells of its own.
 class Canvas {
  public:
+  static constexpr int named = -1;  // the owner of the cells a name took
+
   explicit Canvas(const Cells& area)
       : area_(area),
         cells_(static_cast<size_t>(area.bottom - area.top),
-               std::vector<std::string>(static_cast<size_t>(area.right - area.left), " ")) {}
+               std::vector<std::string>(static_cast<size_t>(area.right - area.left), " ")),
+        owners_(cells_.size(), std::vector<int>(static_cast<size_t>(area.right - area.left), 0)) {}
+
+  // What is painted from now on belongs to that owner.
+  void setOwner(int owner) { owner_ = owner; }
 
   // Writes text from the cell on, as far as clip reaches.
   void write(int col, int r, std::string_view text, const Cells& clip) {
@@ -129,6 +138,30 @@ class Canvas {
       for (int col = drawn.left; col < drawn.right; ++col) put(col, r, c);
   }
 
+  // Writes the name on the first blank cells of the owner's that hold it, apart from what the
+  // owner shows; false when there are none.
+  bool placeName(int owner, std::string_view name) {
+    const int length = static_cast<int>(characters(name).size());
+    for (int r = area_.top; r < area_.bottom; ++r)
+      for (int col = area_.left; col + length <= area_.right; ++col) {
+        if (!apart(owner, col - 1, r) || !apart(owner, col + length, r)) continue;
+        bool blank = true;
+        for (int i = 0; i < length && blank; ++i) blank = ownedBlank(owner, col + i, r);
+        if (!blank) continue;
+        const int before = std::exchange(owner_, named);
+        write(col, r, name, area_);
+        owner_ = before;
+        return true;
+      }
+    return false;
+  }
+
+  bool owns(int owner) const {
+    return std::any_of(owners_.begin(), owners_.end(), [&](const std::vector<int>& row) {
+      return std::find(row.begin(), row.end(), owner) != row.end();
+    });
+  }
+
   std::string text() const {
     std::string out;
     for (const auto& line : cells_) {
@@ -141,13 +174,30 @@ class Canvas {
   }
 
  private:
+  bool inside(int col, int r) const {
+    return col >= area_.left && col < area_.right && r >= area_.top && r < area_.bottom;
+  }
+  size_t rowOf(int r) const { return static_cast<size_t>(r - area_.top); }
+  size_t columnOf(int col) const { return static_cast<size_t>(col - area_.left); }
+
   void put(int col, int r, const std::string& c) {
-    if (col < area_.left || col >= area_.right || r < area_.top || r >= area_.bottom) return;
-    cells_[static_cast<size_t>(r - area_.top)][static_cast<size_t>(col - area_.left)] = c;
+    if (!inside(col, r)) return;
+    cells_[rowOf(r)][columnOf(col)] = c;
+    owners_[rowOf(r)][columnOf(col)] = owner_;
+  }
+
+  bool ownedBlank(int owner, int col, int r) const {
+    return inside(col, r) && owners_[rowOf(r)][columnOf(col)] == owner && cells_[rowOf(r)][columnOf(col)] == " ";
+  }
+  // A cell that does not run into the owner's own text.
+  bool apart(int owner, int col, int r) const {
+    return !inside(col, r) || owners_[rowOf(r)][columnOf(col)] != owner || cells_[rowOf(r)][columnOf(col)] == " ";
   }
 
   Cells area_;
   std::vector<std::vector<std::string>> cells_;
+  std::vector<std::vector<int>> owners_;
+  int owner_ = 0;
 };
 
 Cells outerCells(const WindowState& w) {
@@ -156,72 +206,116 @@ Cells outerCells(const WindowState& w) {
 
 bool framed(const WindowState& w) { return w.borderStyle != static_cast<int>(forms::BorderStyle::None); }
 
+// What the legend says of a control the picture has no room to name in: its kind and the
+// first line it shows.
+std::string whatItShows(const ControlState& c) {
+  static const std::pair<std::string_view, std::string_view> kinds[] = {{"CommandButton", "button"},
+                                                                        {"Label", "label"},
+                                                                        {"TextBox", "text box"},
+                                                                        {"ListBox", "list"},
+                                                                        {"PictureBox", "picture box"}};
+  std::string said(c.kind);
+  for (const auto& [kind, word] : kinds)
+    if (c.kind == kind) said = word;
+  std::string first = c.kind == "ListBox" ? (c.items.empty() ? std::string() : c.items.front().text)
+                                          : std::string(c.kind == "TextBox" ? c.text : forms::displayedCaption(c.text));
+  const std::vector<std::string> lines = linesOf(first);
+  first = lines.empty() ? std::string() : lines.front();
+  if (const std::vector<std::string> chars = characters(first); chars.size() > 40) first = joined(chars, 0, 37) + "...";
+  return first.empty() ? said : said + " " + forms::quote(first);
+}
+
 // One window's controls: each container is drawn before what it holds, and within a container
-// the labels lie below the other controls, as windowless controls do.
+// the labels lie below the other controls, as windowless controls do. The window's own cells
+// belong to firstOwner, each control's to an owner of its own after it.
 class WindowPainter {
  public:
-  WindowPainter(Canvas& canvas, const WindowState& window) : canvas_(canvas), window_(window) {}
+  WindowPainter(Canvas& canvas, const WindowState& window, int firstOwner)
+      : canvas_(canvas), window_(window), firstOwner_(firstOwner) {}
 
   void paintContents(const std::string& container, int originColumn, int originRow, const Cells& clip) {
     for (const bool labels : {true, false})
       for (const ControlState& c : window_.controls)
         if (c.container == container && c.visible && (c.kind == "Label") == labels)
           paint(c, cellsOf(originColumn, originRow, c.left, c.top, c.width, c.height), clip);
+    canvas_.setOwner(firstOwner_);
   }
 
-  // Over everything painted: a later control would cover an earlier one's name.
-  void nameContents(const std::string& container, int originColumn, int originRow, const Cells& clip) {
-    for (const ControlState& c : window_.controls) {
-      if (c.container != container || !c.visible) continue;
-      const Cells cells = cellsOf(originColumn, originRow, c.left, c.top, c.width, c.height);
-      const Cells visible = cells.intersect(clip);
-      if (visible.empty()) continue;
-      std::string name(1, '{');
-      canvas_.write(cells.left, cells.top, name.append(c.reference()).append(1, '}'), visible);
-      if (c.kind == "PictureBox") nameContents(c.reference(), cells.left, cells.top, visible);
+  // Each control's name in blank cells of its own, or, without room, a line of the legend.
+  void nameControls(std::vector<std::string>& legend) const {
+    for (size_t i = 0; i < window_.controls.size(); ++i) {
+      const ControlState& c = window_.controls[i];
+      if (!c.visible || canvas_.placeName(ownerOf(i), "{" + c.reference() + "}")) continue;
+      if (canvas_.owns(ownerOf(i))) legend.push_back("{" + c.reference() + "}  " + whatItShows(c));
     }
   }
 
  private:
+  int ownerOf(size_t index) const { return firstOwner_ + 1 + static_cast<int>(index); }
+
   void paint(const ControlState& c, const Cells& cells, const Cells& clip) {
     const Cells visible = cells.intersect(clip);
     if (visible.empty()) return;
+    canvas_.setOwner(ownerOf(static_cast<size_t>(&c - window_.controls.data())));
+    const int inner = cells.right - cells.left - (c.bordered ? 2 : 0);
     if (c.kind == "PictureBox") {
       canvas_.fill(visible, " ");
       paintContents(c.reference(), cells.left, cells.top, visible);
     } else if (c.kind == "Label") {
       // A label that fits its text on the screen may need more of the picture's coarser cells:
       // its lines go on below it rather than be lost, and the controls above it cover them.
-      const std::vector<std::string> lines =
-          wrapped(linesOf(forms::displayedCaption(c.text)), cells.right - cells.left);
+      const std::vector<std::string> lines = wrapped(linesOf(forms::displayedCaption(c.text)), inner);
       Cells grown = cells;
       grown.bottom = std::max(cells.bottom, cells.top + static_cast<int>(std::min<size_t>(lines.size(), 1 << 20)));
-      paintLines(lines, cells.left, grown, grown.intersect(clip));
+      paintText(lines, c, grown, grown.intersect(clip));
     } else if (c.kind == "TextBox") {
       const std::vector<std::string> lines = linesOf(c.text);
-      paintBox(c.wraps ? wrapped(lines, cells.right - cells.left - 2) : lines, cells, visible);
+      paintText(c.wraps ? wrapped(lines, inner) : lines, c, cells, visible);
     } else if (c.kind == "ListBox") {
       std::vector<std::string> entries;
       for (const auto& item : c.items) entries.push_back((item.selected ? "[x] " : "[ ] ") + item.text);
-      paintBox(entries, cells, visible);
+      paintBox(entries, forms::Alignment::LeftJustify, cells, visible);
+      // A list longer than its box scrolls: its right bar is a scroll bar, with the arrows.
+      if (static_cast<int>(entries.size()) > cells.bottom - cells.top) {
+        canvas_.write(cells.right - 1, cells.top, "^", visible);
+        canvas_.write(cells.right - 1, cells.bottom - 1, "v", visible);
+      }
     } else if (c.kind == "CommandButton") {
       paintButton(c, cells, visible);
     }
   }
 
-  void paintLines(const std::vector<std::string>& lines, int fromColumn, const Cells& cells, const Cells& clip) {
+  // Each line placed as the control aligns it.
+  void paintLines(const std::vector<std::string>& lines, forms::Alignment alignment, const Cells& cells,
+                  const Cells& clip) {
     canvas_.fill(cells.intersect(clip), " ");
-    for (size_t i = 0; i < lines.size() && cells.top + static_cast<int>(i) < cells.bottom; ++i)
-      canvas_.write(fromColumn, cells.top + static_cast<int>(i), lines[i], cells.intersect(clip));
+    const int width = cells.right - cells.left;
+    for (size_t i = 0; i < lines.size() && cells.top + static_cast<int>(i) < cells.bottom; ++i) {
+      const int room = std::max(0, width - static_cast<int>(characters(lines[i]).size()));
+      const int indent = alignment == forms::Alignment::Center         ? room / 2
+                         : alignment == forms::Alignment::RightJustify ? room
+                                                                       : 0;
+      canvas_.write(cells.left + indent, cells.top + static_cast<int>(i), lines[i], cells.intersect(clip));
+    }
   }
 
   // Between bars at the box's left and right edges.
-  void paintBox(const std::vector<std::string>& lines, const Cells& cells, const Cells& clip) {
+  void paintBox(const std::vector<std::string>& lines, forms::Alignment alignment, const Cells& cells,
+                const Cells& clip) {
     canvas_.fill(cells.intersect(clip), " ");
     canvas_.fill(Cells{cells.left, cells.top, cells.left + 1, cells.bottom}.intersect(clip), "|");
     canvas_.fill(Cells{cells.right - 1, cells.top, cells.right, cells.bottom}.intersect(clip), "|");
     const Cells inner{cells.left + 1, cells.top, cells.right - 1, cells.bottom};
-    paintLines(lines, inner.left, inner, clip);
+    paintLines(lines, alignment, inner, clip);
+  }
+
+  // A label's or text box's lines, within its border when it has one.
+  void paintText(const std::vector<std::string>& lines, const ControlState& c, const Cells& cells, const Cells& clip) {
+    const auto alignment = static_cast<forms::Alignment>(c.alignment);
+    if (c.bordered)
+      paintBox(lines, alignment, cells, clip);
+    else
+      paintLines(lines, alignment, cells, clip);
   }
 
   void paintButton(const ControlState& c, const Cells& cells, const Cells& clip) {
@@ -239,6 +333,7 @@ class WindowPainter {
 
   Canvas& canvas_;
   const WindowState& window_;
+  int firstOwner_;
 };
 
 void paintFrame(Canvas& canvas, const WindowState& w, const Cells& outer) {
@@ -255,17 +350,18 @@ void paintFrame(Canvas& canvas, const WindowState& w, const Cells& outer) {
   if (closeBox && width >= 6) canvas.write(outer.right - 4, outer.top, "[x]", outer);
 }
 
-void paintWindow(Canvas& canvas, const WindowState& w, ControlNames names) {
+// The window, and in front of it the owners of its cells, firstOwner up; the next free owner.
+int paintWindow(Canvas& canvas, const WindowState& w, int firstOwner) {
   const Cells outer = outerCells(w);
+  canvas.setOwner(firstOwner);
   canvas.fill(outer, " ");
   Cells client = outer;
   if (framed(w)) {
     paintFrame(canvas, w, outer);
     client = outer.inside();
   }
-  WindowPainter painter(canvas, w);
-  painter.paintContents({}, client.left, client.top, client);
-  if (names == ControlNames::Shown) painter.nameContents({}, client.left, client.top, client);
+  WindowPainter(canvas, w, firstOwner).paintContents({}, client.left, client.top, client);
+  return firstOwner + 1 + static_cast<int>(w.controls.size());
 }
 
 }  // namespace
@@ -281,9 +377,24 @@ std::string drawWindows(const std::vector<WindowState>& windows, ControlNames na
   area = area.intersect({0, 0, column(forms::screen().Width()), row(forms::screen().Height())});
   if (area.empty()) return {};
   Canvas canvas(area);
-  for (const WindowState& w : windows)
-    if (w.shown) paintWindow(canvas, w, names);
-  return canvas.text();
+  std::vector<int> firstOwners;
+  int owner = 1;
+  for (const WindowState& w : windows) {
+    firstOwners.push_back(owner);
+    if (w.shown) owner = paintWindow(canvas, w, owner);
+  }
+  if (names == ControlNames::Hidden) return canvas.text();
+  // Named once everything is painted: a later window, or a later control, covers what it covers.
+  std::string legend;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (!windows[i].shown) continue;
+    std::vector<std::string> lines;
+    WindowPainter(canvas, windows[i], firstOwners[i]).nameControls(lines);
+    if (lines.empty()) continue;
+    legend += "\n" + windows[i].name + ", named here for want of room:\n";
+    for (const std::string& line : lines) legend += "  " + line + "\n";
+  }
+  return canvas.text() + legend;
 }
 
 }  // namespace ide

@@ -55,23 +55,34 @@ TEST_F(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {
            control("CommandButton", "cmd(1)", 10, 0, 8, 1, "enabled=0 text=\"Save && Go\""),
        "| [  OK  ] (Save &) |\n"},
       {"a text box: its first lines between bars, tabs every four columns, clipped",
-       control("TextBox", "txt", 0, 0, 10, 2, "text=\"\\tab\\r\\nsecond line\\r\\nthird\""),
+       control("TextBox", "txt", 0, 0, 10, 2, "border=1 text=\"\\tab\\r\\nsecond line\\r\\nthird\""),
        "||    ab  |         |\n"
        "||second l|         |\n"},
-      {"a list: every entry marked, the selected ones with x, as many as fit",
+      {"a list: every entry marked, the selected ones with x, as many as fit, and arrows on its right bar "
+       "when it holds more",
        control("ListBox", "lst", 0, 0, 12, 2) +
            "item text=\"Module1\"\nitem selected=1 text=\"Customer\"\nitem text=\"frmMain\"\n",
-       "||[ ] Module|       |\n"
-       "||[x] Custom|       |\n"},
+       "||[ ] Module^       |\n"
+       "||[x] Customv       |\n"},
       {"labels: one line a row, from CR, LF or CR LF, access keys dropped, broken at a blank",
        control("Label", "lbl", 1, 0, 12, 2, "text=\"&Status\\rWorking on Module1\""),
        "| Status            |\n"
        "| Working on        |\n"},
       {"a multi-line text box breaks its lines at blanks, a word wider than the box within it",
-       control("TextBox", "txt", 0, 0, 10, 3, "wrap=1 text=\"one two three\\r\\nabcdefghijk\""),
+       control("TextBox", "txt", 0, 0, 10, 3, "border=1 wrap=1 text=\"one two three\\r\\nabcdefghijk\""),
        "||one two |         |\n"
        "||three   |         |\n"
        "||abcdefgh|         |\n"},
+      {"a text box without a border takes its whole width: a line that fits exactly is not broken",
+       control("TextBox", "txt", 0, 0, 10, 2, "wrap=1 text=\"0123456789\\r\\none two three\""),
+       "|0123456789         |\n"
+       "|one two            |\n"},
+      {"labels and text boxes: centred and right-aligned lines; a label's border as bars",
+       control("Label", "lbl(0)", 0, 0, 19, 1, "border=1 align=2 text=\"Ready\"") +
+           control("TextBox", "txt", 0, 1, 19, 2, "align=1 text=\"right\\r\\nat the edge\""),
+       "||      Ready      ||\n"
+       "|              right|\n"
+       "|        at the edge|\n"},
       {"a hidden picture box hides what it holds; a label lies below a picture box",
        control("Label", "lbl", 0, 0, 19, 1, "text=\"covered covered\"") + control("PictureBox", "pic(0)", 8, 0, 11, 2) +
            "control kind=CommandButton name=cmd container=pic(0) left=0 top=0 width=540 height=195 visible=1 enabled=1 "
@@ -105,18 +116,24 @@ TEST_F(WindowPicture, DrawsTheShownWindowsAtTheirPlacesTheLaterOnTop) {
   EXPECT_EQ(draw({}), "");
 }
 
-TEST_F(WindowPicture, NamesEachControlOverWhatIsPaintedWithinItsOwnCells) {
-  const std::string w = window("W", 0, 0, 21, 4) + control("TextBox", "txt(0)", 0, 0, 12, 1, "text=\"some text\"") +
-                        control("CommandButton", "cmd(2)", 12, 0, 7, 1, "text=\"&Quendrilax\"") +
-                        control("PictureBox", "pic", 0, 1, 19, 1) +
+// Names go where a control shows blank cells of its own, apart from its text, and never over
+// what the picture shows; a control without such room is named in the legend below.
+TEST_F(WindowPicture, NamesEachControlWhereItHasRoomAndTheOthersInALegend) {
+  const std::string w = window("W", 0, 0, 31, 4) + control("TextBox", "txt(0)", 0, 0, 20, 1, "text=\"some text\"") +
+                        control("CommandButton", "cmd(2)", 20, 0, 9, 1, "text=\"&Quendrilax\"") +
+                        control("PictureBox", "pic", 0, 1, 29, 1) +
                         "control kind=Label name=lbl index=6 container=pic left=540 top=0 width=540 height=195 "
                         "visible=1 text=\"Ready\"\n";
   std::vector<forms::WindowState> windows{forms::parseDescription(w)};
   EXPECT_EQ(drawWindows(windows, ControlNames::Shown),
-            "+- W ------------[x]+\n"
-            "|{txt(0)}xt |{cmd(2)|\n"
-            "|{pic} {lbl(6       |\n"
-            "+-------------------+\n");
+            "+- W ----------------------[x]+\n"
+            "|some text {txt(0)}  [Quendri]|\n"
+            "|{pic} Ready                  |\n"
+            "+-----------------------------+\n"
+            "\n"
+            "W, named here for want of room:\n"
+            "  {cmd(2)}  button \"Quendrilax\"\n"
+            "  {lbl(6)}  label \"Ready\"\n");
 }
 
 // The screen is 1024 x 768 pixels: 171 columns of 90 twips, 59 rows of 195 twips.
