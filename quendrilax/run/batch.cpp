@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
+#include <sstream>
 
 #include "platform/ide/files/code_page.h"
+#include "quendrilax/run/parallel_runs.h"
 
 namespace run {
 
@@ -80,8 +82,31 @@ int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, 
     return static_cast<int>(Ending::Failed);
   }
   std::vector<ProjectOutcome> outcomes;
-  for (size_t i = 0; i < targets.size(); ++i)
-    outcomes.push_back(runProject(project, targets[i], templates[i], out, err, progress));
+  const size_t jobs = std::min<size_t>(options.jobs, targets.size());
+  if (jobs <= 1) {
+    for (size_t i = 0; i < targets.size(); ++i)
+      outcomes.push_back(runProject(project, targets[i], templates[i], out, err, progress));
+  } else {
+    const auto run = [&](size_t i) {
+      ProjectOutput output;
+      std::ostringstream projectOut, projectErr;
+      output.outcome = runProject(project, targets[i], templates[i], projectOut, projectErr, false);
+      output.out = projectOut.str();
+      output.err = projectErr.str();
+      return output;
+    };
+    const auto done = [&](size_t, ProjectOutput& output) {
+      out << output.out << std::flush;
+      err << output.err;
+      outcomes.push_back(output.outcome);
+    };
+    try {
+      runSideBySide(targets.size(), jobs, run, done, err, progress);
+    } catch (const std::exception& failure) {
+      err << "quendrilax-run: " << failure.what() << '\n';
+      return static_cast<int>(Ending::Failed);
+    }
+  }
   writeTotals(outcomes, project, err);
   return static_cast<int>(worst(outcomes));
 }

@@ -13,6 +13,7 @@ namespace run {
 struct BatchOptions {
   Options project;
   std::optional<std::filesystem::path> writeTemplates;  // write the defaults there, and nothing else
+  size_t jobs = 1;                                      // projects run side by side
 };
 
 // The patches on out; the status lines, what went wrong and the totals on err. Everything a

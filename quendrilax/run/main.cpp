@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "platform/automation/apartment.h"
 #include "platform/forms/desktop.h"
@@ -50,6 +52,7 @@ constexpr const char* kAbout =
 // Raises vb::UsageError.
 run::BatchOptions parseOptions(int argc, char** argv, bool& help) {
   run::BatchOptions batch;
+  batch.jobs = std::max(1u, std::thread::hardware_concurrency());
   run::Options& options = batch.project;
   const auto mode = [&](std::string_view name, run::Mode chosen) {
     return [&options, name, chosen](std::string_view) {
@@ -88,6 +91,10 @@ run::BatchOptions parseOptions(int argc, char** argv, bool& help) {
        [&](std::string_view value) { options.excludes.emplace_back(value); }},
       {"--verbose", "", "name each procedure left alone, with its file, line and why",
        [&](std::string_view) { options.verbose = true; }},
+      {"-j", "N",
+       "run N projects side by side, each with its own IDE and add-in (the\nnumber of processors unless given); the "
+       "output is the same",
+       [&](std::string_view value) { batch.jobs = static_cast<size_t>(vb::wholeNumber("-j", value, 1)); }},
       {"--codepage", "N", "the Windows code page of the projects' files (1252 unless given)",
        [&](std::string_view value) { options.codePage = vb::wholeNumber("--codepage", value, 1); }},
       {"--help", "", "show this help", [&](std::string_view) { help = true; }},

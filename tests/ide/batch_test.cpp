@@ -194,6 +194,31 @@ TEST_F(Batch, AFolderWithoutAGroupRunsEveryProjectBelowIt) {
   EXPECT_EQ(empty.err, "quendrilax-run: ../group: no project (.vbp) in it or below it\n");
 }
 
+TEST_F(Batch, ProjectsSideBySidePrintWhatOneAtATimePrints) {
+  for (const char* copy : {"a", "b", "c"})
+    fs::copy(fs::path(QX_SOURCE_DIR) / "examples", project(copy), fs::copy_options::recursive);
+  writeFile(project("b/Broken.vbp"), "Type=Exe\r\nModule=Gone; Gone.bas\r\n");
+  // A project that does not load fails alone.
+  writeFile(project("c/frmMain.frm"), "VERSION 5.00\r\nBegin VB.Form frmMain\r\n");
+  const Outcome one = batch({"--check", "-j", "1", "."});
+  EXPECT_EQ(one.status, 2) << one.err;
+  EXPECT_EQ(linesWith(one.err, "Total: "),
+            std::vector<std::string>{
+                "Total: 21 of 21 modules, 21 files would be written, Module:21, Headers:69, Footers:69"});
+  EXPECT_NE(one.err.find("quendrilax-run: c/frmMain.frm line 2: Begin without End\n"), std::string::npos) << one.err;
+  const Outcome four = batch({"--check", "-j", "4", "."});
+  EXPECT_EQ(four.status, one.status);
+  EXPECT_EQ(four.out, one.out);
+  EXPECT_EQ(four.err, one.err);
+
+  fs::copy_file(fs::path(QX_SOURCE_DIR) / "examples" / "frmMain.frm", project("c/frmMain.frm"),
+                fs::copy_options::overwrite_existing);
+  EXPECT_EQ(batch({"-j", "4", "."}).status, 0);
+  const Outcome again = batch({"--check", "-j", "4", "."});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "");
+}
+
 TEST_F(Batch, AModuleFileIsProcessedWithinTheProjectThatListsIt) {
   // The file's name is not its module's name, which the project's list shows.
   writeFile(project("lib/modEQ.bas"),
