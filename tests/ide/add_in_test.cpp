@@ -135,6 +135,15 @@ TEST_F(WithTheAddIn, TheSavedFilesHoldTheHeadersAndFootersAndASecondRunAddsNothi
   EXPECT_EQ(projectFile("Module1.bas"), module);
 }
 
+// A script's save writes without a word unless asked with -v, which names the files written.
+TEST_F(WithTheAddIn, AScriptsSaveIsSilentUnlessAskedToTell) {
+  const Outcome saved = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\"", "save",
+                             "code Customer", "click frmAddIn \"&Quendrilax\"", "save -v", "save -v"});
+  EXPECT_EQ(saved.err, "");
+  EXPECT_EQ(linesWith(saved.out, "save"), (std::vector<std::string>{"saved Customer.cls", "nothing to save"}));
+  EXPECT_EQ(ide({"save -x"}).err, "save: usage: save [-v]\n");
+}
+
 TEST_F(WithTheAddIn, TheMainWindowReopensAtTheNextStartWhenItWasOpenAtDisconnectionButNotAfterExit) {
   const struct {
     std::vector<std::string> commands;

@@ -123,6 +123,31 @@ TEST_F(AtATerminal, APromptHelpAndAFailingCommandThatDoesNotEndTheSession) {
   EXPECT_EQ(ide.finish(), 0);
 }
 
+// Nothing but a line tells the user at a terminal that the add-in's About box opened at its
+// connection, or which files save wrote; the window opened from the menu is the user's doing.
+TEST_F(AtATerminal, SaysWhichWindowOpenedByItselfAndWhichFilesSaveWrote) {
+  Terminal ide(project());
+  const std::string started = ide.readUntil("ide> ");
+  EXPECT_NE(started.find("the window frmAbout \"Quendrilax Add-In\" opened (show draws it)\r\n"), std::string::npos)
+      << started;
+  for (const char* command : {"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\""}) {
+    ide.type(command);
+    EXPECT_EQ(ide.readUntil("ide> ").find("opened"), std::string::npos) << command;
+  }
+  ide.type("save");
+  EXPECT_NE(ide.readUntil("ide> ").find("saved Module1.bas\r\n"), std::string::npos);
+  ide.type("save");
+  EXPECT_NE(ide.readUntil("ide> ").find("nothing to save\r\n"), std::string::npos);
+  for (const char* command : {"click frmAbout OK", "disconnect Quendrilax.Connect"}) {
+    ide.type(command);
+    ide.readUntil("ide> ");
+  }
+  ide.type("connect Quendrilax.Connect");
+  EXPECT_NE(ide.readUntil("ide> ").find("the window frmAbout"), std::string::npos);
+  ide.type("quit");
+  EXPECT_EQ(ide.finish(), 0);
+}
+
 // The error box waits for Enter; meanwhile the add-in's process is killed.
 TEST_F(AtATerminal, TheAddInKilledDuringACommandLeavesTheIdeWorkingAndAbleToSave) {
   Terminal ide(project());

@@ -11,7 +11,8 @@ void menu(Session& session, const Words& args) { session.vbe().pickMenuEntry(arg
 
 void connect(Session& session, const Words& args) {
   if (args.size() == 2 && args[1] != "external") throw Failure("usage: connect PROGID [external]");
-  session.addIns().connect(args[0], args.size() == 2 ? ConnectMode::External : ConnectMode::AfterStartup);
+  const ConnectMode mode = args.size() == 2 ? ConnectMode::External : ConnectMode::AfterStartup;
+  session.announceWindowsOpenedBy([&] { session.addIns().connect(args[0], mode); });
 }
 
 void disconnect(Session& session, const Words& args) { session.addIns().disconnect(args[0], RemoveMode::UserClosed); }

@@ -74,11 +74,16 @@ void lines(Session& session, const Words& args) {
   for (size_t i = 0; i < text.size(); ++i) out << text.text(i) << '\n';
 }
 
+// A module's file as the project's folder names it: "forms/frmMain.frm".
+std::string fileName(const Project& project, const ModuleFile& file) {
+  const std::filesystem::path folder = project.path.has_parent_path() ? project.path.parent_path() : ".";
+  return file.path().lexically_relative(folder).generic_string();
+}
+
 void diffOf(const Project& project, const Component& component, std::ostream& out) {
   const ModuleFile& file = *component.file;
   if (!file.changed()) return;
-  const std::filesystem::path folder = project.path.has_parent_path() ? project.path.parent_path() : ".";
-  const std::string name = file.path().lexically_relative(folder).generic_string();
+  const std::string name = fileName(project, file);
   out << unifiedDiff(file.savedLines(), file.text().visibleLines(), "a/" + name, "b/" + name);
 }
 
@@ -88,8 +93,20 @@ void diff(Session& session, const Words& args) {
   for (const Component& component : open.components) diffOf(open, component, session.out());
 }
 
-void save(Session& session, const Words&) {
-  const std::vector<std::string> failures = saveProject(session.project());
+// At a terminal, or asked with -v, it says which files it wrote; a script's save is silent.
+void save(Session& session, const Words& args) {
+  if (!args.empty() && args[0] != "-v") throw Failure("usage: save [-v]");
+  Project& open = session.project();
+  std::vector<const Component*> changed;
+  for (const Component& component : open.components)
+    if (component.file->changed()) changed.push_back(&component);
+  const std::vector<std::string> failures = saveProject(open);
+  if (session.atTerminal() || !args.empty()) {
+    std::string written;
+    for (const Component* component : changed)
+      if (!component->file->changed()) written += (written.empty() ? "" : ", ") + fileName(open, *component->file);
+    session.out() << (written.empty() ? "nothing to save" : "saved " + written) << '\n';
+  }
   if (failures.empty()) return;
   std::string message = "not every module was written";
   for (const std::string& failure : failures) message += "\n  " + failure;
@@ -109,7 +126,8 @@ std::vector<Command> projectCommands() {
       {"nocode", 0, 0, "nocode", "close every code window", nocode},
       {"lines", 1, 1, "lines NAME", "print NAME's code module", lines},
       {"diff", 0, 1, "diff [NAME]", "unified diff of the unsaved changes", diff},
-      {"save", 0, 0, "save", "write every changed module to its file", save},
+      {"save", 0, 1, "save [-v]",
+       "write every changed module to its file; at a terminal, or with -v, name the files written", save},
       {"quit", 0, 0, "quit", "end now", quit},
   };
 }

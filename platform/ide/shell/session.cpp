@@ -1,5 +1,6 @@
 #include "platform/ide/shell/session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <istream>
 #include <ostream>
@@ -25,9 +26,20 @@ void Session::openProject(const std::filesystem::path& vbp) {
 }
 
 void Session::connectAddIns() {
-  addIns_.connectListed();
+  announceWindowsOpenedBy([this] { addIns_.connectListed(); });
   display_->dropUnreachable();
   display_->focusShown();
+}
+
+void Session::announceWindowsOpenedBy(const std::function<void()>& step) {
+  if (!atTerminal()) return step();
+  std::vector<std::string> before;
+  for (const forms::WindowState& w : display_->windows())
+    if (w.shown) before.push_back(w.name);
+  step();
+  for (const forms::WindowState& w : display_->windows())
+    if (w.shown && std::find(before.begin(), before.end(), w.name) == before.end())
+      out_ << "the window " << w.name << ' ' << forms::quote(w.caption) << " opened (show draws it)\n";
 }
 
 std::vector<std::string> Session::changedModules() const {

@@ -4,6 +4,7 @@
 // connected add-ins, and where the commands write.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ class Session {
   // Starts the listed add-ins' servers ahead of connectAddIns, which connects them.
   void startAddIns() { addIns_.startListed(); }
   void connectAddIns();
+  // Runs the step; at a terminal, where nothing else shows it, then tells each window that the
+  // step opened (an add-in's About box at its connection).
+  void announceWindowsOpenedBy(const std::function<void()>& step);
 
   Vbe& vbe() const { return *vbe_; }
   // The root object as an add-in is given it.
