@@ -40,6 +40,7 @@ test: build
 bench: build
 	@$(BUILD)/bin/processing_bench
 	@$(BUILD)/bin/programs_bench
+	@$(BUILD)/bin/group_bench
 
 # The demo builds only the programs it runs, not every test.
 demo: configure
