@@ -42,11 +42,14 @@ TEST(GapBuffer, InsertsErasesAndReplacesAnywhereAsAVectorWould) {
         expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at),
                        expected.begin() + static_cast<std::ptrdiff_t>(at + count));
         break;
-      case 1:
+      case 1: {
         if (at == expected.size()) continue;
-        buffer.replace(at, "r" + std::to_string(step));
-        expected[at] = "r" + std::to_string(step);
+        // Appended rather than "r" + ...: GCC 12 at -O3 warns of an overlapping copy there.
+        const std::string text = std::string("r").append(std::to_string(step));
+        buffer.replace(at, text);
+        expected[at] = text;
         break;
+      }
       default: {
         const std::vector<std::string> items(count, std::to_string(step));
         buffer.insert(at, items.begin(), items.end());
