@@ -31,7 +31,9 @@ void ModuleFile::Stamp::add(std::string_view bytes) {
 
 ModuleFile::Stamp& ModuleFile::Stamp::done() {
   if (!piece_.empty()) addPiece(piece_);
-  piece_ = std::string();
+  // Swapped, not assigned: an empty string assigned keeps the room the piece took, and every
+  // module keeps its stamp for as long as it is open.
+  std::string().swap(piece_);
   return *this;
 }
 
