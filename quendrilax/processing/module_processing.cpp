@@ -441,17 +441,17 @@ class ModuleRun {
     }
     if (operation_ == Operation::Survey) return 0;
 
-    vb::Long inserted = 0;
-    if (header) {
-      oModule_.InsertLines(body.lFirst, texts.front());
-      iHeaders_ = vb::add<vb::Integer>(iHeaders_, 1);
-      inserted = lineCount(texts.front());
-    }
-    if (footer) {
-      oModule_.InsertLines(vb::add<vb::Long>(body.lClosingLine, inserted), texts.back());
-      iFooters_ = vb::add<vb::Integer>(iFooters_, 1);
-      inserted = vb::add<vb::Long>(inserted, lineCount(texts.back()));
-    }
+    // A header and its footer are one step: what can overflow is counted before either goes
+    // in, so that an error leaves neither, and never a header without its footer.
+    const vb::Integer iHeaders = header ? vb::add<vb::Integer>(iHeaders_, 1) : iHeaders_;
+    const vb::Integer iFooters = footer ? vb::add<vb::Integer>(iFooters_, 1) : iFooters_;
+    const vb::Long lHeaderLines = header ? lineCount(texts.front()) : 0;
+    const vb::Long lFooterAt = vb::add<vb::Long>(body.lClosingLine, lHeaderLines);
+    const vb::Long inserted = vb::add<vb::Long>(lHeaderLines, footer ? lineCount(texts.back()) : 0);
+    if (header) oModule_.InsertLines(body.lFirst, texts.front());
+    if (footer) oModule_.InsertLines(lFooterAt, texts.back());
+    iHeaders_ = iHeaders;
+    iFooters_ = iFooters;
     return inserted;
   }
 

@@ -610,10 +610,15 @@ TEST_F(DoItTest, CountersOverflowBeyondSixteenBits) {
   templates.txt(Templates::Header) = "";
   Lines lines;
   for (int i = 0; i < 32768; ++i) lines.insert(lines.end(), {"Sub P" + std::to_string(i) + "()", "End Sub"});
-  open("Module1", std::move(lines));
-  const Raised r = raisedBy([&] { run(vb::False, vb::True); });
-  EXPECT_EQ(r.number, 6);
-  EXPECT_EQ(r.source, "Quendrilax..frmAddIn.DoIt");
+  for (const vb::Boolean bSkipFooter : {vb::True, vb::False}) {
+    const auto module1 = open("Module1", lines);
+    const Raised r = raisedBy([&] { run(vb::False, bSkipFooter); });
+    EXPECT_EQ(r.number, 6);
+    EXPECT_EQ(r.source, "Quendrilax..frmAddIn.DoIt");
+    // The procedure that overflowed gets neither half of its pair.
+    const Lines& processed = module1->module->lines();
+    EXPECT_EQ(Lines(processed.end() - 2, processed.end()), (Lines{"Sub P32767()", "End Sub"}));
+  }
 }
 
 // The search for the module header reads every line once, and so does the walk, which puts
