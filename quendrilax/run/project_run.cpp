@@ -312,11 +312,18 @@ class BatchRun {
       const std::vector<std::string> left = selectedEntries();
       if (left.empty()) return all;
       err_ << "quendrilax-run: " << left.front() << ": the add-in showed an error box; the module is left as it is\n";
+      discardChanges(left.front());
       failed_ = true;
       all = false;
       if (!command("deselect frmAddIn lst " + forms::quote(left.front()))) return false;
       if (left.size() == 1) return false;
     }
+  }
+
+  // A module whose processing failed half way is not saved half done: it stays as on disk.
+  void discardChanges(std::string_view module) {
+    for (ide::Component& component : session_.project().components)
+      if (vb::sameText(component.name, module)) component.file->discardChanges();
   }
 
   // Module by module: out with what the old templates put in, in with the new ones; a module

@@ -321,6 +321,23 @@ TEST_F(Batch, AnErrorBoxFailsTheRunNamingTheModuleAndTheOthersGoOn) {
             (std::vector<std::string>{"Working on Module1", "Working on Customer"}));
 }
 
+// The 32,768th header of one module overflows the add-in's count: that module is left as it
+// is on disk, not saved with a header and no footer, and the other modules are saved.
+TEST_F(Batch, AModuleWhoseProcessingShowedAnErrorBoxIsNotSavedAndTheOthersAre) {
+  std::string big = "Attribute VB_Name = \"Big\"\r\n";
+  for (int i = 0; i < 32'768; ++i) big += "Sub P" + std::to_string(i) + "()\r\nEnd Sub\r\n";
+  writeFile(project("Big.bas"), big);
+  writeFile(project("Example.vbp"), projectFile("Example.vbp") + "Module=Big; Big.bas\r\n");
+  const Outcome failed = batch({"Example.vbp"});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find("Error: 6\nDescription: Overflow\n"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("quendrilax-run: Big: the add-in showed an error box; the module is left as it is\n"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_TRUE(projectFile("Big.bas") == big);  // not printed: it is long
+  EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
+}
+
 TEST_F(Batch, WithoutTheAddInRegisteredTheRunSaysHowToRegisterIt) {
   fs::remove_all(platformDir());
   const Outcome run = batch({"Example.vbp", "--check"});

@@ -33,6 +33,11 @@ class ModuleFile {
   // Whether the visible lines differ from those in the file: lines taken out and put back
   // as they were are no change.
   bool changed() const { return changed_ && text_.differsFromSaved(); }
+  // Gives up the changes: the text is the file's again, as read or last saved.
+  void discardChanges() {
+    text_.revert();
+    changed_ = false;
+  }
   // The visible lines as they are in the file: as read, or as last saved.
   std::vector<std::string> savedLines() const { return text_.savedLines(); }
 

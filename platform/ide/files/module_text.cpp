@@ -136,4 +136,6 @@ void ModuleText::saved() {
   for (size_t i = 0; i < lines_.size(); ++i) saved_[i] = lines_[i];
 }
 
+void ModuleText::revert() { lines_ = vb::GapBuffer<Line>(saved_); }
+
 }  // namespace ide

@@ -104,6 +104,8 @@ class ModuleText {
   bool differsFromSaved() const;
   // The lines as they are have been saved.
   void saved();
+  // The lines as they were when the file was read or last saved, again.
+  void revert();
 
  private:
   // A line's text as a place in the arena: at the start of the arena lie the file's bytes,
