@@ -7,6 +7,7 @@
 #include "platform/runtime/strings.h"
 #include "quendrilax/host/read_cache.h"
 #include "quendrilax/processing/conditional_branches.h"
+#include "quendrilax/processing/error_routine.h"
 #include "quendrilax/processing/inserted_block.h"
 #include "quendrilax/processing/left_alone.h"
 #include "quendrilax/processing/module_header_place.h"
@@ -145,7 +146,14 @@ class ModuleRun {
   std::string completionReport() const {
     std::string report = sModuleName_ + " Complete." + counts();
     if (iNames_ > 0) report += ", Names:" + std::to_string(iNames_);
+    if (callsErrorRoutine_ && !errorRoutineDeclared()) report += kNoErrorRoutine;
     return report;
+  }
+
+  bool errorRoutineDeclared() const {
+    std::optional<bool>& declared = window_.facts->errorRoutineDeclared;
+    if (!declared) declared = projectDeclaresErrorRoutine(window_.VBInstance, oModule_);
+    return *declared;
   }
 
   std::string removalReport() const {
@@ -440,6 +448,7 @@ class ModuleRun {
       return 0;
     }
     if (operation_ == Operation::Survey) return 0;
+    callsErrorRoutine_ = callsErrorRoutine_ || std::ranges::any_of(texts, callsErrorRoutine);
 
     // A header and its footer are one step: what can overflow is counted before either goes
     // in, so that an error leaves neither, and never a header without its footer.
@@ -464,6 +473,7 @@ class ModuleRun {
   const Operation operation_;
   std::map<std::tuple<int, std::string, bool>, InsertedBlock> blocks_;
   ConditionalBranches branches_;
+  bool callsErrorRoutine_ = false;  // a text inserted calls ShowError
 
   // What was inserted, or taken out.
   vb::Integer iModuleHeaders_ = 0;

@@ -3,6 +3,7 @@
 // take what they use of the main window as a parameter, so that they do not depend on it.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,15 +15,23 @@
 
 namespace quendrilax {
 
+// What one command of the main window has learnt of the project, for every module it processes
+// after: nothing but the command itself changes the project meanwhile.
+struct CommandFacts {
+  std::optional<bool> errorRoutineDeclared;  // whether a module of the project declares ShowError
+};
+
 // What processing uses of the main window: the IDE root object it was handed, the live
-// templates and its status line.
+// templates and its status line; and what the command has learnt so far.
 struct MainWindowParts {
   host::VBE VBInstance;
   Templates& templates;
   std::function<void(const std::string&)> Feedback;
+  std::shared_ptr<CommandFacts> facts = std::make_shared<CommandFacts>();
 };
 
-// sModuleName omitted: the module of the active code pane.
+// sModuleName omitted: the module of the active code pane. Where the footers inserted call
+// ShowError and no module of the project declares it, the completion message says so.
 void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName, vb::Boolean bSkipHeader,
           vb::Boolean bSkipFooter);
 

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/strings.h"
 #include "quendrilax/host/read_cache.h"
+#include "quendrilax/processing/error_routine.h"
 #include "quendrilax/processing/processing_fixture.h"
 #include "quendrilax/processing/scanner.h"
 
@@ -409,6 +410,75 @@ TEST_F(DoItTest, TheModuleHeaderGoesBelowTheDeftypeStatements) {
     EXPECT_EQ(module->module->lines(), after) << c.what;
     vbe->project->components->items.clear();
   }
+}
+
+// The footer of an event procedure calls ShowError: the completion message says when no
+// module of the project declares it.
+TEST_F(DoItTest, TheCompletionMessageSaysWhenTheProjectLacksShowError) {
+  const Lines form{"Private Sub cmd_Click()", "End Sub"};
+  const std::string noShowError(kNoErrorRoutine);
+  const struct {
+    std::string what;
+    Lines formLines, otherLines;
+    vb::Long formType;
+    bool lacks;
+    int procedures = 1;
+  } cases[] = {
+      {"declared nowhere", form, {"Sub Other()", "End Sub"}, host::fake::Form, true},
+      {"declared in another module",
+       form,
+       {"Public Sub ShowError(ByVal s As String, m, p)", "End Sub"},
+       host::fake::Form,
+       false},
+      {"a function, declared in the module itself",
+       join({form, {"Private Function showerror(s, m, p) As Long", "End Function"}}),
+       {},
+       host::fake::Form,
+       false,
+       2},
+      {"a property of that name is no routine",
+       form,
+       {"Public Property Get ShowError() As Long", "End Property"},
+       host::fake::Form,
+       true},
+      {"in a comment or a string it is no declaration",
+       form,
+       {"' Sub ShowError(s)", "Const s = \"Sub ShowError(s)\""},
+       host::fake::Form,
+       true},
+      {"no footer calls it", {"Private Sub Helper()", "End Sub"}, {}, host::fake::StdModule, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vbe->project->components->items.clear();
+    window.facts = std::make_shared<CommandFacts>();  // a command of its own
+    add("Other", c.otherLines);
+    open("frmMain", c.formLines, c.formType, {"cmd"});
+    run();
+    EXPECT_EQ(feedback.back(), completion("frmMain", 1, c.procedures, c.procedures) + (c.lacks ? noShowError : ""))
+        << c.what;
+    run();
+    EXPECT_EQ(feedback.back(), completion("frmMain", 0, 0, 0)) << c.what;
+  }
+}
+
+// One command looks through the project once, however many modules it processes.
+TEST_F(DoItTest, OneCommandLooksForShowErrorOnce) {
+  const auto other = add("Other", {"Sub Other()", "End Sub"});
+  add("frmOne", {"Private Sub cmd_Click()", "End Sub"}, host::fake::Form, {"cmd"});
+  add("frmTwo", {"Private Sub cmd_Click()", "End Sub"}, host::fake::Form, {"cmd"});
+  DoIt(window, std::string("frmOne"), vb::False, vb::False);
+  const int reads = other->module->readCount();
+  DoIt(window, std::string("frmTwo"), vb::False, vb::False);
+  EXPECT_EQ(feedback.back(), completion("frmTwo", 1, 1, 1) + std::string(kNoErrorRoutine));
+  EXPECT_EQ(other->module->readCount(), reads);
+}
+
+TEST(CallsErrorRoutine, OnlyCodeCallsIt) {
+  EXPECT_TRUE(callsErrorRoutine("\tExit Sub\r\nErrorHandler:\r\n    ShowError \"\", msMODULE, sPROCEDURE\r\n"));
+  EXPECT_TRUE(callsErrorRoutine("x = 1: showerror(\"\")"));
+  for (const std::string_view text : {"' ShowError \"\"", "MsgBox \"ShowError\"", "ShowErrors", "MyShowError 1", ""})
+    EXPECT_FALSE(callsErrorRoutine(text)) << text;
 }
 
 TEST_F(DoItTest, AUserCommentStaysWhereItWasBesideTheInsertedPair) {
