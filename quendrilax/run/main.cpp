@@ -43,9 +43,10 @@ constexpr const char* kAbout =
     "the patch of the changes to standard output, for patch -p1 or git apply from the current\n"
     "folder. The exit status is 0 when nothing was left to change, 1 when with --check anything\n"
     "would change, 2 for an error (a bad command line or template, a project that does not\n"
-    "load, an error box of the add-in, a module not saved). A procedure whose header or footer\n"
-    "was edited keeps both when the templates' insertions are taken out; it is named on\n"
-    "standard error, and that is no failure.\n"
+    "load, an error box of the add-in, a module not saved; footers that call ShowError where no\n"
+    "module of the project declares it, and nothing of that project is saved). A procedure\n"
+    "whose header or footer was edited keeps both when the templates' insertions are taken out;\n"
+    "it is named on standard error, and that is no failure.\n"
     "\n"
     "Options:\n";
 
@@ -95,6 +96,10 @@ run::BatchOptions parseOptions(int argc, char** argv, bool& help) {
        "run N projects side by side, each with its own IDE and add-in (the\nnumber of processors unless given); the "
        "output is the same",
        [&](std::string_view value) { batch.jobs = static_cast<size_t>(vb::wholeNumber("-j", value, 1)); }},
+      {"--paste-error-routine", "MODULE",
+       "where no module of a project declares ShowError, which the footers of\nevent procedures call, paste the "
+       "add-in's error routine at the end of\nMODULE first (as \"&Paste\" does)",
+       [&](std::string_view value) { options.errorRoutineModule = value; }},
       {"--codepage", "N", "the Windows code page of the projects' files (1252 unless given)",
        [&](std::string_view value) { options.codePage = vb::wholeNumber("--codepage", value, 1); }},
       {"--help", "", "show this help", [&](std::string_view) { help = true; }},

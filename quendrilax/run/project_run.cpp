@@ -19,6 +19,7 @@
 #include "platform/runtime/strings.h"
 #include "quendrilax/host/vbide.h"
 #include "quendrilax/processing/module_processing.h"
+#include "quendrilax/run/error_routine.h"
 #include "quendrilax/run/file_patch.h"
 #include "quendrilax/run/separate_settings.h"
 
@@ -93,6 +94,8 @@ class BatchRun {
       openTheWindow();
       current = templates_.current.value_or(storedTemplates());
       if (templates_.current && options_.operation != Operation::Replace) typeTemplates(*current);
+      if (options_.errorRoutineModule && !declaresErrorRoutine(session_.project()))
+        pasteErrorRoutine(*options_.errorRoutineModule);
       selectModules(modules);
       switch (options_.operation) {
         case Operation::Insert:
@@ -107,6 +110,7 @@ class BatchRun {
       }
     }
     endProgressLine();
+    if (errorRoutineMissing_) return refuseForTheErrorRoutine();
     const bool changes = !session_.changedModules().empty();
     if (options_.mode != Mode::Save) showPatch();
     if (options_.mode == Mode::Check)
@@ -342,7 +346,26 @@ class BatchRun {
     }
   }
 
+  // As "&Paste" does: at the end of the module's code, through the add-in's error-routine pane.
+  void pasteErrorRoutine(const std::string& module) {
+    if (!command("code " + forms::quote(module)) || !command("click frmAddIn \"&Error Handler\"") ||
+        !command("click frmAddIn \"&Paste\"") || !command("click frmAddIn \"Hea&ders && Footers\""))
+      throw ide::Failure("the error routine could not be pasted into " + module);
+  }
+
+  // The footers call ShowError, which the project lacks: VB would not compile it.
+  ProjectOutcome refuseForTheErrorRoutine() {
+    err_ << "quendrilax-run: " << target_.vbp.string()
+         << ": the footers call ShowError, which no module of the project declares; nothing is saved. Paste the "
+            "add-in's error routine into a module first with --paste-error-routine MODULE, or declare ShowError "
+            "yourself\n";
+    finish();
+    outcome_.ending = Ending::Failed;
+    return outcome_;
+  }
+
   void status(const std::string& text) {
+    if (text.find(kNoErrorRoutine) != std::string::npos) errorRoutineMissing_ = true;
     // At a terminal the module being worked on is the progress line, until it is done.
     if (text.starts_with(kWorkingOn) || text.starts_with(kRemovingFrom)) {
       // A module replaced is taken out first, then processed: it counts once.
@@ -393,6 +416,7 @@ class BatchRun {
   ide::Session session_;
   ide::Interpreter interpreter_;
   bool failed_ = false;
+  bool errorRoutineMissing_ = false;
   bool finished_ = false;
   bool progressShown_ = false;
   long started_ = 0;

@@ -41,6 +41,8 @@ struct Options {
   // Modules left out: each matches a module's file path relative to its project, or its name.
   std::vector<std::string> excludes;
   bool verbose = false;  // each procedure left alone named, with where it is and why
+  // Where the add-in's error routine goes in a project where no module declares ShowError.
+  std::optional<std::string> errorRoutineModule;
 };
 
 // How a run ends, from the best to the worst: its exit status.
@@ -85,6 +87,8 @@ ProjectTemplates templatesFor(const Options& options, const std::filesystem::pat
 // Runs the add-in on the target's modules. The patch goes to out; the status lines and what
 // went wrong, each naming the module, to err. With progress set (a terminal), "Working on" is
 // a progress line on err instead, "[3/20] Working on Module1", until the module is done.
+// Where the footers inserted call ShowError and no module of the project declares it, the run
+// fails and saves nothing, nor shows a patch.
 ProjectOutcome runProject(const Options& options, const ProjectTarget& target, const ProjectTemplates& templates,
                           std::ostream& out, std::ostream& err, bool progress);
 

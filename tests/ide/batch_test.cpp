@@ -347,6 +347,47 @@ TEST_F(Batch, WithoutTheAddInRegisteredTheRunSaysHowToRegisterIt) {
       << run.err;
 }
 
+// The forms' footers call ShowError: a project that declares it nowhere is processed only once
+// the add-in's error routine is pasted into one of its modules, and never twice.
+TEST_F(Batch, AProjectWithoutShowErrorIsRefusedOrGetsTheErrorRoutine) {
+  const std::string ledger = projectFile("Ledger.bas");
+  writeFile(project("Ledger.bas"), ledger.substr(0, ledger.find("Public Sub ShowError")));
+  const std::string module1 = projectFile("Module1.bas");
+  const std::string ledgerWithout = projectFile("Ledger.bas");
+
+  for (const char* mode : {"--check", "--diff"}) {
+    const Outcome refused = batch({"Example.vbp", mode});
+    EXPECT_EQ(refused.status, 2) << mode;
+    EXPECT_NE(refused.err.find("quendrilax-run: Example.vbp: the footers call ShowError, which no module of the "
+                               "project declares; nothing is saved."),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--paste-error-routine MODULE"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "") << mode;  // no patch
+    EXPECT_NE(refused.err.find("frmMain Complete.  Module:1, Headers:3, Footers:3  The project declares no ShowError"),
+              std::string::npos)
+        << refused.err;
+  }
+  EXPECT_EQ(projectFile("Module1.bas"), module1);
+  EXPECT_EQ(projectFile("Ledger.bas"), ledgerWithout);
+
+  // Modules without event procedures need no ShowError.
+  EXPECT_EQ(batch({"Example.vbp", "--check", "Module1", "Native"}).status, 1);
+
+  const Outcome pasted = batch({"Example.vbp", "--paste-error-routine", "module1"});
+  EXPECT_EQ(pasted.status, 0) << pasted.err;
+  EXPECT_EQ(pasted.err.find("The project declares no ShowError"), std::string::npos) << pasted.err;
+  const std::string withRoutine = projectFile("Module1.bas");
+  EXPECT_NE(withRoutine.find("\r\nPublic Sub ShowError(ByVal sUserMsg As String"), std::string::npos);
+
+  const Outcome again = batch({"Example.vbp", "--check", "--paste-error-routine", "Module1"});
+  EXPECT_EQ(again.status, 0) << again.err << again.out;
+  EXPECT_EQ(projectFile("Module1.bas"), withRoutine);
+
+  const Outcome nowhere = batch({"Example.vbp", "--paste-error-routine", "Nowhere"});
+  EXPECT_EQ(nowhere.status, 0) << nowhere.err;  // the project declares it now: nothing to paste
+}
+
 // A .vbp that names a missing file opens without it, as VB opens it, and stays as it was.
 TEST_F(Batch, AProjectWithAMissingFileOpensWithTheRest) {
   fs::remove(project("Customer.cls"));
