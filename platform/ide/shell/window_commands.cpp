@@ -149,7 +149,9 @@ std::vector<Command> windowCommands() {
       {"controls", 1, 1, "controls WINDOW",
        "list the window's controls: name, kind, caption or text, container, place and size", controls},
       {"show", 0, 2, "show [WINDOW] [names]",
-       "draw the shown windows, or one, as text; with names, each control labelled with its name", show},
+       "draw the shown windows, or one, as text; with names, each control named where there is room, the others in a "
+       "legend",
+       show},
       {"click", 2, 2, "click WINDOW CONTROL", "press a button: cmd(2), cmd, or its caption such as \"&Quendrilax\"",
        click},
       {"type", 3, 3, "type WINDOW CONTROL TEXT", "replace a text box's text", type},
