@@ -2,16 +2,20 @@
 // A whole run of quendrilax-run: the projects its paths name, each run on its own, and the
 // totals over them all.
 
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 
+#include "platform/ide/addins/add_ins_busy.h"
 #include "quendrilax/run/project_run.h"
 
 namespace run {
 
 struct BatchOptions {
   Options project;
+  // How long a call into the add-in may stay unanswered before it is cut off.
+  std::chrono::seconds addInTimeLimit = ide::defaultAddInTimeLimit;
   std::optional<std::filesystem::path> writeTemplates;  // write the defaults there, and nothing else
   size_t jobs = 1;                                      // projects run side by side
 };

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <thread>
 
 #include "platform/automation/apartment.h"
 #include "platform/forms/desktop.h"
+#include "platform/ide/addins/add_ins_busy.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/freed_memory.h"
 #include "platform/win32/machine.h"
@@ -102,6 +104,11 @@ run::BatchOptions parseOptions(int argc, char** argv, bool& help) {
        [&](std::string_view value) { options.errorRoutineModule = value; }},
       {"--codepage", "N", "the Windows code page of the projects' files (1252 unless given)",
        [&](std::string_view value) { options.codePage = vb::wholeNumber("--codepage", value, 1); }},
+      {"--addin-timeout", "SECONDS",
+       "how long the add-in may leave a call unanswered before the run cuts it\noff and fails (30 unless given)",
+       [&](std::string_view value) {
+         batch.addInTimeLimit = std::chrono::seconds(vb::wholeNumber("--addin-timeout", value, 1));
+       }},
       {"--help", "", "show this help", [&](std::string_view) { help = true; }},
       {"-h", "", "the same", [&](std::string_view) { help = true; }},
   };
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
   vb::keepFreedMemory();
   const win32::Machine machine;
   const forms::Desktop desktop;
-  const automation::Apartment apartment;
+  automation::Apartment apartment;
   run::BatchOptions options;
   bool help = false;
   try {
@@ -135,5 +142,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (help) return 0;
+  // As the IDE waits on an add-in: reported after a silence, cut off after the time limit.
+  ide::waitOnAddInsAsVbDoes(apartment, std::cerr, nullptr, options.addInTimeLimit);
   return run::runBatch(options, std::cout, std::cerr, isatty(STDERR_FILENO));
 }

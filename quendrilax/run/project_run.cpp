@@ -173,7 +173,14 @@ class BatchRun {
     err_ << printed;
   }
 
-  const forms::WindowState& window() const { return session_.display().window(kWindow); }
+  bool windowShown() const {
+    return std::ranges::any_of(session_.display().windows(),
+                               [](const forms::WindowState& w) { return vb::sameText(w.name, kWindow); });
+  }
+  const forms::WindowState& window() const {
+    if (!windowShown()) throw ide::Failure("the add-in Quendrilax has ended, and its window with it");
+    return session_.display().window(kWindow);
+  }
   const forms::ControlState& control(std::string_view reference) const {
     const forms::ControlState* c = window().control(reference);
     if (!c) throw ide::Failure("the add-in's window has no " + std::string(reference));
@@ -313,6 +320,7 @@ class BatchRun {
     bool all = true;
     for (;;) {
       if (command("click frmAddIn " + forms::quote(std::string(button)))) return all;
+      if (!windowShown()) return addInEnded();
       const std::vector<std::string> left = selectedEntries();
       if (left.empty()) return all;
       err_ << "quendrilax-run: " << left.front() << ": the add-in showed an error box; the module is left as it is\n";
@@ -322,6 +330,16 @@ class BatchRun {
       if (!command("deselect frmAddIn lst " + forms::quote(left.front()))) return false;
       if (left.size() == 1) return false;
     }
+  }
+
+  // The add-in's program ended during the command, or was cut off as it stopped answering:
+  // the module it was working on is left as it is, and nothing more can be done.
+  bool addInEnded() {
+    failed_ = addInEnded_ = true;
+    if (working_.empty()) return false;
+    err_ << "quendrilax-run: " << working_ << ": the add-in ended before the module was done; it is left as it is\n";
+    discardChanges(working_);
+    return false;
   }
 
   // A module whose processing failed half way is not saved half done: it stays as on disk.
@@ -339,7 +357,10 @@ class BatchRun {
       const std::string select = "select frmAddIn lst " + forms::quote(module);
       typeTemplates(oldTemplates);
       if (!command(select)) throw ide::Failure("the add-in's list could not be changed");
-      if (!press("Re&move")) continue;
+      if (!press("Re&move")) {
+        if (addInEnded_) return;
+        continue;
+      }
       typeTemplates(newTemplates);
       if (!command(select)) throw ide::Failure("the add-in's list could not be changed");
       press("&Quendrilax");
@@ -367,6 +388,8 @@ class BatchRun {
   void status(const std::string& text) {
     if (text.find(kNoErrorRoutine) != std::string::npos) errorRoutineMissing_ = true;
     // At a terminal the module being worked on is the progress line, until it is done.
+    if (text.starts_with(kWorkingOn)) working_ = text.substr(kWorkingOn.size());
+    if (text.starts_with(kRemovingFrom)) working_ = text.substr(kRemovingFrom.size());
     if (text.starts_with(kWorkingOn) || text.starts_with(kRemovingFrom)) {
       // A module replaced is taken out first, then processed: it counts once.
       if (text.starts_with(options_.operation == Operation::Insert ? kWorkingOn : kRemovingFrom)) ++started_;
@@ -376,6 +399,7 @@ class BatchRun {
         return;
       }
     }
+    if (countsOf(text, kComplete) || countsOf(text, kRemoved)) working_.clear();
     if (const auto counts = countsOf(text, kComplete)) {
       ++outcome_.done;
       outcome_.inserted += *counts;
@@ -417,7 +441,9 @@ class BatchRun {
   ide::Interpreter interpreter_;
   bool failed_ = false;
   bool errorRoutineMissing_ = false;
+  bool addInEnded_ = false;
   bool finished_ = false;
+  std::string working_;  // the module the add-in's status line says it works on
   bool progressShown_ = false;
   long started_ = 0;
   ProjectOutcome outcome_;

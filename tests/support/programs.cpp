@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -145,6 +146,25 @@ pid_t processWith(const fs::path& program, std::string_view wanted) {
       if (environment.compare(start, end - start, wanted) == 0) return static_cast<pid_t>(std::stol(name));
       start = end + 1;
     }
+  }
+  return 0;
+}
+
+pid_t childProcessOf(const fs::path& program, pid_t parent) {
+  const fs::path executable = fs::canonical(program);
+  std::error_code ignored;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (fs::read_symlink(entry.path() / "exe", ignored) != executable) continue;
+    // stat: "pid (name) state ppid ..."; the name may hold blanks, never a ")" after it.
+    const std::string stat = readFile(entry.path() / "stat");
+    const size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos) continue;
+    std::istringstream fields(stat.substr(afterName + 1));
+    std::string state;
+    pid_t ppid = 0;
+    if (fields >> state >> ppid && ppid == parent) return static_cast<pid_t>(std::stol(name));
   }
   return 0;
 }

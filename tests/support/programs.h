@@ -63,4 +63,7 @@ pid_t processOf(const std::filesystem::path& program, const std::filesystem::pat
 // The same for a process whose environment holds that entry ("NAME=value").
 pid_t processWith(const std::filesystem::path& program, std::string_view environmentEntry);
 
+// The running process of that executable that parent started; 0 when there is none.
+pid_t childProcessOf(const std::filesystem::path& program, pid_t parent);
+
 }  // namespace tests::support
