@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/ide/files/code_page.h"
+#include "quendrilax/run/interruption.h"
 #include "quendrilax/run/parallel_runs.h"
 
 namespace run {
@@ -84,7 +85,7 @@ int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, 
   std::vector<ProjectOutcome> outcomes;
   const size_t jobs = std::min<size_t>(options.jobs, targets.size());
   if (jobs <= 1) {
-    for (size_t i = 0; i < targets.size(); ++i)
+    for (size_t i = 0; i < targets.size() && endingSignal() == 0; ++i)
       outcomes.push_back(runProject(project, targets[i], templates[i], out, err, progress));
   } else {
     const auto run = [&](size_t i) {

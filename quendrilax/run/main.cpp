@@ -18,6 +18,7 @@
 #include "platform/runtime/freed_memory.h"
 #include "platform/win32/machine.h"
 #include "quendrilax/run/batch.h"
+#include "quendrilax/run/interruption.h"
 
 namespace {
 
@@ -144,5 +145,8 @@ int main(int argc, char** argv) {
   if (help) return 0;
   // As the IDE waits on an add-in: reported after a silence, cut off after the time limit.
   ide::waitOnAddInsAsVbDoes(apartment, std::cerr, nullptr, options.addInTimeLimit);
-  return run::runBatch(options, std::cout, std::cerr, isatty(STDERR_FILENO));
+  run::catchEndingSignals(apartment);
+  const int status = run::runBatch(options, std::cout, std::cerr, isatty(STDERR_FILENO));
+  run::endAsSignalled();
+  return status;
 }

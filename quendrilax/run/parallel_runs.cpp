@@ -1,6 +1,7 @@
 #include "quendrilax/run/parallel_runs.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/unique_fd.h"
+#include "quendrilax/run/interruption.h"
 
 namespace run {
 
@@ -117,11 +120,15 @@ void runSideBySide(size_t count, size_t jobs, const std::function<ProjectOutput(
   std::map<size_t, ProjectOutput> finished;
   size_t next = 0, handed = 0;
   err << std::flush;  // nothing buffered is written twice, by a child too
-  while (handed < count) {
-    while (running.size() < jobs && next < count) {
+  bool passedOn = false;
+  // After a signal no project starts, and those running end as it tells them to.
+  while (handed < count && !(endingSignal() != 0 && handed == next)) {
+    while (running.size() < jobs && next < count && endingSignal() == 0) {
       running.emplace(next, start(next, run));
       ++next;
     }
+    if (endingSignal() != 0 && !std::exchange(passedOn, true))
+      for (const auto& [index, child] : running) ::kill(child.pid, endingSignal());
     std::vector<pollfd> waits;
     for (const auto& [index, child] : running) waits.push_back({child.from.get(), POLLIN, 0});
     if (::poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)

@@ -21,6 +21,7 @@
 #include "quendrilax/processing/module_processing.h"
 #include "quendrilax/run/error_routine.h"
 #include "quendrilax/run/file_patch.h"
+#include "quendrilax/run/interruption.h"
 #include "quendrilax/run/separate_settings.h"
 
 namespace run {
@@ -137,9 +138,11 @@ class BatchRun {
  private:
   // A command as the user types it; a failure is said on err by the interpreter.
   bool command(const std::string& line) {
+    stopWhenInterrupted();
     const size_t boxes = session_.display().messageBoxesShown();
     const bool done = interpreter_.runLine(line);
     passOnConsole();
+    stopWhenInterrupted();
     if (!done) failed_ = true;
     return done && session_.display().messageBoxesShown() == boxes;
   }
@@ -152,7 +155,10 @@ class BatchRun {
   void save() {
     const size_t changed = session_.changedModules().size();
     if (changed == 0) return;
-    command("save");
+    {
+      const WithoutInterruption whole;  // the modules of one save are written, or none of them
+      command("save");
+    }
     outcome_.written = static_cast<long>(changed - session_.changedModules().size());
   }
 

@@ -1,39 +1,90 @@
 #include "quendrilax/run/separate_settings.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 
 #include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/win32/platform_dir.h"
 
 namespace run {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::filesystem::path freshFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quendrilax-run-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "a temporary folder");
-  return pattern;
+constexpr std::string_view kPrefix = "quendrilax-run-";
+// In a run's folder once the run holds the lock on it: a folder without one is still being
+// made, and its lock may not be held yet.
+constexpr const char* kOwnedMark = "owned";
+
+// The temporary directory the system names (TMPDIR, else /tmp); raises naming it when it is
+// not there.
+fs::path temporaryDirectory() {
+  const char* named = getenv("TMPDIR");
+  const fs::path folder = named && *named ? named : "/tmp";
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec))
+    throw std::runtime_error("the temporary directory " + folder.string() + " is missing or no folder");
+  return folder;
+}
+
+[[noreturn]] void raiseIn(const fs::path& temporary, std::string_view doing, int errnum) {
+  throw std::runtime_error("cannot " + std::string(doing) + " in the temporary directory " + temporary.string() + " (" +
+                           std::strerror(errnum) + ")");
+}
+
+// The folders of earlier runs that were killed, which could not remove their own: a run that
+// lives holds the lock on its folder.
+void removeFoldersOfEndedRuns(const fs::path& temporary) {
+  std::error_code ec;
+  for (fs::directory_iterator it(temporary, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::path& folder = it->path();
+    if (!folder.filename().string().starts_with(kPrefix) || !fs::exists(folder / kOwnedMark)) continue;
+    const vb::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.isOpen() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  }
 }
 
 }  // namespace
 
-SeparateSettings::SeparateSettings() : folder_(freshFolder()) {
-  if (const char* value = getenv("PLATFORM_DIR")) previous_ = value;
-  const std::filesystem::path own = win32::platformDir();
+SeparateSettings::SeparateSettings() {
+  const fs::path temporary = temporaryDirectory();
+  removeFoldersOfEndedRuns(temporary);
+  std::string pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) raiseIn(temporary, "make a folder", errno);
+  folder_ = pattern;
   try {
-    // Writers replace hive files by renaming, so each copy is one whole version of its file.
-    for (const char* part : {"registry", "Windows"})
-      if (std::filesystem::is_directory(own / part))
-        std::filesystem::copy(own / part, folder_ / part, std::filesystem::copy_options::recursive);
+    lock_.reset(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!lock_.isOpen() || ::flock(lock_.get(), LOCK_EX) != 0) raiseIn(temporary, "lock a folder", errno);
+    const vb::UniqueFd mark(::open((folder_ / kOwnedMark).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    if (!mark.isOpen()) raiseIn(temporary, "write", errno);
+    copyPlatformState(temporary);
   } catch (...) {
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    fs::remove_all(folder_, ignored);
     throw;
   }
+  if (const char* value = getenv("PLATFORM_DIR")) previous_ = value;
   setenv("PLATFORM_DIR", folder_.c_str(), 1);
   machine_.emplace(folder_);
+}
+
+// Writers replace hive files by renaming, so each copy is one whole version of its file.
+void SeparateSettings::copyPlatformState(const fs::path& temporary) const {
+  const fs::path own = win32::platformDir();
+  for (const char* part : {"registry", "Windows"}) {
+    std::error_code ec;
+    if (fs::is_directory(own / part)) fs::copy(own / part, folder_ / part, fs::copy_options::recursive, ec);
+    if (ec) raiseIn(temporary, "copy the platform's settings", ec.value());
+  }
 }
 
 SeparateSettings::~SeparateSettings() {
@@ -42,7 +93,7 @@ SeparateSettings::~SeparateSettings() {
   else
     unsetenv("PLATFORM_DIR");
   std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+  fs::remove_all(folder_, ignored);
 }
 
 }  // namespace run

@@ -2,11 +2,14 @@
 // interrupted by a signal, or an earlier run was killed. The tree is left as it was where a
 // module was not done, and no temporary platform folder stays behind.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 
 #include <map>
 
+#include "platform/runtime/unique_fd.h"
 #include "tests/ide/programs.h"
 
 namespace ide::endtoend {
@@ -71,6 +74,44 @@ TEST_F(BatchEnding, AnAddInThatStopsAnsweringIsCutOffAndItsModuleLeftAsItIs) {
   EXPECT_TRUE(projectFile("Big.bas") == big_);  // not printed: it is long
   EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\""), std::string::npos);
   EXPECT_EQ(runFolders(temporary_.path()), std::vector<std::string>{});
+}
+
+// The signal ends the run at once, with nothing saved: Big was being worked on, and the others
+// were done but not yet saved. A second signal is not needed.
+TEST_F(BatchEnding, ASignalMidRunLeavesTheTreeAndTheTemporaryFoldersAsTheyWere) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    auto run = startRun({"Example.vbp"});
+    ASSERT_TRUE(run.awaitOutput("Working on Big")) << run.err();
+    run.signal(number);
+    const Outcome ended = run.finish();
+    EXPECT_EQ(ended.status, -1) << ended.err;  // ended by the signal
+    EXPECT_NE(ended.err.find("interrupted by SIG"), std::string::npos) << ended.err;
+    EXPECT_TRUE(tree() == original_);
+    EXPECT_EQ(runFolders(temporary_.path()), std::vector<std::string>{});
+  }
+}
+
+// A run killed outright leaves its folder; the next run removes it, but not the folder of a
+// run that still lives, whose lock it holds.
+TEST_F(BatchEnding, TheFolderOfAKilledRunIsRemovedByTheNext) {
+  const fs::path killed = temporary_.path() / "quendrilax-run-k1lled",
+                 living = temporary_.path() / "quendrilax-run-l1ving";
+  for (const fs::path& folder : {killed, living}) writeFile(folder / "owned", "");
+  const vb::UniqueFd held(::open(living.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+  const Outcome checked = run(program("quendrilax-run"), {"--check", "Module1.bas"});
+  EXPECT_EQ(checked.status, 1) << checked.err;
+  EXPECT_EQ(runFolders(temporary_.path()), std::vector<std::string>{"quendrilax-run-l1ving"});
+}
+
+TEST_F(BatchEnding, AMissingTemporaryDirectoryIsAnErrorNamingIt) {
+  const std::string missing = "TMPDIR=" + (temporary_.path() / "gone").string();
+  const Outcome failed = run("/usr/bin/env", {missing, program("quendrilax-run"), "--check", "Module1.bas"});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find("the temporary directory " + (temporary_.path() / "gone").string() + " is missing"),
+            std::string::npos)
+      << failed.err;
 }
 
 }  // namespace
