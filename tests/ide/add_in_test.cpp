@@ -232,12 +232,16 @@ TEST_F(WithTheAddIn, OnASmallScreenTheMainWindowKeepsItsCaptionOnTheScreen) {
   EXPECT_EQ(picture.size() - 3, 37u);  // down to the screen's bottom, 7200 twips in rows of 195
 }
 
-TEST_F(WithTheAddIn, AnErrorDuringACommandShowsTheErrorBoxWithTheWholeSourcePathAndTheIdeGoesOn) {
+// In a script the error box fails the command that showed it: the script goes on, and ends
+// with exit status 1, naming the command.
+TEST_F(WithTheAddIn, AnErrorDuringACommandShowsTheErrorBoxWithTheWholeSourcePathAndTheScriptGoesOnAndFails) {
   const Outcome failed = ide({"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Options >>\"",
                               "type frmAddIn txt(1) \"\\r\\n    %fShowError\\r\\n    Exit %t\\r\\n\"",
                               "click frmAddIn cmd(4)", "click frmAddIn \"&Quendrilax\"", Status, "windows"});
-  EXPECT_EQ(failed.err, "ide: the changes to Module1 are not saved\n");
-  EXPECT_EQ(failed.status, 0);
+  EXPECT_EQ(failed.err,
+            "ide: click frmAddIn \"&Quendrilax\": the add-in showed an error box\n"
+            "ide: the changes to Module1 are not saved\n");
+  EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out,
             "frmAddIn: Working on Module1\n"
             "[MsgBox \"Error\" style 48]\n"

@@ -30,6 +30,8 @@ IdeDisplay::IdeDisplay(std::ostream& out, std::istream* enterFrom)
 
 int16_t IdeDisplay::MsgBox(const std::string& prompt, int32_t style, const std::string& title) {
   ++messageBoxes_;
+  // The icon is the style's bits 16 to 64: 16 critical, 48 exclamation.
+  if (const int32_t icon = style & 0x70; icon == 16 || icon == 48) ++errorBoxes_;
   return console_.MsgBox(prompt, style, title);
 }
 

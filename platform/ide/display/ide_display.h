@@ -58,6 +58,8 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
 
   // How many message boxes were shown so far.
   size_t messageBoxesShown() const { return messageBoxes_; }
+  // Of them, those with the critical or the exclamation icon: an add-in's error reports.
+  size_t errorBoxesShown() const { return errorBoxes_; }
 
   // Forgets the windows whose program has ended; their names.
   std::vector<std::string> dropUnreachable();
@@ -86,6 +88,7 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
   bool takingInput_ = false;
   std::vector<vb::Variant> shownDuringInput_;
   size_t messageBoxes_ = 0;
+  size_t errorBoxes_ = 0;
 };
 
 }  // namespace ide

@@ -41,7 +41,9 @@ constexpr const char* kAbout =
     "-c and --script in their order, or those on standard input (with a prompt at a terminal).\n"
     "Files are read and written in the Windows code page N (1252 unless --codepage names\n"
     "another); only save writes. A command that cannot be done says why on standard error and\n"
-    "ends a script with exit status 1.\n"
+    "ends a script with exit status 1. An error box an add-in shows (critical or exclamation\n"
+    "icon) fails the command that caused it: the script goes on, and ends with exit status 1,\n"
+    "naming the command on standard error.\n"
     "\n";
 
 struct Options {
@@ -123,15 +125,41 @@ class TerminalInput : public std::streambuf {
   char buffer_[256];
 };
 
-// Runs the lines of a script; false at the first that fails.
-bool runScript(ide::Interpreter& interpreter, const ide::Session& session, std::istream& in) {
-  std::string line;
-  while (!session.quitting() && std::getline(in, line)) {
-    if (line.ends_with('\r')) line.pop_back();
-    if (!interpreter.runLine(line)) return false;
+// A script's commands. An error box an add-in shows (critical or exclamation icon) fails the
+// command that caused it: the script goes on, and the commands are named at its end.
+class ScriptRun {
+ public:
+  ScriptRun(ide::Interpreter& interpreter, const ide::Session& session)
+      : interpreter_(interpreter), session_(session) {}
+
+  bool runLine(const std::string& line) {
+    const size_t boxes = session_.display().errorBoxesShown();
+    const bool done = interpreter_.runLine(line);
+    if (session_.display().errorBoxesShown() > boxes) boxed_.push_back(line);
+    return done;
   }
-  return true;
-}
+
+  // Runs the lines of a script; false at the first that fails.
+  bool runLines(std::istream& in) {
+    std::string line;
+    while (!session_.quitting() && std::getline(in, line)) {
+      if (line.ends_with('\r')) line.pop_back();
+      if (!runLine(line)) return false;
+    }
+    return true;
+  }
+
+  // Names each command that showed an error box; true when none did.
+  bool reportErrorBoxes(std::ostream& err) const {
+    for (const std::string& line : boxed_) err << "ide: " << line << ": the add-in showed an error box\n";
+    return boxed_.empty();
+  }
+
+ private:
+  ide::Interpreter& interpreter_;
+  const ide::Session& session_;
+  std::vector<std::string> boxed_;
+};
 
 // Commands typed at a terminal: a failing one does not end the session. Leaving (quit,
 // Ctrl-D) with unsaved changes asks whether to save them, and Cancel stays.
@@ -156,24 +184,26 @@ void warnOfUnsavedChanges(const ide::Session& session) {
 
 // The commands of the command line, or of standard input; false when one failed.
 bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Session& session) {
+  ScriptRun script(interpreter, session);
   if (options.sources.empty()) {
-    if (!session.atTerminal()) return runScript(interpreter, session, std::cin);
+    if (!session.atTerminal()) return script.runLines(std::cin) && script.reportErrorBoxes(std::cerr);
     runTerminal(interpreter, session);
     return true;
   }
   for (const Options::Source& source : options.sources) {
     if (session.quitting()) break;
     if (!source.isScript) {
-      if (!interpreter.runLine(source.text)) return false;
+      if (!script.runLine(source.text)) return false;
       continue;
     }
     // A folder opens as a file would and then reads as empty: it would pass for a script
     // without commands.
-    std::ifstream script(source.text);
-    if (!script || std::filesystem::is_directory(source.text))
+    std::ifstream file(source.text);
+    if (!file || std::filesystem::is_directory(source.text))
       throw ide::Failure(source.text + ": the script cannot be read");
-    if (!runScript(interpreter, session, script)) return false;
+    if (!script.runLines(file)) return false;
   }
+  if (!script.reportErrorBoxes(std::cerr)) return false;
   // At a terminal, Cancel at the question whether to save goes on at the prompt.
   if (session.atTerminal() && !session.settleChanges()) {
     session.stayOn();
