@@ -2,6 +2,7 @@
 // a call back, and one that never answers. The IDE goes on and keeps what the user did.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "tests/ide/programs.h"
 
@@ -70,6 +71,25 @@ TEST_F(SilentAddIn, AtStartUpItIsCutOffAndTheOthersWork) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("start-up: QxTest.Server: Error 462: "), std::string::npos) << run.err;
   EXPECT_NE(projectFile("Module1.bas").find("Private Const msMODULE As String = \"Module1\"\r\n"), std::string::npos);
+}
+
+// The add-in stops between commands; the script's quit cuts its disconnection off, and that
+// is a failure of the script.
+TEST_F(IdeEndToEnd, AnAddInCutOffAtQuitFailsTheScript) {
+  ASSERT_EQ(registerAddIn().status, 0);
+  tests::support::StartedProgram ide(program("ide"), {"--addin-timeout", "1", "Example.vbp"}, project());
+  ide.write("menu Add-Ins Quendrilax\nwindows\n");
+  ASSERT_TRUE(ide.awaitOutput("frmAddIn")) << ide.err();
+  const pid_t addIn = processOf(program("Quendrilax"), platformDir());
+  ASSERT_NE(addIn, 0);
+  kill(addIn, SIGSTOP);
+  ide.write("quit\n");
+  const Outcome ended = ide.finish();
+  kill(addIn, SIGKILL);
+  EXPECT_EQ(ended.status, 1) << ended.err;
+  EXPECT_NE(ended.err.find("the add-in Quendrilax.Connect is not responding: cut off after 1 seconds"),
+            std::string::npos)
+      << ended.err;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // message box that waits for Enter, and the add-in's process killed while it waits or between
 // commands.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,10 +21,16 @@ namespace {
 // The ide program on the example project, its standard streams a pseudo-terminal.
 class Terminal {
  public:
-  Terminal(const std::filesystem::path& folder) {
+  // With errors set, standard error goes there instead, and a hang-up is ignored, as nohup
+  // has it: the program outlives its terminal.
+  explicit Terminal(const std::filesystem::path& folder, const std::filesystem::path& errors = {}) {
     const std::string program = tests::support::program("ide").string();
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
+      if (!errors.empty()) {
+        signal(SIGHUP, SIG_IGN);
+        dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      }
       if (chdir(folder.c_str()) == 0) execl(program.c_str(), program.c_str(), "Example.vbp", nullptr);
       _exit(127);
     }
@@ -61,6 +68,12 @@ class Terminal {
     EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
+  // The terminal closes, as when its window is closed.
+  void hangUp() {
+    close(master_);
+    master_ = -1;
+  }
+
   // Everything until the program has ended; its exit status. A program that does not end
   // fails the test instead of holding up the whole run.
   int finish() {
@@ -90,6 +103,7 @@ class Terminal {
   }
 
   bool readMore() {
+    if (master_ < 0) return false;
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, 60'000) <= 0) return false;
     char buffer[4096];
@@ -206,6 +220,24 @@ TEST_F(AtATerminal, CtrlDAnswersOneMessageBox) {
   EXPECT_EQ(ide.finish(), 0);
 }
 
+// The terminal goes while the IDE asks whether to save: the end of input is Cancel, and with
+// nobody left to ask the IDE ends, naming what is not saved, with status 1.
+TEST_F(AtATerminal, TheTerminalGoneAtAQuestionEndsTheIdeNamingTheUnsavedWork) {
+  const std::filesystem::path errors = project("../ide-errors");
+  Terminal ide(project(), errors);
+  ide.readUntil("ide> ");
+  for (const char* command : {"code Module1", "menu Add-Ins Quendrilax", "click frmAddIn \"&Quendrilax\""}) {
+    ide.type(command);
+    ide.readUntil("ide> ");
+  }
+  ide.type("quit");
+  ide.readUntil("[c]ancel: ");
+  ide.hangUp();
+  EXPECT_EQ(ide.finish(), 1);
+  EXPECT_NE(tests::support::readFile(errors).find("ide: the changes to Module1 are not saved"), std::string::npos)
+      << tests::support::readFile(errors);
+}
+
 // Leaving with unsaved changes asks, as VB does, whether to save them: Cancel (or Ctrl-D)
 // stays at the prompt, Yes saves and ends.
 TEST_F(AtATerminal, LeavingWithUnsavedChangesAsksWhetherToSaveThem) {
@@ -282,6 +314,8 @@ TEST_F(AtATerminal, AStoppedAddInIsReportedAndCutOffAndTheWorkCanBeSaved) {
   ide.type("windows");
   EXPECT_NE(ide.readUntil("ide> ").find("frmAddIn"), std::string::npos);
   ide.type("click frmAddIn \"&Quendrilax\"");
+  ide.readUntil("the add-in Quendrilax.Connect is not responding: Enter waits on it, c cuts it off: ");
+  ide.type("wait");  // no answer: asked again
   ide.readUntil("the add-in Quendrilax.Connect is not responding: Enter waits on it, c cuts it off: ");
   ide.type("c");
   EXPECT_NE(ide.readUntil("ide> ").find("click: Error 462: "), std::string::npos);

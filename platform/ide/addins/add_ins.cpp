@@ -151,15 +151,18 @@ void AddIns::disconnect(std::string_view progId, RemoveMode mode) {
   automation::call(connection.object, "OnDisconnection", args);
 }
 
-void AddIns::disconnectAll() {
+bool AddIns::disconnectAll() {
+  bool all = true;
   while (!connections_.empty()) {
     const std::string progId = connections_.back().progId;
     try {
       disconnect(progId, RemoveMode::HostShutdown);
     } catch (const std::exception& error) {
       err_ << "at the end: " << progId << ": " << error.what() << '\n';
+      all = false;
     }
   }
+  return all;
 }
 
 std::vector<std::string> AddIns::forgetEnded() {

@@ -61,8 +61,8 @@ class AddIns {
   // Raises Failure when it is not connected, and what its OnDisconnection raises; it is
   // disconnected all the same.
   void disconnect(std::string_view progId, RemoveMode mode);
-  // Disconnects every add-in, last connected first, reporting what fails.
-  void disconnectAll();
+  // Disconnects every add-in, last connected first, reporting what fails; false when any did.
+  bool disconnectAll();
 
   // Forgets the add-ins whose program has ended, so that they can be connected anew; their
   // programmatic ids. One that is still there is kept, even when it has the programmatic id

@@ -35,11 +35,21 @@ bool takeInterrupt() {
   return was;
 }
 
+// Only Enter waits and c cuts off; another answer asks again. The end of input gives up the
+// wait: there may be nobody left to ask again.
 PendingAnswer askUser(std::ostream& err, std::istream& askAt, const PendingCall& call) {
-  err << "the add-in " << call.peer << " is not responding: Enter waits on it, c cuts it off: " << std::flush;
-  std::string answer;
-  if (!std::getline(askAt, answer)) askAt.clear();
-  return answer == "c" ? PendingAnswer::CutOff : PendingAnswer::Wait;
+  for (;;) {
+    err << "the add-in " << call.peer << " is not responding: Enter waits on it, c cuts it off: " << std::flush;
+    std::string answer;
+    if (!std::getline(askAt, answer)) {
+      askAt.clear();
+      err << '\n';
+      return PendingAnswer::CutOff;
+    }
+    if (answer.ends_with('\r')) answer.pop_back();
+    if (answer.empty()) return PendingAnswer::Wait;
+    if (answer == "c") return PendingAnswer::CutOff;
+  }
 }
 
 PendingAnswer applyTimeLimit(std::ostream& err, std::chrono::seconds timeLimit, const PendingCall& call) {

@@ -1,8 +1,8 @@
 #pragma once
 // How the IDE waits on an add-in that does not answer a call, as VB does with a busy server.
 // After a few seconds of silence the add-in is reported: "the add-in X is not responding".
-// At a terminal the user then waits on it or cuts it off; in a script it is cut off once
-// the time limit has passed. Ctrl-C during a call cuts that call's add-in off at once, and
+// At a terminal the user then waits on it (Enter) or cuts it off (c, or the end of input); in
+// a script it is cut off once the time limit has passed. Ctrl-C during a call cuts that call's add-in off at once, and
 // never ends the IDE. A cut-off add-in's pending call fails with 462 and the IDE goes on,
 // with its unsaved work.
 

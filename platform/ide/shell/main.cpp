@@ -3,6 +3,7 @@
 // The IDE stand-in: opens the project, connects the add-ins of the add-in list, runs the
 // commands given, or those on standard input, and disconnects the add-ins at the end.
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -161,9 +162,16 @@ class ScriptRun {
   std::vector<std::string> boxed_;
 };
 
+// Whether the terminal has hung up: closed, its window gone.
+bool terminalGone() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 // Commands typed at a terminal: a failing one does not end the session. Leaving (quit,
-// Ctrl-D) with unsaved changes asks whether to save them, and Cancel stays.
-void runTerminal(ide::Interpreter& interpreter, ide::Session& session) {
+// Ctrl-D) with unsaved changes asks whether to save them, and Cancel stays. False when the
+// terminal went with changes unsaved: nobody can answer any more, and the session ends.
+bool runTerminal(ide::Interpreter& interpreter, ide::Session& session) {
   ide::LineEditor editor("ide> ", win32::platformDir() / "ide_history");
   std::cout << "Type help for the commands, quit or Ctrl-D to end.\n";
   for (;;) {
@@ -172,7 +180,8 @@ void runTerminal(ide::Interpreter& interpreter, ide::Session& session) {
       interpreter.runLine(*line);
       continue;
     }
-    if (session.settleChanges()) return;
+    if (session.settleChanges()) return true;
+    if (terminalGone()) return false;
     session.stayOn();
   }
 }
@@ -187,8 +196,7 @@ bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Ses
   ScriptRun script(interpreter, session);
   if (options.sources.empty()) {
     if (!session.atTerminal()) return script.runLines(std::cin) && script.reportErrorBoxes(std::cerr);
-    runTerminal(interpreter, session);
-    return true;
+    return runTerminal(interpreter, session);
   }
   for (const Options::Source& source : options.sources) {
     if (session.quitting()) break;
@@ -207,7 +215,7 @@ bool runCommands(const Options& options, ide::Interpreter& interpreter, ide::Ses
   // At a terminal, Cancel at the question whether to save goes on at the prompt.
   if (session.atTerminal() && !session.settleChanges()) {
     session.stayOn();
-    runTerminal(interpreter, session);
+    return runTerminal(interpreter, session);
   }
   return true;
 }
@@ -233,8 +241,8 @@ int run(const Options& options, automation::Apartment& apartment) {
     throw;
   }
   warnOfUnsavedChanges(session);
-  session.shutDown();
-  return done ? 0 : 1;
+  const bool disconnected = session.shutDown();
+  return done && disconnected ? 0 : 1;
 }
 
 }  // namespace

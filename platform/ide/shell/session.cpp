@@ -105,11 +105,12 @@ Project& Session::project() const {
   return vbe_->project()->project();
 }
 
-void Session::shutDown() {
+bool Session::shutDown() {
   noticeEndedPrograms();
-  addIns_.disconnectAll();
+  const bool disconnected = addIns_.disconnectAll();
   vbe_->releaseEventSources();
   display_->clear();
+  return disconnected;
 }
 
 void Session::noticeEndedPrograms() {

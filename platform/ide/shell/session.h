@@ -48,8 +48,9 @@ class Session {
   AddIns& addIns() { return addIns_; }
 
   // The end: disconnects every add-in and lets go of what the add-ins left with the IDE
-  // (advised sinks, windows still shown), which would keep their channels open.
-  void shutDown();
+  // (advised sinks, windows still shown), which would keep their channels open. False when an
+  // add-in's disconnection failed (it was cut off, or had ended meanwhile).
+  bool shutDown();
 
   // Forgets the add-ins whose program has ended, the windows no program answers for any more
   // and the menu entries whose sinks went with them, and says so on the error stream. Before
