@@ -189,12 +189,24 @@ void replaceFile(const fs::path& file, std::string_view contents, const ReplaceC
       file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, calls, listing);
 }
 
-void replaceFile(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls,
-                 const FolderListing* listing) {
+namespace {
+
+// What a replacement makes: the modes of a new file and of the folders it lies in.
+struct NewModes {
+  mode_t file;
+  std::optional<mode_t> folders;  // nothing: as the process's umask has them
+};
+
+void replaceMaking(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls,
+                   const FolderListing* listing, const NewModes& modes) {
   const fs::path target = linkTarget(file);
-  std::error_code ec;
-  if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
-  if (ec) raiseFileAccess(target.parent_path(), "create the folder", ec.value());
+  if (modes.folders) {
+    makePrivateFolders(target.parent_path());
+  } else {
+    std::error_code ec;
+    if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
+    if (ec) raiseFileAccess(target.parent_path(), "create the folder", ec.value());
+  }
 
   const struct stat existing = existingFile(file, target);
   const bool exists = existing.st_nlink != 0;
@@ -207,7 +219,7 @@ void replaceFile(const fs::path& file, const WriteContents& write, const Replace
       ::fchown(temp.fd(), existing.st_uid, existing.st_gid) != 0)
     raisePermissionDenied(file, "belongs to another user or group, which a replacement could not keep");
   // After the owner: a change of owner clears the set-user-ID bit.
-  if (::fchmod(temp.fd(), exists ? existing.st_mode & 07777 : 0644) != 0) raiseFileAccess(file, "write", errno);
+  if (::fchmod(temp.fd(), exists ? existing.st_mode & 07777 : modes.file) != 0) raiseFileAccess(file, "write", errno);
   // Small pieces are gathered, so that a piece is not a system call of its own.
   constexpr size_t kGathered = 64 * 1024;
   std::string gathered;
@@ -227,6 +239,24 @@ void replaceFile(const fs::path& file, const WriteContents& write, const Replace
   if (::fsync(temp.fd()) != 0) raiseFileAccess(file, "write", errno);
   if (calls.rename(temp.path(), target.c_str()) != 0) raiseFileAccess(file, "replace", errno);
   temp.renamed();
+}
+
+}  // namespace
+
+void replaceFile(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls,
+                 const FolderListing* listing) {
+  replaceMaking(file, write, calls, listing, {0644, std::nullopt});
+}
+
+void replacePrivateFile(const fs::path& file, std::string_view contents) {
+  replaceMaking(file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, systemCalls(), nullptr,
+                {0600, 0700});
+}
+
+void makePrivateFolders(const fs::path& folder) {
+  if (folder.empty() || fs::is_directory(folder)) return;
+  makePrivateFolders(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) raiseFileAccess(folder, "create the folder", errno);
 }
 
 namespace {
@@ -253,9 +283,8 @@ void awaitLock(int fd, const fs::path& lockFile, std::string_view what, std::chr
 }  // namespace
 
 FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono::milliseconds patience) {
-  std::error_code ec;
-  fs::create_directories(lockFile.parent_path(), ec);
-  fd_.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  makePrivateFolders(lockFile.parent_path());
+  fd_.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (!fd_.isOpen()) raiseFileAccess(lockFile, "open the lock file", errno);
   awaitLock(fd_.get(), lockFile, what, patience);
 }

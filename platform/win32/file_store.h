@@ -75,11 +75,20 @@ using WriteContents = std::function<void(const std::function<void(std::string_vi
 void replaceFile(const std::filesystem::path& file, const WriteContents& write,
                  const ReplaceCalls& calls = systemCalls(), const FolderListing* listing = nullptr);
 
+// As replaceFile, for the platform's state, which is the user's own: a file it makes can be
+// read by this user alone (0600), and so can the folders it makes (0700).
+void replacePrivateFile(const std::filesystem::path& file, std::string_view contents);
+
+// Makes the missing folders of the path, each for this user alone (0700). Raises 75 naming
+// the folder that cannot be made.
+void makePrivateFolders(const std::filesystem::path& folder);
+
 // How long a lock is waited for before the wait is given up: far longer than any writer of
 // the platform's files holds one.
 constexpr std::chrono::milliseconds kLockPatience{10'000};
 
-// An exclusive lock on lockFile (created when missing), held for the object's lifetime. When
+// An exclusive lock on lockFile (created when missing, as the platform's state is, for this
+// user alone), held for the object's lifetime. When
 // another process holds it for longer than patience, raises 75 saying that what (such as "the
 // registry hive HKEY_CURRENT_USER") is locked.
 class FileLock {

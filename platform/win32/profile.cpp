@@ -228,7 +228,7 @@ int32_t WritePrivateProfileStringA(std::string_view appName, std::string_view ke
     ProfileText profile = readProfile(file).value_or(ProfileText{});
     profile.text = withKeySet(profile.text, profile.fromAnsiText(appName), profile.fromAnsiText(keyName),
                               profile.fromAnsiText(string));
-    replaceFile(file, fileBytes(profile));
+    replacePrivateFile(file, fileBytes(profile));
     SetLastError(ERROR_SUCCESS);
     return 1;
   } catch (const vb::Error& e) {

@@ -140,7 +140,7 @@ void changeHiveIf(HKEY root, const std::function<bool(Key&)>& change) {
   FileLock lock(std::filesystem::path(file).replace_extension(".lock"),
                 "the registry hive " + std::string(rootName(root)));
   Key hive = readHive(root);
-  if (change(hive)) replaceFile(file, formatHive(hive, rootName(root)));
+  if (change(hive)) replacePrivateFile(file, formatHive(hive, rootName(root)));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
 #include "tests/support/programs.h"
@@ -51,6 +53,25 @@ TEST_F(Registration, RegisterWritesTheAddInListAndTheClassKeysText) {
   EXPECT_EQ(registered("Quendrilax.Connect\\CLSID"), ClassId);
   EXPECT_EQ(registered("CLSID\\" + ClassId + "\\LocalServer32"), win32::windowsPathOf(fs::canonical(addIn)));
   EXPECT_NE(run.out.find("Quendrilax has been registered in VB."), std::string::npos) << run.out;
+}
+
+// Other users of the machine may not read a user's settings: the platform folder that
+// register makes, and everything in it, is this user's alone.
+TEST_F(Registration, AFreshPlatformFolderAndItsFilesAreTheUsersAlone) {
+  const fs::path fresh = platform.path() / "fresh";
+  const tests::support::ScopedEnv dir("PLATFORM_DIR", fresh.c_str());
+  ASSERT_EQ(tests::support::runProgram(program("register")).status, 0);
+  std::vector<std::string> seen;
+  for (const fs::path& folder : {fresh, fresh / "registry", fresh / "Windows"}) {
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      seen.push_back(entry.path().filename());
+      EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+    }
+  }
+  EXPECT_NE(std::ranges::find(seen, "vbaddin.ini"), seen.end());
+  EXPECT_GE(seen.size(), 3u);  // the add-in list and the hives
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/runtime/error.h"
+#include "platform/win32/file_store.h"
+
 namespace ide {
 
 namespace {
@@ -30,9 +33,12 @@ std::optional<std::string> LineEditor::readLine() {
   std::string text(line.get());
   if (text.find_first_not_of(" \t") != std::string::npos) {
     add_history(line.get());
-    std::error_code ec;
-    std::filesystem::create_directories(historyFile_.parent_path(), ec);
-    write_history(historyFile_.c_str());
+    try {
+      win32::makePrivateFolders(historyFile_.parent_path());
+      write_history(historyFile_.c_str());
+    } catch (const vb::Error&) {
+      // Only the history is lost.
+    }
   }
   return text;
 }
