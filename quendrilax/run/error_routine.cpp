@@ -10,9 +10,8 @@ namespace {
 
 bool holdsName(std::string_view line) {
   constexpr std::string_view kName = "showerror";
-  return std::ranges::search(line, kName, [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         }).begin() != line.end();
+  return std::search(line.begin(), line.end(), kName.begin(), kName.end(),
+                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }) != line.end();
 }
 
 }  // namespace

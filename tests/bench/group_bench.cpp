@@ -46,7 +46,7 @@ fs::path freshGroup(const fs::path& folder) {
   fs::remove_all(folder);
   std::string vbg = "VBGROUP 5.0\r\n";
   for (size_t n = 0; n < kProjects; ++n) {
-    const std::string name = "p" + std::to_string(n);
+    const std::string name = std::string("p").append(std::to_string(n));  // not "p" + ...: GCC 12 -O3 warns
     writeGeneratedProject(folder / name, kModulesAProject, kLinesAModule);
     vbg += (n == 0 ? "StartupProject=" : "Project=") + name + "\\P.vbp\r\n";
   }

@@ -241,12 +241,19 @@ class WindowPainter {
     canvas_.setOwner(firstOwner_);
   }
 
+  // "{name}", built by appending: GCC 12's optimiser takes "{" + name for an overlapping copy.
+  static std::string braced(std::string_view name) {
+    std::string text = "{";
+    return text.append(name).append("}");
+  }
+
   // Each control's name in blank cells of its own, or, without room, a line of the legend.
   void nameControls(std::vector<std::string>& legend) const {
     for (size_t i = 0; i < window_.controls.size(); ++i) {
       const ControlState& c = window_.controls[i];
-      if (!c.visible || canvas_.placeName(ownerOf(i), "{" + c.reference() + "}")) continue;
-      if (canvas_.owns(ownerOf(i))) legend.push_back("{" + c.reference() + "}  " + whatItShows(c));
+      const std::string name = braced(c.reference());
+      if (!c.visible || canvas_.placeName(ownerOf(i), name)) continue;
+      if (canvas_.owns(ownerOf(i))) legend.push_back(name + "  " + whatItShows(c));
     }
   }
 
