@@ -466,6 +466,8 @@ ProjectTemplates templatesFor(const Options& options, const std::filesystem::pat
     templates.current = readTemplates(*folder);
   else if (!options.userTemplates)
     templates.current = defaultTemplates();
+  for (const auto& t : {templates.current, templates.old})
+    if (t) refuseUnwritable(*t, ide::CodePage(options.codePage));
   return templates;
 }
 

@@ -1,6 +1,7 @@
 #include "quendrilax/run/template_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/scratch.h"
 
@@ -60,6 +61,49 @@ TEST(TemplateFiles, ATemplateThatCannotWorkIsRefusedNamingItsFileAndMarker) {
   }
   tests::support::writeFile(folder.path() / "footer.txt", std::string("bad\0", 4));
   EXPECT_THROW(readTemplates(folder.path()), std::runtime_error);
+}
+
+// The failure of f, or "" when it gave none.
+template <class F>
+std::string failureOf(F&& f) {
+  try {
+    f();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(TemplateFiles, ATemplateTheCodePageCannotHoldIsRefusedNamingFileAndLine) {
+  const struct {
+    std::string header;  // the bytes of header.txt
+    std::string failure;
+  } cases[] = {
+      {"' Author\n' caf\xC3\xA9 %d\n", ""},  // UTF-8, and 1252 holds it
+      {"' Author\n' caf\xE9 %d\n", "header.txt line 2: not UTF-8 text, as template files are read"},
+      {"\xEF\xBB\xBF' Author\n",
+       "header.txt line 1: the text cannot be written in code page 1252 (it begins with a UTF-8 byte-order mark)"},
+      {"' ok\n\n' \xF0\x9F\x98\x80\n", "header.txt line 3: the text cannot be written in code page 1252"},
+  };
+  for (const auto& c : cases) {
+    tests::support::TempDir folder;
+    tests::support::writeFile(folder.path() / "header.txt", c.header);
+    const std::string failure = failureOf([&] { refuseUnwritable(readTemplates(folder.path()), ide::CodePage(1252)); });
+    EXPECT_EQ(failure, c.failure.empty() ? "" : (folder.path() / c.failure).string()) << c.header;
+  }
+}
+
+TEST(TemplateFiles, AFolderOrAPipeInATemplatesPlaceIsRefusedSayingSo) {
+  tests::support::TempDir folder;
+  std::filesystem::create_directory(folder.path() / "header.txt");
+  ASSERT_EQ(mkfifo((folder.path() / "footer.txt").c_str(), 0600), 0);
+  EXPECT_EQ(failureOf([&] { readTemplates(folder.path()); }),
+            (folder.path() / "header.txt").string() + ": a folder, not a template file");
+  std::filesystem::remove(folder.path() / "header.txt");
+  EXPECT_EQ(failureOf([&] { readTemplates(folder.path()); }),
+            (folder.path() / "footer.txt").string() + ": a FIFO (a named pipe), not a template file");
+  EXPECT_EQ(failureOf([&] { readTemplates(folder.path() / "footer.txt"); }),
+            (folder.path() / "footer.txt").string() + ": no folder of templates");
 }
 
 }  // namespace

@@ -291,6 +291,19 @@ TEST_F(Batch, TheDefaultsWrittenOutAndUsedGiveWhatTheDefaultsGive) {
   EXPECT_EQ(fromFiles.err, defaults.err);
 }
 
+// A header the code page cannot hold, an emoji in code page 1252, is found before any module
+// is touched, not once the modules are to be saved.
+TEST_F(Batch, ATemplateInAnotherEncodingIsRefusedBeforeAnyModuleIsTouched) {
+  const fs::path folder =
+      templates("Private Const msMODULE As String = \"%o\"\n", "\t' %n\n\t' \xF0\x9F\x98\x80\n", "Exit %t\n");
+  const Tree before = treeOf(project());
+  const Outcome refused = batch({"Example.vbp", "--templates", folder.string()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "quendrilax-run: " + (folder / "header.txt").string() +
+                             " line 2: the text cannot be written in code page 1252\n");
+  EXPECT_EQ(treeOf(project()), before);
+}
+
 TEST_F(Batch, ABrokenTemplateIsRefusedBeforeAnyModuleIsTouched) {
   const fs::path folder = templates("Private Const msMODULE As String = \"%o\"\n", "\t' %n\n", kFailingFooter);
   const Tree before = treeOf(project());
