@@ -122,9 +122,20 @@ std::string UCase(std::string_view s) {
 }
 
 bool sameText(std::string_view a, std::string_view b) {
-  if (isAscii(a) && isAscii(b)) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+  // Most texts compared are plain ASCII, compared here in one pass. Up to the first byte
+  // beyond ASCII each character is its own upper case's only source, so a difference found
+  // before it is one of the upper cases too.
+  if (a.size() == b.size()) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    size_t i = 0;
+    for (; i < a.size(); ++i) {
+      const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if ((x | y) & 0x80) break;
+      if (lower(x) != lower(y)) return false;
+    }
+    if (i == a.size()) return true;
+  } else if (isAscii(a) && isAscii(b)) {
+    return false;
   }
   return UCase(a) == UCase(b);
 }

@@ -50,6 +50,13 @@ TEST(Strings, SameTextIgnoresCaseOfAnyLetter) {
   EXPECT_TRUE(sameText("Übersicht", "üBERSICHT"));
   EXPECT_FALSE(sameText("Module1", "Module"));
   EXPECT_FALSE(sameText("é", "e"));
+  // ASCII before, between and after letters beyond it, and texts of different lengths.
+  EXPECT_TRUE(sameText("Sub Übersicht", "sub üBERSICHT"));
+  EXPECT_FALSE(sameText("Sub Ü", "Sun ü"));
+  EXPECT_FALSE(sameText("Übersicht1", "üBERSICHT2"));
+  EXPECT_TRUE(sameText("straße", "STRASSE") == (UCase("straße") == UCase("STRASSE")));
+  EXPECT_TRUE(sameText("", ""));
+  EXPECT_FALSE(sameText("", "a"));
 }
 
 TEST(Strings, CodeLinesSplitAsInsertLinesSplitsText) {

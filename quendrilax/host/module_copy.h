@@ -33,6 +33,9 @@ class ModuleCopy {
   // Lines start .. start + count - 1 joined by CR LF, from the lines held; 5 for a negative
   // count, 9 when they are not all in the module, with the IDE's source.
   std::string Lines(vb::Long start, vb::Long count) const;
+  // Line n as Lines(n, 1) gives it, errors included, without a copy: it stays where it is
+  // while the copy lives.
+  std::string_view line(vb::Long n) const;
   // Raises what the IDE raises for InsertLines(line, ...): 9 outside 1 .. CountOfLines + 1.
   void checkInsertion(vb::Long line) const;
   // The IDE has taken InsertLines(line, text): the same lines go in here.

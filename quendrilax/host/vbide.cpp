@@ -102,6 +102,14 @@ std::string CodeModule::Lines(vb::Long startLine, vb::Long count) const {
   return askLines(object_, startLine, count);
 }
 
+std::string_view CodeModule::Line(vb::Long line, std::string& storage) const {
+  ModuleCopy* copy = ReadCache::copyOf(object_);
+  if (copy && copy->wantsText()) readWholeText(*copy, *this);
+  if (copy && copy->holdsText()) return copy->line(line);
+  storage = askLines(object_, line, 1);
+  return storage;
+}
+
 void CodeModule::InsertLines(vb::Long line, std::string_view text) const {
   edit(
       object_, "InsertLines", {vb::Variant(line), vb::Variant(text)},

@@ -29,6 +29,10 @@ class CodeModule : public ObjectWrapper {
   std::string Name() const;
   vb::Long CountOfLines() const;
   std::string Lines(vb::Long startLine, vb::Long count) const;
+  // Lines(line, 1) without a copy while a read cache holds the module's text (read_cache.h):
+  // a view of the cache's copy, valid while the cache lives; otherwise of storage, which
+  // takes the line as the IDE gives it.
+  std::string_view Line(vb::Long line, std::string& storage) const;
   // The edits are posted, not waited for, inside ReadCache::postingEdits (read_cache.h).
   void InsertLines(vb::Long line, std::string_view text) const;
   void DeleteLines(vb::Long startLine, vb::Long count = 1) const;

@@ -31,6 +31,15 @@ std::vector<std::string> headerLines(const std::string& sHeader) {
   return lines;
 }
 
+// Whether the line in upper case is upper; a plain ASCII line is compared byte by byte, as
+// every line of the module may be.
+bool upperCaseIs(std::string_view line, std::string_view upper) {
+  if (!vb::isAscii(line)) return vb::UCase(line) == upper;
+  const auto toUpper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return std::equal(line.begin(), line.end(), upper.begin(), upper.end(),
+                    [&](char x, char y) { return toUpper(x) == y; });
+}
+
 // The expanded header as it is: its lines but the last equal module lines one after another,
 // case ignored, and Find matches the last one on the line below them.
 vb::Long findExpanded(const host::CodeModule& oModule, const std::string& sHeader) {
@@ -41,9 +50,10 @@ vb::Long findExpanded(const host::CodeModule& oModule, const std::string& sHeade
   std::vector<std::string> upperLines;
   for (size_t i = 0; i + 1 < lines.size(); ++i) upperLines.push_back(vb::UCase(lines[i]));
   const auto k = static_cast<vb::Long>(lines.size());
+  std::string storage;
   for (vb::Long start = 1; start + k - 1 <= oModule.CountOfLines(); ++start) {
     vb::Long i = 0;
-    while (i < k - 1 && vb::UCase(oModule.Lines(start + i, 1)) == upperLines[static_cast<size_t>(i)]) ++i;
+    while (i < k - 1 && upperCaseIs(oModule.Line(start + i, storage), upperLines[static_cast<size_t>(i)])) ++i;
     if (i < k - 1) continue;
     vb::Long last = start + k - 1;
     if (Find(last, lines.back(), oModule, last + 1)) return start;
@@ -105,9 +115,10 @@ vb::Long findPattern(const host::CodeModule& oModule, const std::string& sPatter
 
   const vb::Long count = oModule.CountOfLines();
   const auto k = static_cast<vb::Long>(patterns.size());
+  std::string storage;
   for (vb::Long start = 1; start + k - 1 <= count; ++start) {
     vb::Long i = 0;
-    while (i < k && patterns[static_cast<size_t>(i)].matches(oModule.Lines(start + i, 1))) ++i;
+    while (i < k && patterns[static_cast<size_t>(i)].matches(oModule.Line(start + i, storage))) ++i;
     if (i == k) return start;
   }
   return 0;

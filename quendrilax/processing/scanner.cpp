@@ -45,11 +45,19 @@ constexpr std::array<Prefix, 24> kPrefixes{{
     {"Property", "Property"},
 }};
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Two texts of ASCII bytes alike but for the case of their letters.
+bool sameAsciiText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
 // Whether the first n characters of text equal other, both in upper case. Every line of a
-// module is tested, so plain ASCII is compared without building upper-case copies.
+// module is tested, so plain ASCII is compared byte by byte, without upper-case copies.
 bool headEquals(std::string_view text, size_t n, std::string_view other) {
   const std::string_view head = text.substr(0, std::min(n, text.size()));
-  if (vb::isAscii(head) && vb::isAscii(other)) return vb::sameText(head, other);
+  if (vb::isAscii(head) && vb::isAscii(other)) return sameAsciiText(head, other);
   return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
 }
 
@@ -75,18 +83,17 @@ constexpr std::array<std::string_view, 7> kFirstWords{"Friend",   "Public", "Pri
                                                       "Function", "Sub",    "Property"};
 
 bool isDeclarationWord(std::string_view word) {
-  if (vb::isAscii(word)) {
-    if (word.size() > 8 || word.size() < 3) return false;  // the first words' lengths
-    return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return vb::sameText(word, w); });
-  }
+  if (vb::isAscii(word))
+    return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return sameAsciiText(word, w); });
   // Some letters beyond ASCII have an ASCII upper case, as VB's UCase gives it.
   const std::string upper = vb::UCase(word);
   return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return upper == vb::UCase(w); });
 }
 
 std::string_view withoutIndentation(std::string_view line) {
-  const size_t first = line.find_first_not_of(" \t");
-  return first == std::string_view::npos ? std::string_view() : line.substr(first);
+  size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  return line.substr(first);
 }
 
 std::string_view withoutTrailingBlanks(std::string_view line) {
@@ -124,7 +131,7 @@ enum class LineKind { Declaration, Other, NoDeclarationBelow };
 // its continuation runs past the end, every line below continues as well and none of them can
 // be a declaration either. sKind is left as the prefix tests leave it: "Property" after a line
 // that none matched.
-LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lCount, const std::string& sLine,
+LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lCount, std::string_view sLine,
                     std::string& sKind, std::string& sName, DeclarationText& declaration) {
   const std::string_view text = withoutIndentation(sLine);
   const std::string_view word = text.substr(0, text.find(' '));
@@ -132,20 +139,20 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
   if (!isDeclarationWord(word)) return LineKind::Other;
 
   vb::Long lLastLine = lLine;
-  std::string joined(text);
+  std::optional<std::string> continued;
   if (continues(text) && beginsWithAnyPrefix(text)) {
-    std::optional<std::string> continued = joinContinued(oModule, text, lLine, lCount, lLastLine);
+    continued = joinContinued(oModule, text, lLine, lCount, lLastLine);
     if (!continued) return LineKind::NoDeclarationBelow;
-    joined = std::move(*continued);
   }
+  const std::string_view joined = continued ? std::string_view(*continued) : text;
   // A prefix that begins with another word cannot match: only the others are tested, in order.
   const bool plainWord = vb::isAscii(word);
   vb::Boolean bFound = vb::False;
   for (const Prefix& prefix : kPrefixes) {
-    if (plainWord && !vb::sameText(word, prefix.text.substr(0, prefix.text.find(' ')))) continue;
+    if (plainWord && !sameAsciiText(word, prefix.text.substr(0, prefix.text.find(' ')))) continue;
     sKind = prefix.kind;
     if (Check(bFound, joined, prefix.text, sName)) {
-      declaration = {lLastLine, std::move(joined)};
+      declaration = {lLastLine, std::string(joined)};
       return LineKind::Declaration;
     }
   }
@@ -153,18 +160,19 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
   return LineKind::Other;
 }
 
-void pass(PassedLines& passed, vb::Long lLine, std::string&& sLine) {
+void pass(PassedLines& passed, vb::Long lLine, std::string_view sLine) {
   if (passed.lClosingLine == 0 && !passed.sClosing.empty() && isClosingLine(sLine, passed.sClosing))
     passed.lClosingLine = lLine;
-  passed.lines.push_back(std::move(sLine));
+  passed.lines.emplace_back(sLine);
 }
 
 vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
                          DeclarationText& declaration, PassedLines* passed) {
   const vb::Long count = oModule.CountOfLines();  // nothing edits the module while we search
   bool declarationsBelow = true;
+  std::string storage;
   for (vb::Long pos = lLine; pos <= count; pos = vb::add<vb::Long>(pos, 1)) {
-    std::string sLine = oModule.Lines(pos, 1);
+    const std::string_view sLine = oModule.Line(pos, storage);
     if (declarationsBelow) {
       switch (kindOfLine(oModule, pos, count, sLine, sKind, sName, declaration)) {
         case LineKind::Declaration:
@@ -178,7 +186,7 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
           break;
       }
     }
-    if (passed != nullptr) pass(*passed, pos, std::move(sLine));
+    if (passed != nullptr) pass(*passed, pos, sLine);
   }
   return 0;
 }
@@ -186,7 +194,13 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
 }  // namespace
 
 bool isClosingLine(std::string_view sLine, std::string_view sClosing) {
-  return headEquals(withoutIndentation(sLine), static_cast<size_t>(vb::Len(sClosing)), sClosing);
+  const std::string_view text = withoutIndentation(sLine);
+  // Every line a walk passes is tested: the ASCII closing lines need no count of characters.
+  if (vb::isAscii(sClosing)) {
+    const std::string_view head = text.substr(0, sClosing.size());
+    if (vb::isAscii(head)) return sameAsciiText(head, sClosing);
+  }
+  return headEquals(text, static_cast<size_t>(vb::Len(sClosing)), sClosing);
 }
 
 vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
@@ -206,7 +220,7 @@ vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& s
   return FindUm(lLine, oModule, sKind, sName, declaration);
 }
 
-vb::Boolean Check(vb::Boolean& bFound, const std::string& sLine, std::string_view sPrefix, std::string& sName) {
+vb::Boolean Check(vb::Boolean& bFound, std::string_view sLine, std::string_view sPrefix, std::string& sName) {
   return Reraising("frmAddIn", "Check", [&] {
     bFound = vb::False;
     if (!beginsWithPrefix(sLine, sPrefix)) return vb::False;
@@ -224,7 +238,7 @@ vb::Boolean Check(vb::Boolean& bFound, const std::string& sLine, std::string_vie
   });
 }
 
-vb::Long BackUpOneWord(const std::string& sLine, vb::Long lPos) {
+vb::Long BackUpOneWord(std::string_view sLine, vb::Long lPos) {
   return Reraising("frmAddIn", "BackUpOneWord", [&] {
     vb::Long pos = lPos;
     while (pos >= 0) {
@@ -244,8 +258,9 @@ vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeMo
 
     vb::Long pos = lLine;
     bool found = false;
+    std::string storage;
     while (within(pos)) {
-      if (headEquals(oModule.Lines(pos, 1), static_cast<size_t>(n), target)) {
+      if (headEquals(oModule.Line(pos, storage), static_cast<size_t>(n), target)) {
         found = true;
         break;
       }

@@ -45,10 +45,10 @@ bool isClosingLine(std::string_view sLine, std::string_view sClosing);
 
 // Whether sLine begins with sPrefix and a blank (case ignored) and holds a "(" after it; then
 // sName is the word in front of that "(".
-vb::Boolean Check(vb::Boolean& bFound, const std::string& sLine, std::string_view sPrefix, std::string& sName);
+vb::Boolean Check(vb::Boolean& bFound, std::string_view sLine, std::string_view sPrefix, std::string& sName);
 
 // The position of the nearest blank at or before lPos; raises 5 when there is none.
-vb::Long BackUpOneWord(const std::string& sLine, vb::Long lPos);
+vb::Long BackUpOneWord(std::string_view sLine, vb::Long lPos);
 
 // Whether a line at or after lLine begins with sTarget, case ignored; a target ending in line
 // ends, tabs or blanks must equal the whole line without them. lLine is set to the matching
