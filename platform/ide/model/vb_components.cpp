@@ -16,6 +16,10 @@ const automation::MemberTable<VBComponents>& VBComponents::members() {
   return table;
 }
 
+VBComponents::VBComponents(std::vector<std::shared_ptr<VBComponent>> components) : components_(std::move(components)) {
+  for (const auto& component : components_) byName_.emplace(vb::UCase(component->Name()), component);
+}
+
 vb::Variant VBComponents::Item(const vb::Variant& indexOrName) const {
   if (!isItemName(indexOrName))
     return vb::Variant(components_[itemPosition(indexOrName, components_.size(), vb::err::SubscriptOutOfRange)]);
@@ -24,9 +28,8 @@ vb::Variant VBComponents::Item(const vb::Variant& indexOrName) const {
 }
 
 std::shared_ptr<VBComponent> VBComponents::find(std::string_view name) const {
-  for (const auto& component : components_)
-    if (vb::sameText(component->Name(), name)) return component;
-  return nullptr;
+  const auto found = byName_.find(vb::UCase(name));
+  return found == byName_.end() ? nullptr : found->second;
 }
 
 }  // namespace ide

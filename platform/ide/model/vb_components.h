@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/automation/member_table.h"
@@ -14,7 +15,7 @@ class VBComponents : public automation::Dispatch<VBComponents> {
  public:
   static const automation::MemberTable<VBComponents>& members();
 
-  explicit VBComponents(std::vector<std::shared_ptr<VBComponent>> components) : components_(std::move(components)) {}
+  explicit VBComponents(std::vector<std::shared_ptr<VBComponent>> components);
 
   vb::Long Count() const { return static_cast<vb::Long>(components_.size()); }
   // By 1-based index or by name (without regard to case); 9 when there is no such component.
@@ -25,6 +26,9 @@ class VBComponents : public automation::Dispatch<VBComponents> {
 
  private:
   std::vector<std::shared_ptr<VBComponent>> components_;
+  // By name in upper case, as names are compared: an add-in looks up every module of a
+  // large project by its name.
+  std::unordered_map<std::string, std::shared_ptr<VBComponent>> byName_;
 };
 
 }  // namespace ide
