@@ -21,8 +21,9 @@ class BatchEnding : public IdeEndToEnd {
  protected:
   void SetUp() override {
     ASSERT_EQ(registerAddIn().status, 0);
-    // The project's last module keeps the add-in busy for a while.
-    for (int i = 0; i < 60'000; ++i) big_ += "Sub P" + std::to_string(i) + "()\r\nEnd Sub\r\n";
+    // The project's last module keeps the add-in busy for half a second.
+    for (int i = 0; i < 30'000; ++i)
+      big_ += "Sub P" + std::to_string(i) + "()\r\n    Debug.Print 1\r\n    Debug.Print 2\r\nEnd Sub\r\n";
     writeFile(project("Big.bas"), big_);
     writeFile(project("Example.vbp"), projectFile("Example.vbp") + "Module=Big; Big.bas\r\n");
     original_ = tree();

@@ -39,12 +39,13 @@ class IdeGone : public IdeEndToEnd {
   }
 };
 
-const std::vector<std::string> kProcessModule1{
-    "Example.vbp", "-c", "code Module1", "-c", "menu Add-Ins Quendrilax", "-c", "click frmAddIn \"&Quendrilax\""};
+// The IDE then waits for more on its standard input, whenever it is killed.
+constexpr std::string_view kProcessModule1 = "code Module1\nmenu Add-Ins Quendrilax\nclick frmAddIn \"&Quendrilax\"\n";
 
 TEST_F(IdeGone, WhileTheAddInPostsItsInsertionsTheAddInEndsQuietly) {
   writeLargeModule("    Debug.Print 1\r\n");
-  tests::support::StartedProgram ide(program("ide"), kProcessModule1, project());
+  tests::support::StartedProgram ide(program("ide"), {"Example.vbp"}, project());
+  ide.write(kProcessModule1);
   EXPECT_EQ(addInStatusAfterTheIdeIsKilled(ide), 0);
   EXPECT_EQ(ide.err(), "");
 }
@@ -52,7 +53,8 @@ TEST_F(IdeGone, WhileTheAddInPostsItsInsertionsTheAddInEndsQuietly) {
 // Every procedure has its header and footer already: the walk reads and inserts nothing.
 TEST_F(IdeGone, DuringAWalkThatInsertsNothingTheAddInEndsQuietly) {
   writeLargeModule("    ' done\r\n    Debug.Print 1\r\n    ' done\r\n");
-  tests::support::StartedProgram ide(program("ide"), kProcessModule1, project());
+  tests::support::StartedProgram ide(program("ide"), {"Example.vbp"}, project());
+  ide.write(kProcessModule1);
   EXPECT_EQ(addInStatusAfterTheIdeIsKilled(ide), 0);
   EXPECT_EQ(ide.err(), "");
 }
