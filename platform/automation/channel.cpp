@@ -56,7 +56,7 @@ class Proxy;
 class Link final : public std::enable_shared_from_this<Link>, private wire::Handles {
  public:
   Link(int fd, std::string peerName, pid_t peerProcess)
-      : fd_(fd), reader_(fd), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
+      : fd_(fd), reader_(fd, streamWait()), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
   ~Link() { close(); }
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -97,6 +97,10 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   void commitMarshalled();
   void discardMarshalled();
   bool awaitPeer();
+  bool awaitStream(short events);
+  AwaitStream streamWait() {
+    return [this](short events) { return awaitStream(events); };
+  }
   Next next(Frame& frame);
   void serveCall(const Frame& frame);
   void servePost(const Frame& frame);
@@ -164,7 +168,7 @@ void Link::raiseUnavailable() const {
 
 // The posted calls waiting in the outbox go first.
 bool Link::send(std::string_view payload) {
-  if (isOpen() && outbox_.empty() && writeFrame(fd_.get(), payload)) return true;
+  if (isOpen() && outbox_.empty() && writeFrame(fd_.get(), payload, streamWait())) return true;
   if (isOpen() && !outbox_.empty()) {
     appendFrame(outbox_, payload);
     if (sendPosted()) return true;
@@ -174,7 +178,7 @@ bool Link::send(std::string_view payload) {
 }
 
 bool Link::sendPosted() {
-  if (!isOpen() || !writeFrames(fd_.get(), outbox_)) {
+  if (!isOpen() || !writeFrames(fd_.get(), outbox_, streamWait())) {
     close();
     return false;
   }
@@ -421,14 +425,27 @@ bool Link::peerHasEnded() {
 // cuts the peer off first. The silence counts from the start of this wait: every message,
 // a call served meanwhile as well as a reply, shows that the peer is there.
 bool Link::awaitPeer() {
-  using namespace std::chrono;
   const PendingCallPolicy& policy = Apartment::current().pendingCallPolicy();
   if (!policy.decide || !isOpen() || reader_.holdsBytes() || readySoon(fd_.get(), POLLIN)) return true;
+  return awaitStream(POLLIN);
+}
+
+// Waits until the stream is ready for events: for the peer's next message, for the rest of
+// one, or for room to write into when the peer does not read. The pending-call policy is
+// asked as the silence goes on; false when it cuts the peer off.
+bool Link::awaitStream(short events) {
+  using namespace std::chrono;
+  if (!isOpen()) return false;
+  const PendingCallPolicy& policy = Apartment::current().pendingCallPolicy();
+  if (!policy.decide) {
+    waitUntilReady(fd_.get(), events);
+    return true;
+  }
   const auto start = steady_clock::now();
   auto silent = [&] { return duration_cast<milliseconds>(steady_clock::now() - start); };
   milliseconds nextQuestion = policy.askEvery;
   for (;;) {
-    pollfd p{fd_.get(), POLLIN, 0};
+    pollfd p{fd_.get(), events, 0};
     const auto timeout = std::max<milliseconds::rep>(0, (nextQuestion - silent()).count());
     const int ready = poll(&p, 1, static_cast<int>(std::min<milliseconds::rep>(timeout, INT32_MAX)));
     const bool interrupted = ready < 0 && errno == EINTR;

@@ -23,8 +23,14 @@ std::array<char, 4> lengthOf(std::string_view payload) {
           static_cast<char>(size >> 24)};
 }
 
+bool awaitReady(int fd, short events, const AwaitStream& await) {
+  if (await) return await(events);
+  waitUntilReady(fd, events);
+  return true;
+}
+
 // Sends first and then second, as one stream of bytes.
-bool sendAll(int fd, std::string_view first, std::string_view second = {}) {
+bool sendAll(int fd, const AwaitStream& await, std::string_view first, std::string_view second = {}) {
   while (!first.empty() || !second.empty()) {
     iovec parts[] = {{const_cast<char*>(first.data()), first.size()},
                      {const_cast<char*>(second.data()), second.size()}};
@@ -37,7 +43,7 @@ bool sendAll(int fd, std::string_view first, std::string_view second = {}) {
       first.remove_prefix(fromFirst);
       second.remove_prefix(static_cast<size_t>(n) - fromFirst);
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitUntilReady(fd, POLLOUT);
+      if (!awaitReady(fd, POLLOUT, await)) return false;
     } else if (n == 0 || errno != EINTR) {
       return false;
     }
@@ -46,14 +52,14 @@ bool sendAll(int fd, std::string_view first, std::string_view second = {}) {
 }
 
 // Fills data[0..size) from the stream, or returns false at its end.
-bool receiveAll(int fd, char* data, size_t size) {
+bool receiveAll(int fd, char* data, size_t size, const AwaitStream& await) {
   while (size > 0) {
     const ssize_t n = read(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitUntilReady(fd, POLLIN);
+      if (!awaitReady(fd, POLLIN, await)) return false;
     } else if (n == 0 || errno != EINTR) {
       return false;
     }
@@ -62,12 +68,12 @@ bool receiveAll(int fd, char* data, size_t size) {
 }
 
 // The sink lives on the heap: this runs at every depth of nested calls.
-bool skip(int fd, size_t size) {
+bool skip(int fd, size_t size, const AwaitStream& await) {
   if (size == 0) return true;
   std::string sink(std::min<size_t>(size, 64 * 1024), '\0');
   while (size > 0) {
     const size_t n = std::min(size, sink.size());
-    if (!receiveAll(fd, sink.data(), n)) return false;
+    if (!receiveAll(fd, sink.data(), n, await)) return false;
     size -= n;
   }
   return true;
@@ -91,7 +97,7 @@ void appendFrame(std::string& frames, std::string_view payload) {
   frames.append(length.data(), length.size()).append(payload);
 }
 
-bool writeFrames(int fd, std::string_view frames) { return sendAll(fd, frames); }
+bool writeFrames(int fd, std::string_view frames, const AwaitStream& await) { return sendAll(fd, await, frames); }
 
 std::optional<size_t> writeWithoutWaiting(int fd, std::string_view bytes) {
   for (;;) {
@@ -102,10 +108,10 @@ std::optional<size_t> writeWithoutWaiting(int fd, std::string_view bytes) {
   }
 }
 
-bool writeFrame(int fd, std::string_view payload) {
+bool writeFrame(int fd, std::string_view payload, const AwaitStream& await) {
   // The length goes ahead of the payload in the same write; the payload is not copied.
   const auto length = lengthOf(payload);
-  return sendAll(fd, {length.data(), length.size()}, payload);
+  return sendAll(fd, await, {length.data(), length.size()}, payload);
 }
 
 std::optional<Frame> FrameReader::next() {
@@ -135,7 +141,10 @@ bool FrameReader::fill() {
       return true;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitUntilReady(fd_, POLLIN);
+      if (!awaitReady(fd_, POLLIN, await_)) {
+        buffer_.resize(held);
+        return false;
+      }
     } else if (n == 0 || errno != EINTR) {
       buffer_.resize(held);
       return false;
@@ -151,7 +160,7 @@ bool FrameReader::take(char* out, size_t size) {
     out += n;
     size -= n;
     if (size == 0) return true;
-    if (size >= kReadAtOnce) return receiveAll(fd_, out, size);
+    if (size >= kReadAtOnce) return receiveAll(fd_, out, size, await_);
     if (!fill()) return false;
   }
 }
@@ -159,7 +168,7 @@ bool FrameReader::take(char* out, size_t size) {
 bool FrameReader::skip(size_t size) {
   const size_t n = std::min(size, buffer_.size() - begin_);
   begin_ += n;
-  return automation::skip(fd_, size - n);
+  return automation::skip(fd_, size - n, await_);
 }
 
 }  // namespace automation

@@ -4,6 +4,7 @@
 // descriptor is non-blocking); the peer always sends whole frames.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +20,15 @@ struct Frame {
   bool oversized() const;
 };
 
+// How reading or writing a frame waits once the stream would block: false gives up, and the
+// stream counts as ended. Without one the wait lasts until the stream is ready.
+using AwaitStream = std::function<bool(short events)>;
+
 // False when the peer has gone.
-bool writeFrame(int fd, std::string_view payload);
+bool writeFrame(int fd, std::string_view payload, const AwaitStream& await = {});
 // Frames gathered to go in one write: the payload framed at the end of frames.
 void appendFrame(std::string& frames, std::string_view payload);
-bool writeFrames(int fd, std::string_view frames);
+bool writeFrames(int fd, std::string_view frames, const AwaitStream& await = {});
 // Writes what the stream takes of bytes at once, without waiting: how many it took, nothing
 // when the peer has gone.
 std::optional<size_t> writeWithoutWaiting(int fd, std::string_view bytes);
@@ -33,7 +38,7 @@ std::optional<size_t> writeWithoutWaiting(int fd, std::string_view bytes);
 // go from the stream straight into their frame.
 class FrameReader {
  public:
-  explicit FrameReader(int fd) : fd_(fd) {}
+  explicit FrameReader(int fd, AwaitStream await = {}) : fd_(fd), await_(std::move(await)) {}
   // Nothing when the stream has ended or failed, also in the middle of a frame.
   std::optional<Frame> next();
   // Whether bytes of the next frame have arrived already: next() needs no wait to begin.
@@ -45,6 +50,7 @@ class FrameReader {
   bool skip(size_t size);
 
   int fd_;
+  AwaitStream await_;
   std::string buffer_;
   size_t begin_ = 0;  // where the unread bytes begin
 };
