@@ -22,8 +22,6 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
 
-extern char** environ;
-
 namespace automation {
 
 namespace {
@@ -49,6 +47,7 @@ std::vector<std::string> serverEnvironment() {
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& s : strings) pointers.push_back(s.data());
   pointers.push_back(nullptr);
   return pointers;

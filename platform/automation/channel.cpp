@@ -29,10 +29,10 @@ std::atomic<uint64_t> roundTripCount{0};
 
 // Posted calls gather until this many bytes wait, then go in one write: the peer sees them in
 // time to work while this side goes on, and neither side makes a system call per call.
-constexpr size_t kPostedBytesAtOnce = 64 * 1024;
+constexpr size_t kPostedBytesAtOnce = size_t{64} * 1024;
 // A write of posted calls takes what the socket takes at once and keeps the rest, so that a
 // peer slow to read does not hold this side up; only this many bytes not taken make it wait.
-constexpr size_t kPostedBytesKept = 512 * 1024;
+constexpr size_t kPostedBytesKept = size_t{512} * 1024;
 
 std::string tooLong(std::string_view what, size_t size) {
   return std::string(what) + " of " + std::to_string(size) + " bytes is longer than the channel's limit of " +
@@ -587,7 +587,7 @@ void Link::release(uint32_t handle) noexcept {
   if (keptOffer_ && imports_.size() <= 1) keptOffer_.reset();
 }
 
-Channel::Channel(int fd, vb::Variant offer, std::string peerName, pid_t peerProcess)
+Channel::Channel(int fd, const vb::Variant& offer, std::string peerName, pid_t peerProcess)
     : link_(std::make_shared<Link>(fd, std::move(peerName), peerProcess)), peerOffer_(link_->introduce(offer)) {
   Apartment::current().enter(link_);
 }

@@ -71,7 +71,7 @@ class Channel {
   // Nothing) and waits for the peer's introduction. Errors name the peer as peerName, or, when
   // that is empty, by the name the peer gives itself. Raises 462 when the peer has gone first.
   // peerProcess, when known (a server this side started), tells an ended peer at once.
-  Channel(int fd, vb::Variant offer, std::string peerName = {}, pid_t peerProcess = 0);
+  Channel(int fd, const vb::Variant& offer, std::string peerName = {}, pid_t peerProcess = 0);
 
   // What the peer offered at the start (a server's class factory, a creator's display).
   const vb::Variant& peerOffer() const { return peerOffer_; }

@@ -206,6 +206,7 @@ TEST_F(ChannelTest, ReleasedObjectsLeaveBothTables) {
   ASSERT_EQ(nearTables(), 101);
   {
     std::vector<vb::Variant> made;
+    made.reserve(5);
     for (int i = 0; i < 5; ++i) made.push_back(call(far, "Make"));
     set(made[0], "Kept", vb::Variant(std::make_shared<Ball>()));
     EXPECT_EQ(farTables(), 602);
@@ -402,7 +403,7 @@ class RawPeerTest : public testing::Test {
   }
   ~RawPeerTest() override { ::close(raw_); }
 
-  void send(std::string_view payload) { ASSERT_TRUE(writeFrame(raw_, payload)); }
+  void send(std::string_view payload) const { ASSERT_TRUE(writeFrame(raw_, payload)); }
   std::string receive() {
     std::optional<Frame> frame = rawReader_.next();
     if (!frame) throw std::runtime_error("the channel closed");
@@ -563,6 +564,7 @@ TEST_F(RawPeerTest, ReadsSentTogetherGoBeforeTheFirstWaitAndTakeRepliesInAnyOrde
   const vb::Variant peer = channel_->peerOffer();
   std::thread rawPeer([&] {
     std::vector<wire::Call> reads;
+    reads.reserve(3);
     for (int i = 0; i < 3; ++i) reads.push_back(wire::decodeCall(receive(), handles_));
     for (size_t i : {2, 0, 1})
       send(wire::encodeResult(reads[i].id, vb::Variant(reads[i].member + reads[i].args[0].toString()), reads[i].args,

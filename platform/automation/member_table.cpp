@@ -12,7 +12,8 @@ vb::Variant& arg(Args& args, size_t index) {
 }
 
 vb::Variant optionalArg(const Args& args, size_t index, vb::Variant fallback) {
-  return index < args.size() ? args[index] : std::move(fallback);
+  if (index < args.size()) return args[index];
+  return fallback;
 }
 
 const vb::Variant& assigned(Args& args) {

@@ -108,14 +108,14 @@ class Form : public automation::Dispatch<Form> {
   Control& control(std::string_view reference) const;
 
   // Input from the display: an empty result when taken, else why it was ignored.
-  std::string Click(std::string_view control);
-  std::string Type(std::string_view control, std::string_view text);
-  std::string Select(std::string_view control, std::string_view item, bool selected = true);
+  std::string Click(std::string_view reference);
+  std::string Type(std::string_view reference, std::string_view text);
+  std::string Select(std::string_view reference, std::string_view item, bool selected = true);
   std::string Focus();
   std::string Close();
   std::string DragFrame(float width, float height);
   std::string DragCaption(float left, float top);
-  vb::Variant Property(std::string_view control, std::string_view name) const;
+  vb::Variant Property(std::string_view reference, std::string_view name) const;
 
   // Called by the controls.
   Control* find(std::string_view name, std::optional<vb::Integer> index) const;

@@ -188,7 +188,7 @@ TEST_F(FormTest, ControlArraysAndLists) {
   EXPECT_FALSE(l.Selected(1));
   EXPECT_TRUE(l.Selected(2));
   EXPECT_EQ(l.List(1), "Form1");
-  for (vb::Integer bad : {-1, 3}) {
+  for (const vb::Integer bad : {vb::Integer{-1}, vb::Integer{3}}) {
     EXPECT_EQ(raisedBy([&] { l.List(bad); }).number, 381);
     EXPECT_EQ(raisedBy([&] { l.Selected(bad); }).number, 381);
   }

@@ -28,10 +28,10 @@ class HeadlessDisplay : public automation::Dispatch<HeadlessDisplay> {
 
   // What the windows call.
   int16_t MsgBox(std::string prompt, int32_t style, std::string title);
-  void WindowShown(const vb::Variant& window, const Description& description = {});
-  void WindowChanged(const vb::Variant& window, const Description& description = {});
-  void WindowHidden(const vb::Variant& window, const Description& description = {});
-  void WindowUnloaded(const vb::Variant& window);
+  void WindowShown(const vb::Variant& object, const Description& description = {});
+  void WindowChanged(const vb::Variant& object, const Description& description = {});
+  void WindowHidden(const vb::Variant& object, const Description& description = {});
+  void WindowUnloaded(const vb::Variant& object);
   void DoEvents();
 
   // Message boxes: the next ones are answered with these buttons, in order.
@@ -42,11 +42,11 @@ class HeadlessDisplay : public automation::Dispatch<HeadlessDisplay> {
 
   // Windows: every window shown since it was loaded, shown or hidden now; an unloaded window
   // is forgotten. Asking for a window the display does not know raises 5.
-  bool knows(std::string_view window) const;
+  bool knows(std::string_view name) const;
   std::vector<std::string> windowNames() const;
-  const WindowState& window(std::string_view window) const;
+  const WindowState& window(std::string_view name) const;
   // Every state the window reported since it was shown or since clear(), oldest first.
-  const std::vector<WindowState>& history(std::string_view window) const;
+  const std::vector<WindowState>& history(std::string_view name) const;
 
   // Input. Each returns true when the window took it; lastIgnored() then says why not.
   bool click(std::string_view window, std::string_view control);
@@ -72,7 +72,7 @@ class HeadlessDisplay : public automation::Dispatch<HeadlessDisplay> {
 
   Window* entry(const vb::Variant& object);
   const Window& named(std::string_view name) const;
-  void describe(Window& window, const Description& description);
+  static void describe(Window& window, const Description& description);
   bool deliver(std::string_view window, std::string_view member, automation::Args&& args);
 
   std::vector<ShownMessageBox> boxes_;

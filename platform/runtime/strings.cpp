@@ -67,8 +67,8 @@ int32_t InStr(int32_t start, std::string_view s, std::string_view find, Compare 
     if (static_cast<size_t>(start) > s.size()) return 0;
     if (find.empty()) return start;
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    const auto at = std::search(s.begin() + (start - 1), s.end(), find.begin(), find.end(),
-                                [&](char a, char b) { return upper(a) == upper(b); });
+    const auto* const at = std::search(s.begin() + (start - 1), s.end(), find.begin(), find.end(),
+                                       [&](char a, char b) { return upper(a) == upper(b); });
     return at == s.end() ? 0 : static_cast<int32_t>(at - s.begin()) + 1;
   }
   if (start > Len(s)) return 0;

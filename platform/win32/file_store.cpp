@@ -221,7 +221,7 @@ void replaceMaking(const fs::path& file, const WriteContents& write, const Repla
   // After the owner: a change of owner clears the set-user-ID bit.
   if (::fchmod(temp.fd(), exists ? existing.st_mode & 07777 : modes.file) != 0) raiseFileAccess(file, "write", errno);
   // Small pieces are gathered, so that a piece is not a system call of its own.
-  constexpr size_t kGathered = 64 * 1024;
+  constexpr size_t kGathered = size_t{64} * 1024;
   std::string gathered;
   const auto writeOut = [&](std::string_view bytes) {
     if (!writeAll(temp.fd(), bytes, calls)) raiseFileAccess(file, "write", errno);

@@ -28,13 +28,13 @@ using ::testing::HasSubstr;
 class FileStore : public ::testing::Test {
  protected:
   fs::path write(std::string_view name, std::string_view bytes, fs::perms mode = fs::perms(0644)) const {
-    const fs::path file = dir.path() / name;
+    fs::path file = dir.path() / name;
     writeFile(file, std::string(bytes));
     fs::permissions(file, mode);
     return file;
   }
   // The names in the folder but the given ones.
-  std::vector<std::string> others(const fs::path& folder, std::vector<std::string> known) const {
+  static std::vector<std::string> others(const fs::path& folder, std::vector<std::string> known) {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder))
       if (std::find(known.begin(), known.end(), entry.path().filename()) == known.end())

@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <cerrno>
 #include <string>
@@ -9,8 +10,6 @@
 
 #include "platform/runtime/error.h"
 #include "platform/win32/windows_path.h"
-
-extern char** environ;
 
 namespace win32 {
 

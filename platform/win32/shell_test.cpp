@@ -21,7 +21,7 @@ class Shelling : public ::testing::Test {
  protected:
   // A program in the temporary folder that leaves a mark and exits with the given status.
   std::filesystem::path program(const std::string& name, int status) {
-    const auto file = dir.path() / name;
+    auto file = dir.path() / name;
     writeFile(file, "#!/bin/sh\necho ran > \"" + (dir.path() / "mark").string() + "\"\nexit " + std::to_string(status) +
                         "\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);

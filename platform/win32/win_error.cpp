@@ -44,7 +44,6 @@ int32_t errorCodeFor(const vb::Error& error) {
     case errInvalidFileFormat:
       return ERROR_INVALID_DATA;
     case errPathFileAccess:
-      return ERROR_ACCESS_DENIED;
     case errPermissionDenied:
       return ERROR_ACCESS_DENIED;
     default:

@@ -49,6 +49,7 @@ std::vector<std::string> sortedEntries(const fs::path& folder) {
   }
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::string> names;
+  names.reserve(keyed.size());
   for (auto& [key, name] : keyed) names.push_back(std::move(name));
   return names;
 }

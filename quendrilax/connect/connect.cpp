@@ -180,11 +180,11 @@ void Connect::Show() {
       [&] { FormDisplayed = vb::True; }, [&] { mainWindow().Show(); });
 }
 
-host::CommandBarControl Connect::AddToAddInCommandBar(std::string& sCaption) {
+host::CommandBarControl Connect::AddToAddInCommandBar(std::string& sCaption) const {
   return Reraising(Module, "AddToAddInCommandBar", [&] {
     const host::CommandBar bar = VBInstance.CommandBars().Item("Add-Ins");
     if (bar.isNothing()) return host::CommandBarControl(vb::Variant::nothing());
-    const host::CommandBarControl control = bar.AddControl(1);
+    host::CommandBarControl control = bar.AddControl(1);
     control.setCaption(sCaption);
     return control;
   });

@@ -50,7 +50,7 @@ class Connect : public automation::Dispatch<Connect> {
   void Show();
   // The caption goes to a new plain button at the end of the "Add-Ins" bar; Nothing when the
   // IDE has no such bar.
-  host::CommandBarControl AddToAddInCommandBar(std::string& sCaption);
+  host::CommandBarControl AddToAddInCommandBar(std::string& sCaption) const;
 
   void IDTExtensibility_OnConnection(const vb::Variant& VBInst, vb::Long ConnectMode, const vb::Variant& AddInInst,
                                      vb::Variant& custom);

@@ -66,7 +66,7 @@ class ModuleCopy {
   // are a few texts to free. Each of their lines is followed by CR LF, and none holds one, so
   // a line is where it begins: eight bytes a line.
   static constexpr size_t kFirstText = 256;
-  static constexpr size_t kTextAtMost = 64 * 1024;
+  static constexpr size_t kTextAtMost = size_t{64} * 1024;
   std::deque<std::string> texts_;
   size_t lastReserved_ = 0;  // by the last text made for insertions
   vb::GapBuffer<const char*> lines_;

@@ -52,7 +52,7 @@ class ReadCache {
   ReadCache& operator=(const ReadCache&) = delete;
 
   // For tests: with the cache off every read goes to the IDE, as it did before there was one.
-  static void setEnabled(bool enabled);
+  static void setEnabled(bool on);
 
   // What the open cache holds for the object, created empty at the first question; null while
   // no cache is open.

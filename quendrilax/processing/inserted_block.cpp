@@ -92,7 +92,7 @@ bool InsertedBlock::isAt(const std::vector<std::string>& lines, size_t from, std
 }
 
 bool InsertedBlock::lineMatches(const LinePattern& pattern, std::string_view line, size_t lineIndex,
-                                std::vector<NameInBlock>* names) const {
+                                std::vector<NameInBlock>* names) {
   std::vector<size_t> at;
   const std::string text = comparable(line, true, names ? &at : nullptr);
   const std::vector<std::string>& pieces = pattern.pieces;

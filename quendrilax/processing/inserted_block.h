@@ -45,8 +45,8 @@ class InsertedBlock {
     std::vector<char> placeholders;
   };
   static InsertedBlock fromText(std::string_view sText);
-  bool lineMatches(const LinePattern& pattern, std::string_view line, size_t lineIndex,
-                   std::vector<NameInBlock>* names) const;
+  static bool lineMatches(const LinePattern& pattern, std::string_view line, size_t lineIndex,
+                          std::vector<NameInBlock>* names);
 
   std::vector<LinePattern> lines_;
 };

@@ -9,8 +9,8 @@ namespace {
 class InsertedBlockTest : public ProcessingTest {
  protected:
   // The default template of that place with its sections resolved for sName in component.
-  std::string resolved(int templateIndex, const std::string& sName,
-                       const std::shared_ptr<host::fake::VBComponent>& component) const {
+  static std::string resolved(int templateIndex, const std::string& sName,
+                              const std::shared_ptr<host::fake::VBComponent>& component) {
     return IntelligentSelectiveDelete(Templates::defaultText(templateIndex), sName,
                                       host::VBComponent(vb::Variant(component)));
   }

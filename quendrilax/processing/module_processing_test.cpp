@@ -43,7 +43,7 @@ class DoItTest : public ProcessingTest {
     for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
   }
-  std::string completion(const std::string& module, int m, int h, int f, int names = 0) const {
+  static std::string completion(const std::string& module, int m, int h, int f, int names = 0) {
     return module + " Complete.  Module:" + std::to_string(m) + ", Headers:" + std::to_string(h) +
            ", Footers:" + std::to_string(f) + (names > 0 ? ", Names:" + std::to_string(names) : "");
   }
@@ -99,7 +99,7 @@ TEST_F(DoItTest, ANamedModuleOfTheProject) {
   const auto module1 = add("Module1", kModule1);
   DoIt(window, std::string("Module1"), vb::False, vb::False);
   EXPECT_EQ(feedback.back(), completion("Module1", 1, 2, 2));
-  EXPECT_EQ(module1->module->lines().size(), kModule1.size() + 1 + 2 * (6 + 10));
+  EXPECT_EQ(module1->module->lines().size(), kModule1.size() + 1 + size_t{2} * (6 + 10));
 
   const Raised r = raisedBy([&] { DoIt(window, std::string("Nowhere"), vb::False, vb::False); });
   EXPECT_EQ(r.number, 9);
@@ -734,7 +734,7 @@ TEST_F(DoItTest, ReadsGrowLinearlyWithTheModule) {
 class TakeOutTest : public DoItTest {
  protected:
   void remove() { RemoveIt(window, std::nullopt); }
-  std::string removal(const std::string& module, int m, int h, int f, const std::string& left = "") const {
+  static std::string removal(const std::string& module, int m, int h, int f, const std::string& left = "") {
     return module + " Removed.  Module:" + std::to_string(m) + ", Headers:" + std::to_string(h) +
            ", Footers:" + std::to_string(f) + left;
   }

@@ -30,7 +30,7 @@ class ProcessingTest : public ::testing::Test {
     vbe->showCodePane(component);
     return component;
   }
-  host::CodeModule moduleOf(const std::shared_ptr<host::fake::VBComponent>& component) const {
+  static host::CodeModule moduleOf(const std::shared_ptr<host::fake::VBComponent>& component) {
     return host::CodeModule(vb::Variant(component->module));
   }
 

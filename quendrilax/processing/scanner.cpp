@@ -72,9 +72,7 @@ bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
 }
 
 bool beginsWithAnyPrefix(std::string_view sLine) {
-  for (const Prefix& p : kPrefixes)
-    if (beginsWithPrefix(sLine, p.text)) return true;
-  return false;
+  return std::ranges::any_of(kPrefixes, [&](const Prefix& p) { return beginsWithPrefix(sLine, p.text); });
 }
 
 // Every prefix begins with one of these words followed by a blank (the blank after the prefix

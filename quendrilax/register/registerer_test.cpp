@@ -84,7 +84,7 @@ class RegisterProgram : public ::testing::Test {
   }
 
   std::string started() const { return readFile(platform.path() / "started.log"); }
-  std::optional<win32::registry::Data> classKeyText() const {
+  static std::optional<win32::registry::Data> classKeyText() {
     return win32::registry::getValue(win32::HKEY_CLASSES_ROOT, "Quendrilax.Connect", "");
   }
   fs::path ini() const { return platform.path() / "Windows" / "vbaddin.ini"; }

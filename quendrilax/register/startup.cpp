@@ -38,7 +38,7 @@ std::string keyName(win32::HKEY root, std::string_view subKey) {
   return rootName + std::string(subKey);
 }
 
-[[noreturn]] void raiseNotWritten(std::string what, int32_t code) {
+[[noreturn]] void raiseNotWritten(const std::string& what, int32_t code) {
   vb::raise(errClassKeyNotWritten, what + " (" + win32::windowsErrorText(code) + ")", {});
 }
 

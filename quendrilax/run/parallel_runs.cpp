@@ -130,6 +130,7 @@ void runSideBySide(size_t count, size_t jobs, const std::function<ProjectOutput(
     if (endingSignal() != 0 && !std::exchange(passedOn, true))
       for (const auto& [index, child] : running) ::kill(child.pid, endingSignal());
     std::vector<pollfd> waits;
+    waits.reserve(running.size());
     for (const auto& [index, child] : running) waits.push_back({child.from.get(), POLLIN, 0});
     if (::poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)
       throw std::system_error(errno, std::generic_category(), "poll");

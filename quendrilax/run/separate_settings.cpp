@@ -26,7 +26,7 @@ constexpr const char* kOwnedMark = "owned";
 // not there.
 fs::path temporaryDirectory() {
   const char* named = getenv("TMPDIR");
-  const fs::path folder = named && *named ? named : "/tmp";
+  fs::path folder = named && *named ? named : "/tmp";
   std::error_code ec;
   if (!fs::is_directory(folder, ec))
     throw std::runtime_error("the temporary directory " + folder.string() + " is missing or no folder");
@@ -79,7 +79,7 @@ SeparateSettings::SeparateSettings() {
 
 // Writers replace hive files by renaming, so each copy is one whole version of its file.
 void SeparateSettings::copyPlatformState(const fs::path& temporary) const {
-  const fs::path own = win32::platformDir();
+  const fs::path& own = win32::platformDir();
   for (const char* part : {"registry", "Windows"}) {
     std::error_code ec;
     if (fs::is_directory(own / part)) fs::copy(own / part, folder_ / part, fs::copy_options::recursive, ec);

@@ -43,6 +43,8 @@ std::string crlfLines(std::initializer_list<std::string> lines) {
 }
 
 const std::string Tab = "\t", Four(4, ' '), Twelve(12, ' ');
+const std::string kShowErrorDeclaration =
+    "Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, ByVal sSourceProcedure As String)";
 
 TEST(Templates, DefaultTextsCharacterForCharacter) {
   EXPECT_EQ(Templates::defaultText(Templates::Module), crlfLines({"Private Const msMODULE As String = \"%o\""}));
@@ -55,9 +57,7 @@ TEST(Templates, DefaultTextsCharacterForCharacter) {
                        Twelve + "Source:=Err.Source & \"..\" & msMODULE & \".\" & sPROCEDURE, _",
                        Twelve + "Description:=Err.Description%m", Four + "Exit %t", Four + "Resume"}));
   EXPECT_EQ(Templates::defaultText(Templates::ErrorHandler),
-            crlfLines({"Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, "
-                       "ByVal sSourceProcedure As String)",
-                       Four + "'", Four + "Dim sMSG    As String", Four,
+            crlfLines({kShowErrorDeclaration, Four + "'", Four + "Dim sMSG    As String", Four,
                        Four + "If Screen.MousePointer <> vbDefault Then Screen.MousePointer = vbDefault", Four,
                        Four + "If sUserMsg <> \"\" Then sMSG = \"Message: \" & sUserMsg & vbCr", Four,
                        Four + "MsgBox \"Error: \" & Err.Number & vbCr & _",

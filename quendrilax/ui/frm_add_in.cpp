@@ -165,7 +165,7 @@ MainWindowParts frmAddIn::processingParts() {
 }
 
 void frmAddIn::setPanesEnabled(bool enabled) {
-  for (vb::Integer pane : {0, 1, 2}) pic(pane).setEnabled(enabled);
+  for (vb::Integer pane = 0; pane <= 2; ++pane) pic(pane).setEnabled(enabled);
 }
 
 void frmAddIn::cmd_Click(vb::Integer Index) {

@@ -43,7 +43,7 @@ class Connection : public testing::Test {
     for (const auto& source : ide->events->sources) EXPECT_TRUE(source->sinks.empty());
   }
 
-  void connectIn(int32_t mode, vb::Variant host = {}) {
+  void connectIn(int32_t mode, const vb::Variant& host = {}) {
     const vb::Variant VBInst = host.isEmpty() ? vb::Variant(ide) : host;
     call(connect, "OnConnection", {VBInst, vb::Variant(mode), vb::Variant::nothing(), vb::Variant()});
   }

@@ -137,7 +137,7 @@ std::string generatedModule(size_t codeLines, const std::string& name) {
 std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder, size_t codeLines) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "Big.frm", std::ios::binary) << generatedForm(codeLines, kFormName);
-  const std::filesystem::path vbp = folder / "P.vbp";
+  std::filesystem::path vbp = folder / "P.vbp";
   std::ofstream(vbp, std::ios::binary) << "Type=Exe\r\nForm=Big.frm\r\nName=\"Generated\"\r\n";
   return vbp;
 }
@@ -156,7 +156,7 @@ std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder,
     }
   }
   vbp += "Name=\"Generated\"\r\n";
-  const std::filesystem::path path = folder / "P.vbp";
+  std::filesystem::path path = folder / "P.vbp";
   std::ofstream(path, std::ios::binary) << vbp;
   return path;
 }

@@ -187,7 +187,7 @@ class Blocks {
   // The path of the line; a directive line has the path of the lines around its block.
   Path pathOf(const std::string& code) {
     if (std::regex_search(code, kIf)) {
-      const Path outside = path_;
+      Path outside = path_;
       path_.emplace_back(++blocks_, 0);
       return outside;
     }

@@ -37,7 +37,7 @@ class ThroughTheIde : public IdeEndToEnd {
   }
 
   Outcome processEveryModule() const {
-    const Outcome outcome = ide(kProcessEveryModuleAndSave);
+    Outcome outcome = ide(kProcessEveryModuleAndSave);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     return outcome;

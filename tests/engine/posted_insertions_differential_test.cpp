@@ -79,7 +79,7 @@ class PostedInsertionsDifferential : public ::testing::TestWithParam<Case> {
   void TearDown() override { host::ReadCache::setEnabled(true); }
 
   // Every component by name, in full and then headers only; saved and read back.
-  Outcome process(bool cached) const {
+  static Outcome process(bool cached) {
     host::ReadCache::setEnabled(cached);
     const tests::support::TempDir folder;
     const fs::path vbp = GetParam().project(folder.path());

@@ -34,7 +34,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 // line, and a declaration on the last line, whose header step alone ("&Header") reads past
 // the end (error 9); a full run leaves a procedure without a closing line alone.
 fs::path exampleEndingInADeclaration(const fs::path& folder) {
-  const fs::path vbp = exampleProject(folder);
+  fs::path vbp = exampleProject(folder);
   const fs::path customer = folder / "Customer.cls";
   tests::support::writeFile(customer, tests::support::readFile(customer) + "' a lone\rCR\r\nPublic Sub Last()\r\n");
   return vbp;
@@ -47,7 +47,7 @@ class ReadCacheDifferential : public ::testing::TestWithParam<Case> {
 
   // Every component by name, then each in the active code pane with the error routine
   // pasted and its headers inserted again; saved and read back.
-  Outcome process(bool cached) const {
+  static Outcome process(bool cached) {
     host::ReadCache::setEnabled(cached);
     const tests::support::TempDir folder;
     const fs::path vbp = GetParam().project(folder.path());

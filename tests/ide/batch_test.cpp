@@ -29,7 +29,7 @@ Tree treeOf(const fs::path& folder) {
 }
 
 // The patch's lines that name the example project's files, in project order, and more.
-std::vector<std::string> examplePatched(std::vector<std::string> more = {}) {
+std::vector<std::string> examplePatched(const std::vector<std::string>& more = {}) {
   std::vector<std::string> lines;
   for (const char* file :
        {"frmMain.frm", "Module1.bas", "Customer.cls", "MDIMain.frm", "Ledger.bas", "Native.bas", "Drawing.bas"})
@@ -43,11 +43,11 @@ class Batch : public IdeEndToEnd {
   void SetUp() override { ASSERT_EQ(registerAddIn().status, 0); }
 
   Outcome batch(const std::vector<std::string>& args) const { return run(program("quendrilax-run"), args); }
-  std::string userSettings() const {
+  static std::string userSettings() {
     return tests::support::readFile(win32::registry::hiveFile(win32::HKEY_CURRENT_USER));
   }
   fs::path templates(std::string_view module, std::string_view header, std::string_view footer) const {
-    const fs::path folder = project("templates");
+    fs::path folder = project("templates");
     writeFile(folder / "module.txt", module);
     writeFile(folder / "header.txt", header);
     writeFile(folder / "footer.txt", footer);
@@ -57,7 +57,7 @@ class Batch : public IdeEndToEnd {
   fs::path root() const { return project().parent_path().parent_path(); }
   // A copy of the project's folder as it is now, beside it.
   fs::path copyOfProject(std::string_view name) const {
-    const fs::path copy = root() / name;
+    fs::path copy = root() / name;
     fs::copy(project(), copy, fs::copy_options::recursive);
     return copy;
   }

@@ -35,7 +35,7 @@ class IdeEndToEnd : public ::testing::Test {
   std::filesystem::path project(std::string_view name = {}) const { return scratch_.path() / "project" / name; }
   std::string projectFile(std::string_view name) const;
   std::filesystem::path platformDir() const { return platform_.path(); }
-  void writeFile(const std::filesystem::path& path, std::string_view bytes) const {
+  static void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     tests::support::writeFile(path, std::string(bytes));
   }
 

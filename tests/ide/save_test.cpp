@@ -23,10 +23,10 @@ const std::vector<std::string> ProcessModule1AndSave{"code Module1", "menu Add-I
 class Saving : public IdeEndToEnd {
  protected:
   void SetUp() override { ASSERT_EQ(registerAddIn().status, 0); }
-  bool processed(const fs::path& file) const {
+  static bool processed(const fs::path& file) {
     return tests::support::readFile(file).find("Private Const msMODULE As String = \"Module1\"") != std::string::npos;
   }
-  std::vector<std::string> namesIn(const fs::path& folder) const {
+  static std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -113,6 +113,7 @@ TEST_F(Saving, OfTwoSavesOfOneModuleAtOnceOneIsRefused) {
     for (const auto& session : sessions) ASSERT_TRUE(session->awaitOutput("Module1 Complete.")) << session->err();
     for (const auto& session : sessions) session->write("save\n");
     std::vector<Outcome> ends;
+    ends.reserve(sessions.size());
     for (const auto& session : sessions) ends.push_back(session->finish());
     const int refused = (ends[0].status != 0) + (ends[1].status != 0);
     ASSERT_EQ(refused, 1) << "round " << round << ": " << ends[0].err << ends[1].err;

@@ -53,21 +53,21 @@ TEST_F(StartUp, AnAddInThatCannotBeConnectedIsReportedAndTheIdeGoesOn) {
        "start-up: QxTest.Server cannot be created: its server "},
       {"a damaged add-in list",
        [](const StartUp& t) {
-         t.writeFile(t.platformDir() / "Windows/vbaddin.ini",
-                     std::string("[Add-Ins32]\r\nQxTest.Server=1\r\n\0\r\n", 32));
+         StartUp::writeFile(t.platformDir() / "Windows/vbaddin.ini",
+                            std::string("[Add-Ins32]\r\nQxTest.Server=1\r\n\0\r\n", 32));
        },
        "start-up: the add-in list cannot be read, no add-in is connected: "},
       {"an add-in list in UTF-16",
        [](const StartUp& t) {
          std::string utf16 = "\xFF\xFE";
          for (char c : std::string_view("[Add-Ins32]\r\nNobody.Connect=1\r\n")) utf16.append(1, c).append(1, '\0');
-         t.writeFile(t.platformDir() / "Windows/vbaddin.ini", utf16);
+         StartUp::writeFile(t.platformDir() / "Windows/vbaddin.ini", utf16);
        },
        "start-up: Nobody.Connect cannot be created: it is not registered"},
       {"a damaged hive",
        [](const StartUp& t) {
          t.listAddIn("QxTest.Server=1");
-         t.writeFile(win32::registry::hiveFile(win32::HKEY_CLASSES_ROOT), "[Damaged\n");
+         StartUp::writeFile(win32::registry::hiveFile(win32::HKEY_CLASSES_ROOT), "[Damaged\n");
        },
        win32::registry::hiveFile(win32::HKEY_CLASSES_ROOT).filename().string()},
   };

@@ -27,7 +27,7 @@ class TakeOut : public IdeEndToEnd {
   }
   fs::path templates(std::string_view name, std::string_view module, std::string_view header,
                      std::string_view footer) const {
-    const fs::path folder = project(name);
+    fs::path folder = project(name);
     writeFile(folder / "module.txt", module);
     writeFile(folder / "header.txt", header);
     writeFile(folder / "footer.txt", footer);

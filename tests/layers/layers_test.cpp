@@ -110,6 +110,7 @@ TEST(Includes, AreTheQuotedAndAngledIncludeLines) {
                                                                     {9, "platform/ide/model/vbe.h", true},
                                                                     {10, "last.h", false}};
   std::vector<std::tuple<size_t, std::string, bool>> found;
+  found.reserve(includes.size());
   for (const Include& include : includes) found.emplace_back(include.line, include.path, include.angled);
   EXPECT_EQ(found, expected);
 }

@@ -45,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 
 Outcome gives(std::string value) { return {std::move(value), {}}; }
 Outcome raises(int32_t number, std::string source = "VBIDE") {
-  return {{}, tests::support::standardError(number, source)};
+  return {{}, tests::support::standardError(number, std::move(source))};
 }
 
 struct Case {

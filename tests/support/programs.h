@@ -60,8 +60,8 @@ int awaitEnd(pid_t pid);
 // The running process of that executable whose PLATFORM_DIR is platformDir; 0 when there is
 // none. A server that activation started is nobody's child, so it is found this way.
 pid_t processOf(const std::filesystem::path& program, const std::filesystem::path& platformDir);
-// The same for a process whose environment holds that entry ("NAME=value").
-pid_t processWith(const std::filesystem::path& program, std::string_view environmentEntry);
+// The same for a process whose environment holds the entry wanted ("NAME=value").
+pid_t processWith(const std::filesystem::path& program, std::string_view wanted);
 
 // The running process of that executable that parent started; 0 when there is none.
 pid_t childProcessOf(const std::filesystem::path& program, pid_t parent);

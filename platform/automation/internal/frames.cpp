@@ -70,7 +70,7 @@ bool receiveAll(int fd, char* data, size_t size, const AwaitStream& await) {
 // The sink lives on the heap: this runs at every depth of nested calls.
 bool skip(int fd, size_t size, const AwaitStream& await) {
   if (size == 0) return true;
-  std::string sink(std::min<size_t>(size, 64 * 1024), '\0');
+  std::string sink(std::min<size_t>(size, size_t{64} * 1024), '\0');
   while (size > 0) {
     const size_t n = std::min(size, sink.size());
     if (!receiveAll(fd, sink.data(), n, await)) return false;
@@ -80,7 +80,7 @@ bool skip(int fd, size_t size, const AwaitStream& await) {
 }
 
 // What one read takes in; a payload longer than this is read straight into its frame.
-constexpr size_t kReadAtOnce = 64 * 1024;
+constexpr size_t kReadAtOnce = size_t{64} * 1024;
 
 uint32_t sizeOf(const unsigned char* header) {
   uint32_t size = 0;

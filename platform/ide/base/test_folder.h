@@ -14,7 +14,7 @@ class TestFolder {
   std::filesystem::path path(std::string_view name = {}) const { return dir_.path() / name; }
 
   std::filesystem::path write(std::string_view name, std::string_view bytes) const {
-    const auto file = path(name);
+    auto file = path(name);
     tests::support::writeFile(file, std::string(bytes));
     return file;
   }

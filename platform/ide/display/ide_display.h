@@ -27,10 +27,10 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
 
   // What the windows call.
   int16_t MsgBox(const std::string& prompt, int32_t style, const std::string& title);
-  void WindowShown(const vb::Variant& window, const forms::Description& description = {});
-  void WindowChanged(const vb::Variant& window, const forms::Description& description = {});
-  void WindowHidden(const vb::Variant& window, const forms::Description& description = {});
-  void WindowUnloaded(const vb::Variant& window);
+  void WindowShown(const vb::Variant& object, const forms::Description& description = {});
+  void WindowChanged(const vb::Variant& object, const forms::Description& description = {});
+  void WindowHidden(const vb::Variant& object, const forms::Description& description = {});
+  void WindowUnloaded(const vb::Variant& object);
   // Input comes only from the IDE's commands, between calls: none is ever waiting.
   void DoEvents() {}
 
@@ -75,7 +75,7 @@ class IdeDisplay : public automation::Dispatch<IdeDisplay> {
   std::vector<Window>::iterator find(const vb::Variant& object);
   Window* entry(const vb::Variant& object);
   const Window& named(std::string_view name) const;
-  void describe(const vb::Variant& window, const forms::Description& description);
+  void describe(const vb::Variant& object, const forms::Description& description);
   void raise(const vb::Variant& object);
 
   forms::ConsoleDisplay console_;

@@ -36,6 +36,7 @@ std::string control(std::string_view kind, std::string_view ref, int col, int ro
 
 std::string draw(const std::vector<std::string>& descriptions) {
   std::vector<forms::WindowState> windows;
+  windows.reserve(descriptions.size());
   for (const std::string& d : descriptions) windows.push_back(forms::parseDescription(d));
   return drawWindows(windows);
 }

@@ -41,7 +41,7 @@ std::string readWholeFile(const std::filesystem::path& file) {
 void readInPieces(const std::filesystem::path& file, const std::function<void(std::string_view)>& take) {
   refuseAllButRegularFiles(file);
   std::ifstream in(file, std::ios::binary);
-  std::string piece(64 * 1024, '\0');
+  std::string piece(size_t{64} * 1024, '\0');
   while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
     take(std::string_view(piece).substr(0, static_cast<size_t>(in.gcount())));
   if (in.bad() || !in.eof()) throw Failure(file.string() + ": cannot be read");

@@ -63,7 +63,8 @@ CodePage::CodePage(int number) : number_(number) {
   const std::string name = number == 65001 ? "UTF-8" : "CP" + std::to_string(number);
   const iconv_t toUtf8 = iconv_open("UTF-8", name.c_str());
   const iconv_t fromUtf8 = iconv_open(name.c_str(), "UTF-8");
-  const auto failed = reinterpret_cast<iconv_t>(-1);
+  // iconv_open's failure is this pointer, by its definition.
+  auto* const failed = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
   if (toUtf8 == failed || fromUtf8 == failed) {
     if (toUtf8 != failed) iconv_close(toUtf8);
     if (fromUtf8 != failed) iconv_close(fromUtf8);

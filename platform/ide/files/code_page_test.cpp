@@ -49,7 +49,7 @@ TEST(CodePage, OtherPagesGoThroughIconv) {
 
 TEST(CodePage, UnknownPageIsAClearError) {
   try {
-    CodePage(4242);
+    const CodePage unknown(4242);
     FAIL();
   } catch (const Failure& f) {
     EXPECT_STREQ(f.what(), "code page 4242 is not known to this system");

@@ -17,6 +17,7 @@ constexpr int kLines = 65534;
 
 std::vector<std::string> largeModule() {
   std::vector<std::string> lines;
+  lines.reserve(kLines);
   for (int i = 0; i < kLines; ++i)
     lines.push_back(i % 10 == 0   ? "Public Sub Procedure" + std::to_string(i) + "()"
                     : i % 10 == 9 ? "End Sub"

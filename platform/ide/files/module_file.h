@@ -57,7 +57,7 @@ class ModuleFile {
 
  private:
   // The length of the pieces a file's bytes are stamped and written in.
-  static constexpr size_t kPiece = 64 * 1024;
+  static constexpr size_t kPiece = size_t{64} * 1024;
 
   // What tells the file's bytes from others: their size and the hashes of their pieces of
   // 64 KiB, taken as the bytes come, so that the file need not be held whole to be compared.

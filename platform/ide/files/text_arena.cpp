@@ -26,7 +26,7 @@ uint32_t TextArena::add(std::string_view text) {
   Block& block = blocks_.back();
   const auto place = starts_.back() + static_cast<uint32_t>(block.bytes.size());
   // A place of its own for an empty text too, so that end() tells earlier texts from later ones.
-  block.bytes.append(text.empty() ? std::string_view("", 1) : text);
+  block.bytes.append(text.empty() ? std::string_view("\0", 1) : text);
   return place;
 }
 

@@ -31,7 +31,7 @@ class TextArena {
 
  private:
   static constexpr size_t kFirstBlockSize = 256;
-  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t kBlockSize = size_t{64} * 1024;
 
   struct Block {
     std::string bytes;

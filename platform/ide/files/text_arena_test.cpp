@@ -8,7 +8,7 @@ namespace {
 TEST(TextArenaTest, EveryTextIsFoundAgainWhereverItWent) {
   TextArena arena;
   const std::string adopted = "the file's bytes\r\n";
-  const std::string longer(200 * 1024, 'x');  // more than a block
+  const std::string longer(size_t{200} * 1024, 'x');  // more than a block
   std::vector<std::pair<uint32_t, std::string>> kept;
   kept.emplace_back(arena.adopt(adopted), adopted);
   for (int i = 0; i < 20000; ++i) {  // several blocks of small texts, and long ones between

@@ -94,7 +94,7 @@ std::string systemDiff(const Lines& a, const Lines& b) {
   };
   folder.write("a", joined(a));
   folder.write("b", joined(b));
-  const std::string out = run("diff -u " + folder.path("a").string() + " " + folder.path("b").string());
+  std::string out = run("diff -u " + folder.path("a").string() + " " + folder.path("b").string());
   if (out.empty()) return out;
   return out.substr(out.find('\n', out.find('\n') + 1) + 1);
 }
@@ -102,7 +102,7 @@ std::string systemDiff(const Lines& a, const Lines& b) {
 TEST(UnifiedDiff, WritesWhatDiffUWrites) {
   Lines base;
   for (int i = 1; i <= 30; ++i) base.push_back("line " + std::to_string(i));
-  auto with = [&](std::function<void(Lines&)> edit) {
+  auto with = [&](const std::function<void(Lines&)>& edit) {
     Lines lines = base;
     edit(lines);
     return lines;

@@ -46,7 +46,7 @@ class CommandBarsTest : public ::testing::Test {
  protected:
   vb::Variant addIns() const { return call(get(root, "CommandBars"), "Item", {"Add-Ins"}); }
   vb::Variant addEntry(std::string_view caption) const {
-    const vb::Variant entry = call(get(addIns(), "Controls"), "Add", {1});
+    vb::Variant entry = call(get(addIns(), "Controls"), "Add", {1});
     let(entry, "Caption", vb::Variant(caption));
     return entry;
   }

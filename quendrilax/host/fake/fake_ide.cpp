@@ -192,7 +192,7 @@ const automation::MemberTable<VBComponent>& VBComponent::members() {
 
 std::shared_ptr<VBComponent> VBComponents::Item(const vb::Variant& indexOrName) const {
   if (indexOrName.type() != vb::Variant::Type::String) return items[index1(indexOrName.toLong(), items.size())];
-  if (const auto c = named(items, indexOrName.toString())) return c;
+  if (auto c = named(items, indexOrName.toString())) return c;
   raiseHost(vb::err::SubscriptOutOfRange);
 }
 
