@@ -13,7 +13,7 @@ namespace {
 
 TEST(ConsoleDisplay, PrintsEachBoxAndAnswersWithTheDefaultButton) {
   std::ostringstream out;
-  const Desktop desktop(vb::Variant(std::make_shared<ConsoleDisplay>(out, nullptr)));
+  Desktop desktop(vb::Variant(std::make_shared<ConsoleDisplay>(out, nullptr)));
   EXPECT_EQ(MsgBox("Error: 5\rDescription: D\r\rFrom: a.b", vbExclamation, "Error"), vbOK);
   EXPECT_EQ(MsgBox("one\r\ntwo\nthree", vbYesNo, "say \"q\"\\"), vbYes);
   EXPECT_EQ(out.str(),

@@ -478,7 +478,7 @@ TEST(Desktop, AWindowLoadedWhenItsDesktopEndsGoesWithIt) {
   int32_t first = 0;
   {
     const auto display = std::make_shared<HeadlessDisplay>();
-    const Desktop desktop{vb::Variant(display)};
+    Desktop desktop{vb::Variant(display)};
     form->Show();
     first = form->hWnd();
     EXPECT_EQ(Form::fromHandle(first), form.get());
@@ -491,7 +491,7 @@ TEST(Desktop, AWindowLoadedWhenItsDesktopEndsGoesWithIt) {
   EXPECT_TRUE(form->log.empty());  // no Form_Unload: the program is ending
 
   const auto display = std::make_shared<HeadlessDisplay>();
-  const Desktop next{vb::Variant(display)};
+  Desktop next{vb::Variant(display)};
   EXPECT_EQ(Form::fromHandle(first), nullptr);
   form->Show();
   EXPECT_TRUE(display->window("frmTest").shown);
@@ -502,7 +502,7 @@ TEST(Desktop, AWindowLoadedWhenItsDesktopEndsGoesWithIt) {
 // it was loaded on, whichever is current.
 TEST(Desktop, AWindowBelongsToTheDesktopItWasLoadedOn) {
   const auto form = std::make_shared<frmTest>();
-  const Desktop outer;
+  Desktop outer;
   form->Load();
   const int32_t handle = form->hWnd();
   {

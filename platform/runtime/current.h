@@ -2,7 +2,9 @@
 // The one object of a kind that a program runs with, built by its main(): the VB and Windows
 // names that stand for process-wide things (App, the registry functions) reach it through
 // current() instead of a global of their own. An object is current for its lifetime; one made
-// after it (a test's own) is current over it until that one ends.
+// after it (a test's own) is current over it until that one ends. Declare it as an ordinary
+// object, never const: current() hands out the reference that the registry functions, the
+// forms and the channels write through.
 
 #include <stdexcept>
 #include <utility>

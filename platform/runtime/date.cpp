@@ -10,7 +10,7 @@ namespace vb {
 namespace {
 
 locale_t userTimeLocale() {
-  static locale_t loc = [] {
+  static const locale_t loc = [] {
     locale_t l = newlocale(LC_TIME_MASK, "", locale_t{});
     return l ? l : newlocale(LC_TIME_MASK, "C", locale_t{});
   }();

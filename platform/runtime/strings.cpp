@@ -17,7 +17,7 @@ char32_t decode(std::string_view s, size_t& i) { return nextCodePoint(s, i).valu
 
 // Case mapping needs a Unicode-aware C locale whatever the user's locale is.
 locale_t unicodeLocale() {
-  static locale_t loc = [] {
+  static const locale_t loc = [] {
     locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
     return l ? l : newlocale(LC_CTYPE_MASK, "C", locale_t{});
   }();

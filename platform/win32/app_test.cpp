@@ -10,7 +10,7 @@ namespace win32 {
 namespace {
 
 TEST(App, InitSetsTitleVersionAndTheProjectName) {
-  const Machine machine;
+  Machine machine;
   App::init("register", {"Quendrilax", 1, 0, 15, "(c) the makers"});
   EXPECT_EQ(App::Title(), "register");
   EXPECT_EQ(App::Version().Revision, 15);

@@ -14,7 +14,7 @@ TEST(PlatformDir, ComesFromTheEnvironmentAsTheMachineIsBuiltOrDefaultsUnderHome)
   ScopedEnv home("HOME", "/home/someone");
   {
     ScopedEnv dir("PLATFORM_DIR", "/tmp/state");
-    const Machine machine;
+    Machine machine;
     ScopedEnv later("PLATFORM_DIR", "/tmp/elsewhere");
     EXPECT_EQ(platformDir(), "/tmp/state");
     EXPECT_EQ(windowsDir(), "/tmp/state/Windows");

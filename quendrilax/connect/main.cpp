@@ -41,7 +41,7 @@ auto useCreatorsDisplay(forms::Desktop& desktop) {
 
 int main(int argc, char** argv) {
   vb::keepFreedMemory();
-  const win32::Machine machine;
+  win32::Machine machine;
   forms::Desktop desktop;
   automation::Apartment apartment;
   win32::App::init("Quendrilax", quendrilax::ProgramVersion());

@@ -9,8 +9,8 @@
 #include "quendrilax/register/registerer.h"
 
 int main() {
-  const win32::Machine machine;
-  const forms::Desktop desktop(vb::Variant(std::make_shared<forms::ConsoleDisplay>()));
+  win32::Machine machine;
+  forms::Desktop desktop(vb::Variant(std::make_shared<forms::ConsoleDisplay>()));
   win32::App::init("register", {"register", 1, 0, 0, {}});
   return quendrilax::registerer::Main();
 }

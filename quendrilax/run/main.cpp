@@ -131,8 +131,8 @@ run::BatchOptions parseOptions(int argc, char** argv, bool& help) {
 
 int main(int argc, char** argv) {
   vb::keepFreedMemory();
-  const win32::Machine machine;
-  const forms::Desktop desktop;
+  win32::Machine machine;
+  forms::Desktop desktop;
   automation::Apartment apartment;
   run::BatchOptions options;
   bool help = false;

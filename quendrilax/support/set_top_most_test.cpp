@@ -10,7 +10,7 @@ namespace quendrilax {
 namespace {
 
 TEST(SetTopMost, KeepsPlaceAndSizeAlsoWhenAlreadyTopMost) {
-  const forms::Desktop desktop;
+  forms::Desktop desktop;
   const auto form = std::make_shared<forms::Form>("frmSome");
   form->Show();
   form->Move(1500, 900, 6000, 4000);
@@ -43,7 +43,7 @@ class FailingDisplay : public automation::Dispatch<FailingDisplay> {
 };
 
 TEST(SetTopMost, ReRaisesWithItsNameInTheSource) {
-  const forms::Desktop desktop(vb::Variant(std::make_shared<FailingDisplay>()));
+  forms::Desktop desktop(vb::Variant(std::make_shared<FailingDisplay>()));
   const auto form = std::make_shared<forms::Form>("frmSome");
   form->Show();
   try {

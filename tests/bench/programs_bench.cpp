@@ -225,9 +225,9 @@ void D_ReadAndWriteOnce(benchmark::State& state) {
 // runs it, and the real add-in in its own.
 uint64_t roundTripsOfTheCommand(size_t codeLines) {
   const tests::support::ScopedEnv env("PLATFORM_DIR", platforms().withAddIn.path().c_str());
-  const win32::Machine machine(platforms().withAddIn.path());
-  const forms::Desktop desktop;
-  const automation::Apartment apartment;
+  win32::Machine machine(platforms().withAddIn.path());
+  forms::Desktop desktop;
+  automation::Apartment apartment;
   vb::setProjectName("VBIDE");
   Scratch scratch(codeLines);
   std::ostringstream out, err;

@@ -84,7 +84,7 @@ const automation::ServerClass testClass{
 }  // namespace
 
 int main(int argc, char** argv) {
-  const win32::Machine machine;
+  win32::Machine machine;
   automation::Apartment apartment;
   vb::setProjectName("QxTest");
   try {

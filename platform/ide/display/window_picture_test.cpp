@@ -44,7 +44,7 @@ std::string draw(const std::vector<std::string>& descriptions) {
 // The pictures are drawn within the screen of a desktop of 1024 x 768 pixels.
 class WindowPicture : public ::testing::Test {
  protected:
-  const forms::Desktop desktop;
+  forms::Desktop desktop;
 };
 
 TEST_F(WindowPicture, DrawsTheFrameAndEveryKindOfControl) {

@@ -249,7 +249,7 @@ int run(const Options& options, automation::Apartment& apartment) {
 
 int main(int argc, char** argv) {
   vb::keepFreedMemory();
-  const win32::Machine machine;
+  win32::Machine machine;
   forms::Desktop desktop;
   automation::Apartment apartment;
   Options options;

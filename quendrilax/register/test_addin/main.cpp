@@ -12,7 +12,7 @@
 #include "platform/win32/machine.h"
 
 int main(int, char** argv) {
-  const win32::Machine machine;
+  win32::Machine machine;
   std::ofstream(win32::platformDir() / "started.log", std::ios::app)
       << std::filesystem::path(argv[0]).filename().string() << "\n";
   const char* mode = std::getenv("QX_TEST_ADDIN");
