@@ -1,6 +1,6 @@
 // DoIt with the default templates on generated standard modules, and RemoveIt taking out again
 // what DoIt put in, against reading and writing the same text once through the same code
-// module; prints the ratios.
+// module; prints the ratios. DoIt on a module whose declaration is one very long line.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -85,7 +85,26 @@ void BM_ReadAndWriteOnce(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One declaration of the given length in characters: a long list of arguments, and blanks
+// between the name and its "(". Every pass over a line is linear in its length, so the time
+// per character stays the same from 16k to 1M characters.
+void BM_DoItOnALongDeclaration(benchmark::State& state) {
+  const size_t length = static_cast<size_t>(state.range(0));
+  std::string declaration = "Public Function Long" + std::string(length / 2, ' ') + "(";
+  for (int i = 0; declaration.size() < length; ++i) declaration += "ByVal a" + std::to_string(i) + " As Long, ";
+  declaration += "ByVal z As Long) As Long";
+  const Lines lines{"Option Explicit", declaration, "    Long = 1", "End Function"};
+  for (auto _ : state) {
+    state.PauseTiming();
+    Project project(lines);
+    state.ResumeTiming();
+    quendrilax::DoIt(project.window, std::nullopt, vb::False, vb::False);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * declaration.size()));
+}
+
 BENCHMARK(BM_DoIt)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoItOnALongDeclaration)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveIt)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndWriteOnce)->Arg(1000)->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
 

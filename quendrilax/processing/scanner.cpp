@@ -222,13 +222,18 @@ vb::Boolean Check(vb::Boolean& bFound, std::string_view sLine, std::string_view 
   return Reraising("frmAddIn", "Check", [&] {
     bFound = vb::False;
     if (!beginsWithPrefix(sLine, sPrefix)) return vb::False;
+    // Positions are characters, as in VB; the line is walked over once, byte by byte: a blank
+    // and a "(" are one byte each, and never part of another character.
     const vb::Long n = vb::Len(sPrefix);
-    const vb::Long p = vb::InStr(n, sLine, "(");
-    if (p == 0) return vb::False;  // a statement or a label that begins like a declaration
+    size_t from = 0;  // where character n begins
+    for (vb::Long i = 1; i < n; ++i) vb::nextCodePoint(sLine, from);
+    const size_t open = sLine.find('(', from);
+    if (open == std::string_view::npos) return vb::False;  // a statement or a label that begins like a declaration
+    const vb::Long p = vb::add<vb::Long>(n, vb::Len(sLine.substr(from, open - from)));
 
     // The name's last character: blanks between the name and its "(" are skipped.
     vb::Long last = vb::sub<vb::Long>(p, 1);
-    while (last > n + 1 && vb::Mid(sLine, last, 1) == " ") --last;
+    for (size_t at = open - 1; last > n + 1 && sLine[at] == ' '; --at) --last;
     const vb::Long q = BackUpOneWord(sLine, last);
     sName = vb::Trim(vb::Mid(sLine, q, last - q + 1));
     bFound = vb::True;
@@ -238,12 +243,19 @@ vb::Boolean Check(vb::Boolean& bFound, std::string_view sLine, std::string_view 
 
 vb::Long BackUpOneWord(std::string_view sLine, vb::Long lPos) {
   return Reraising("frmAddIn", "BackUpOneWord", [&] {
-    vb::Long pos = lPos;
-    while (pos >= 0) {
-      if (vb::Mid(sLine, pos, 1) == " ") break;
-      pos = vb::sub<vb::Long>(pos, 1);
+    if (lPos < 0) return lPos;
+    // Positions past the end hold no blank. From the last one on, the walk goes back a
+    // character at a time over the bytes, once.
+    vb::Long pos = std::min(lPos, vb::Len(sLine));
+    size_t at = 0;
+    for (vb::Long i = 1; i < pos; ++i) vb::nextCodePoint(sLine, at);
+    for (;; pos = vb::sub<vb::Long>(pos, 1)) {
+      if (pos == 0) vb::Mid(sLine, pos, 1);  // raises 5: position 0 holds no character
+      if (sLine[at] == ' ') return pos;
+      if (at > 0) do
+          --at;
+        while (at > 0 && vb::isContinuationByte(sLine[at]));
     }
-    return pos;
   });
 }
 

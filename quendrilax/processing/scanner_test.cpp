@@ -167,12 +167,22 @@ TEST_F(ScannerTest, CheckMatchesOneLineAndOnePrefix) {
   EXPECT_EQ(bFound, vb::False);
   EXPECT_EQ(sName, "before");
   EXPECT_EQ(Check(bFound, "Public Sub", "Public Sub", sName), vb::False);  // shorter than prefix and blank
+
+  // Positions are characters: names beyond ASCII, and blanks before the "(".
+  for (const auto& [line, name] : {std::pair{"Public Sub Gr\u00F6\u00DFe   (x)", "Gr\u00F6\u00DFe"},
+                                   std::pair{"Public Sub \u00E9 (\u00E9)", "\u00E9"},
+                                   std::pair{"Public Sub \u00E9t\u00E9(x As String)", "\u00E9t\u00E9"}}) {
+    EXPECT_EQ(Check(bFound, line, "Public Sub", sName), vb::True) << line;
+    EXPECT_EQ(sName, name);
+  }
 }
 
 TEST_F(ScannerTest, BackUpOneWordStopsAtTheNearestBlank) {
   EXPECT_EQ(BackUpOneWord("Sub Foo(", 8), 4);
   EXPECT_EQ(BackUpOneWord("Sub Foo(", 4), 4);
   EXPECT_EQ(BackUpOneWord("a b c", 99), 4);
+  EXPECT_EQ(BackUpOneWord("\u00E9 \u00E9\u00E9(", 4), 2);
+  EXPECT_EQ(raisedBy([] { BackUpOneWord("", 3); }).number, 5);
   const Raised r = raisedBy([] { BackUpOneWord("Sub(", 4); });
   EXPECT_EQ(r.number, 5);
   EXPECT_EQ(r.source, "Quendrilax..frmAddIn.BackUpOneWord");
