@@ -71,6 +71,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   bool serveNext();
   void serveArrived();
   bool peerHasEnded();
+  void raiseWhenPeerGone() const;
   void close();
   void keepOfferWhileInUse(const vb::ObjectRef& offer);
 
@@ -421,6 +422,12 @@ bool Link::peerHasEnded() {
   return !isOpen();
 }
 
+void Link::raiseWhenPeerGone() const {
+  pollfd p{fd_.get(), POLLRDHUP, 0};
+  const bool hungUp = !isOpen() || (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
+  if (hungUp || (peerProcess_ > 0 && isEnding(peerProcess_))) raiseUnavailable();
+}
+
 // Waits until the peer's next message begins to arrive; false when the pending-call policy
 // cuts the peer off first. The silence counts from the start of this wait: every message,
 // a call served meanwhile as well as a reply, shows that the peer is there.
@@ -643,6 +650,12 @@ bool isCutOff(const vb::Variant& object) {
   if (!object.isObject()) return false;
   const auto* proxy = dynamic_cast<const Proxy*>(object.toObject().get());
   return proxy && proxy->link()->peerHasEnded();
+}
+
+void raiseWhenPeerGone(const vb::Variant& object) {
+  if (!object.isObject()) return;
+  const auto* proxy = dynamic_cast<const Proxy*>(object.toObject().get());
+  if (proxy) proxy->link()->raiseWhenPeerGone();
 }
 
 const std::string& Channel::peerName() const { return link_->peerName(); }

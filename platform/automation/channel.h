@@ -107,6 +107,12 @@ class Channel {
 // without a call across.
 bool isCutOff(const vb::Variant& object);
 
+// Raises 462, as a call on the object would, when its peer has closed its end of the channel
+// or its program is ending. Looks without reading or serving anything, so that it may be
+// asked in the middle of any work: a long one of this side, done on what it read already,
+// stops soon once the peer it works for has gone. Objects of this process never raise.
+void raiseWhenPeerGone(const vb::Variant& object);
+
 // Handles, on every channel of this process, the messages that have already arrived, without
 // waiting for more: the releases a peer sent after its last reply, and a peer's close. A
 // program with a loop of its own (the IDE's command loop) calls this between its steps, so

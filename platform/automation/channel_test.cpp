@@ -601,6 +601,18 @@ TEST_F(RawPeerTest, ACutOffPeerIsToldWithoutWaiting) {
   EXPECT_FALSE(channel_->isOpen());
 }
 
+// In the middle of a long piece of work, with a message of the peer unread: the peer's end
+// is looked at, and nothing is read or served.
+TEST_F(RawPeerTest, APeerThatHungUpRaisesWithoutAnythingRead) {
+  const vb::Variant peer = channel_->peerOffer();
+  EXPECT_NO_THROW(raiseWhenPeerGone(peer));
+  EXPECT_NO_THROW(raiseWhenPeerGone(vb::Variant(ball_)));
+  send(wire::encodeRelease({1, 1}));
+  ::shutdown(raw_, SHUT_WR);
+  EXPECT_EQ(raisedBy([&] { raiseWhenPeerGone(peer); }).number, 462);
+  EXPECT_EQ(channel_->exportedCount(), 1u);  // the release is still to be read
+}
+
 TEST_F(RawPeerTest, AStreamCutInTheMiddleOfAFrameClosesTheChannel) {
   ASSERT_EQ(::write(raw_, "\x64\0\0\0abc", 7), 7);  // 100 bytes promised, 3 sent
   ::shutdown(raw_, SHUT_WR);

@@ -37,6 +37,9 @@ class CodeModule : public ObjectWrapper {
   void InsertLines(vb::Long line, std::string_view text) const;
   void DeleteLines(vb::Long startLine, vb::Long count = 1) const;
   void ReplaceLine(vb::Long line, std::string_view text) const;
+
+ private:
+  void stopWhenTheIdeHasGone() const;
 };
 
 class Property : public ObjectWrapper {
