@@ -142,6 +142,12 @@ std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder,
   return vbp;
 }
 
+constexpr const char* kErrorRoutine =
+    "Public Sub ShowError(ByVal sUserMsg As String, ByVal sSourceModule As String, ByVal sSourceProcedure As "
+    "String)\r\n"
+    "    MsgBox sUserMsg & vbCr & sSourceModule & \".\" & sSourceProcedure\r\n"
+    "End Sub\r\n";
+
 std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder, size_t modules, size_t codeLines) {
   std::filesystem::create_directories(folder);
   std::string vbp = "Type=Exe\r\n";
@@ -151,7 +157,9 @@ std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder,
       std::ofstream(folder / ("Form" + id + ".frm"), std::ios::binary) << generatedForm(codeLines, "frmGenerated" + id);
       vbp += "Form=Form" + id + ".frm\r\n";
     } else {
-      std::ofstream(folder / ("Module" + id + ".bas"), std::ios::binary) << generatedModule(codeLines, "Module" + id);
+      // The first module declares the error routine that the default footers call.
+      std::ofstream(folder / ("Module" + id + ".bas"), std::ios::binary)
+          << generatedModule(codeLines, "Module" + id) << (n == 1 ? kErrorRoutine : "");
       vbp += "Module=Module" + id + "; Module" + id + ".bas\r\n";
     }
   }

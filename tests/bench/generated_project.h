@@ -20,7 +20,7 @@ std::string generatedModule(size_t codeLines, const std::string& name);
 // P.vbp and the form's file Big.frm in folder; the path of P.vbp.
 std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder, size_t codeLines);
 // P.vbp and that many modules of that many code lines in folder, every third a form, the
-// others standard modules; the path of P.vbp.
+// others standard modules, the first of which also declares ShowError; the path of P.vbp.
 std::filesystem::path writeGeneratedProject(const std::filesystem::path& folder, size_t modules, size_t codeLines);
 
 }  // namespace bench
