@@ -1,5 +1,6 @@
 # make test: set up, build and run every test.  make demo: try the add-in on the example project.
-# make fuzz: a short libFuzzer run on the channel's decoders (clang; FUZZ_SECONDS long).
+# make fuzz: short libFuzzer runs on the channel's decoders and the module loader (clang;
+# FUZZ_SECONDS each).
 BUILD ?= build
 SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
@@ -53,8 +54,9 @@ install: build
 FUZZ_SECONDS ?= 20
 fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build build-fuzz --target wire_fuzz
+	@cmake --build build-fuzz --target wire_fuzz module_fuzz
 	@build-fuzz/bin/wire_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
+	@build-fuzz/bin/module_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
 clean:
 	rm -rf build build-*

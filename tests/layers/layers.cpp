@@ -30,8 +30,9 @@ const std::vector<Layer>& table() {
       // that stands on platform/ide. It takes the default templates, and refuses one that
       // cannot work, from the templates' own layer, and asks processing what it left alone.
       {"quendrilax/run", {"platform/ide/shell", "quendrilax/processing"}},
-      // The fuzz target decodes the channel's frames, which only the automation layer sees.
-      {"fuzz", {"platform/automation"}, {"platform/automation"}},
+      // The fuzz targets decode the channel's frames, which only the automation layer sees,
+      // and load module files as the IDE does.
+      {"fuzz", {"platform/automation", "platform/ide/files"}, {"platform/automation"}},
       {"tests", {"quendrilax/connect", "quendrilax/register", "quendrilax/run"}},
   };
   return layers;
