@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "platform/automation/activation.h"
 #include "platform/automation/channel.h"
 #include "platform/automation/member_table.h"
+#include "platform/runtime/whole_number.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/windows_path.h"
 
@@ -51,10 +51,9 @@ class ClassFactory : public Dispatch<ClassFactory> {
 int inheritedChannel() {
   const char* value = std::getenv(channelVariable);
   if (!value) noChannel("is not set");
-  const std::string_view text(value);
-  int fd = -1;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fd);
-  if (ec != std::errc() || end != text.data() + text.size() || fd < 0) noChannel("is not a descriptor");
+  const std::optional<int> number = vb::parseWholeNumber<int>(value);
+  if (!number || *number < 0) noChannel("is not a descriptor");
+  const int fd = *number;
   int type = 0;
   socklen_t size = sizeof type;
   if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)

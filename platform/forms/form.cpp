@@ -6,6 +6,7 @@
 #include "platform/forms/desktop.h"
 #include "platform/forms/screen.h"
 #include "platform/runtime/strings.h"
+#include "platform/runtime/whole_number.h"
 
 namespace forms {
 
@@ -282,12 +283,9 @@ Control& Form::control(std::string_view reference) const {
   // "name(index)"
   if (const size_t open = reference.find('('); open != std::string_view::npos && reference.ends_with(')')) {
     const std::string_view digits = reference.substr(open + 1, reference.size() - open - 2);
-    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        digits.size() <= 5) {
-      const int index = std::stoi(std::string(digits));
-      if (index <= 32767)
-        if (Control* c = find(reference.substr(0, open), static_cast<vb::Integer>(index))) return *c;
-    }
+    // No sign: "cmd(-1)" names no control of an array.
+    if (const auto index = vb::parseWholeNumber<uint16_t>(digits); index && *index <= 32767)
+      if (Control* c = find(reference.substr(0, open), static_cast<vb::Integer>(*index))) return *c;
   }
   std::vector<Control*> byName, byCaption, buttonsByCaption;
   for (const auto& c : controls_) {

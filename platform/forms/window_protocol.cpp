@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/whole_number.h"
 
 namespace forms {
 
@@ -93,12 +94,9 @@ struct Line {
   }
   bool flag(std::string_view key) const { return str(key) == "1"; }
   size_t count(std::string_view key, int lineNumber) const {
-    const std::string s = str(key);
-    size_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-      badLine(lineNumber, std::string(key) + " is not a count");
-    return v;
+    const std::optional<size_t> v = vb::parseWholeNumber<size_t>(str(key));
+    if (!v) badLine(lineNumber, std::string(key) + " is not a count");
+    return *v;
   }
 };
 

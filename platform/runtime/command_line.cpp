@@ -1,8 +1,10 @@
 #include "platform/runtime/command_line.h"
 
 #include <algorithm>
-#include <charconv>
+#include <optional>
 #include <ostream>
+
+#include "platform/runtime/whole_number.h"
 
 namespace vb {
 
@@ -42,12 +44,11 @@ std::string shownWithValue(const Option& option) {
 }  // namespace
 
 int wholeNumber(std::string_view option, std::string_view value, int least) {
-  int number = 0;
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (ec != std::errc() || end != value.data() + value.size() || number < least)
+  const std::optional<int> number = parseWholeNumber<int>(value);
+  if (!number || *number < least)
     throw UsageError(std::string(option) + ": " + std::string(value) + " is not a whole number of " +
                      std::to_string(least) + " or more");
-  return number;
+  return *number;
 }
 
 std::vector<std::string> readCommandLine(std::span<const Option> options, int argc, const char* const* argv) {

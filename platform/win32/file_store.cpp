@@ -24,9 +24,11 @@ void raiseDamagedFile(const fs::path& file, size_t line, std::string_view what) 
   vb::raise(errInvalidFileFormat, std::move(description), {});
 }
 
-void raiseFileAccess(const fs::path& file, std::string_view doing, int errnum) {
+void raiseFileAccess(const fs::path& file, std::string_view doing, std::string_view call, int errnum) {
   std::string description = "Path/File access error: cannot ";
-  description.append(doing).append(" ").append(file.string()).append(" (").append(std::strerror(errnum)).append(")");
+  description.append(doing).append(" ").append(file.string()).append(" (");
+  if (!call.empty()) description.append(call).append(": ");
+  description.append(std::strerror(errnum)).append(")");
   vb::raise(errPathFileAccess, std::move(description), {});
 }
 
@@ -54,10 +56,10 @@ fs::path linkTarget(const fs::path& file) {
   for (int hops = 0;; ++hops) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-    if (hops == 40) raiseFileAccess(file, "follow the links of", ELOOP);
+    if (hops == 40) raiseFileAccess(file, "follow the links of", {}, ELOOP);
     std::error_code ec;
     const fs::path next = fs::read_symlink(target, ec);
-    if (ec) raiseFileAccess(file, "follow the links of", ec.value());
+    if (ec) raiseFileAccess(file, "follow the links of", "readlink", ec.value());
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
 }
@@ -97,7 +99,7 @@ class TemporaryFile {
     for (;;) {
       path_ = (target.parent_path() / temporaryPrefix(target)).string() + "XXXXXX";
       fd_.reset(::mkstemp(path_.data()));
-      if (fd_.get() < 0) raiseFileAccess(target, "create a temporary file beside", errno);
+      if (fd_.get() < 0) raiseFileAccess(target, "create a temporary file beside", "mkstemp", errno);
       ::flock(fd_.get(), LOCK_EX);
       struct stat made {
       }, named{};
@@ -142,7 +144,7 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
   const vb::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
-    raiseFileAccess(file, "read", errno);
+    raiseFileAccess(file, "read", "open", errno);
   }
   std::string contents;
   // Read into a string of the file's size: growing one by doubling would hold two copies.
@@ -152,7 +154,7 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) raiseFileAccess(file, "read", errno);
+    if (n < 0) raiseFileAccess(file, "read", "read", errno);
     if (n == 0) return contents;
     contents.append(buffer, static_cast<size_t>(n));
   }
@@ -205,7 +207,7 @@ void replaceMaking(const fs::path& file, const WriteContents& write, const Repla
   } else {
     std::error_code ec;
     if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
-    if (ec) raiseFileAccess(target.parent_path(), "create the folder", ec.value());
+    if (ec) raiseFileAccess(target.parent_path(), "create the folder", "mkdir", ec.value());
   }
 
   const struct stat existing = existingFile(file, target);
@@ -219,12 +221,13 @@ void replaceMaking(const fs::path& file, const WriteContents& write, const Repla
       ::fchown(temp.fd(), existing.st_uid, existing.st_gid) != 0)
     raisePermissionDenied(file, "belongs to another user or group, which a replacement could not keep");
   // After the owner: a change of owner clears the set-user-ID bit.
-  if (::fchmod(temp.fd(), exists ? existing.st_mode & 07777 : modes.file) != 0) raiseFileAccess(file, "write", errno);
+  if (::fchmod(temp.fd(), exists ? existing.st_mode & 07777 : modes.file) != 0)
+    raiseFileAccess(file, "set the permissions of", "fchmod", errno);
   // Small pieces are gathered, so that a piece is not a system call of its own.
   constexpr size_t kGathered = size_t{64} * 1024;
   std::string gathered;
   const auto writeOut = [&](std::string_view bytes) {
-    if (!writeAll(temp.fd(), bytes, calls)) raiseFileAccess(file, "write", errno);
+    if (!writeAll(temp.fd(), bytes, calls)) raiseFileAccess(file, "write", "write", errno);
   };
   write([&](std::string_view piece) {
     if (gathered.size() + piece.size() > kGathered) {
@@ -236,8 +239,8 @@ void replaceMaking(const fs::path& file, const WriteContents& write, const Repla
     gathered.append(piece);
   });
   writeOut(gathered);
-  if (::fsync(temp.fd()) != 0) raiseFileAccess(file, "write", errno);
-  if (calls.rename(temp.path(), target.c_str()) != 0) raiseFileAccess(file, "replace", errno);
+  if (::fsync(temp.fd()) != 0) raiseFileAccess(file, "write", "fsync", errno);
+  if (calls.rename(temp.path(), target.c_str()) != 0) raiseFileAccess(file, "replace", "rename", errno);
   temp.renamed();
 }
 
@@ -256,7 +259,8 @@ void replacePrivateFile(const fs::path& file, std::string_view contents) {
 void makePrivateFolders(const fs::path& folder) {
   if (folder.empty() || fs::is_directory(folder)) return;
   makePrivateFolders(folder.parent_path());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) raiseFileAccess(folder, "create the folder", errno);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    raiseFileAccess(folder, "create the folder", "mkdir", errno);
 }
 
 namespace {
@@ -269,7 +273,7 @@ void awaitLock(int fd, const fs::path& lockFile, std::string_view what, std::chr
     const int lockError = errno;
     if (lockError == EINTR) continue;
     if (lockError != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
-      if (lockError != EWOULDBLOCK) raiseFileAccess(lockFile, "lock", lockError);
+      if (lockError != EWOULDBLOCK) raiseFileAccess(lockFile, "lock", "flock", lockError);
       std::string description = "Path/File access error: ";
       description.append(what).append(" is locked by another program; gave up after ");
       description.append(std::to_string(patience.count())).append(" ms waiting for ").append(lockFile.string());
@@ -285,14 +289,14 @@ void awaitLock(int fd, const fs::path& lockFile, std::string_view what, std::chr
 FileLock::FileLock(const fs::path& lockFile, std::string_view what, std::chrono::milliseconds patience) {
   makePrivateFolders(lockFile.parent_path());
   fd_.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (!fd_.isOpen()) raiseFileAccess(lockFile, "open the lock file", errno);
+  if (!fd_.isOpen()) raiseFileAccess(lockFile, "open the lock file", "open", errno);
   awaitLock(fd_.get(), lockFile, what, patience);
 }
 
 InPlaceLock::InPlaceLock(const fs::path& file, std::chrono::milliseconds patience) {
   for (;;) {
     fd_.reset(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd_.isOpen()) raiseFileAccess(file, "open", errno);
+    if (!fd_.isOpen()) raiseFileAccess(file, "open", "open", errno);
     awaitLock(fd_.get(), file, file.string(), patience);
     struct stat locked {
     }, named{};

@@ -24,8 +24,10 @@ constexpr int32_t errInvalidFileFormat = 321;  // "Invalid file format"
 
 // Raises 321 naming the file and, when line is not 0, the line.
 [[noreturn]] void raiseDamagedFile(const std::filesystem::path& file, size_t line, std::string_view what);
-// Raises 75 naming the file, what was being done and the system's reason.
-[[noreturn]] void raiseFileAccess(const std::filesystem::path& file, std::string_view doing, int errnum);
+// Raises 75 naming the file, what was being done, the system call that failed (when one did)
+// and the system's reason.
+[[noreturn]] void raiseFileAccess(const std::filesystem::path& file, std::string_view doing, std::string_view call,
+                                  int errnum);
 
 // The file's bytes; nothing when it does not exist.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);

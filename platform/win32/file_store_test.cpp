@@ -66,10 +66,11 @@ TEST_F(FileStore, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
     const char* name;
     ReplaceCalls calls;
     const char* said;
+    const char* call;
   } cases[] = {
-      {"the disk is full", {failingWrite, ::rename}, "cannot write"},
-      {"a write fails half-way", {writeHalfThenFail, ::rename}, "cannot write"},
-      {"the rename fails", {::write, failingRename}, "cannot replace"},
+      {"the disk is full", {failingWrite, ::rename}, "cannot write", "(write: No space left on device)"},
+      {"a write fails half-way", {writeHalfThenFail, ::rename}, "cannot write", "(write: Input/output error)"},
+      {"the rename fails", {::write, failingRename}, "cannot replace", "(rename: Invalid cross-device link)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +78,7 @@ TEST_F(FileStore, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
     const Raised e = raisedBy([&] { replaceFile(file, "new bytes that never arrive\r\n", c.calls); });
     EXPECT_EQ(e.number, errPathFileAccess);
     EXPECT_THAT(e.description, HasSubstr(c.said));
+    EXPECT_THAT(e.description, HasSubstr(c.call));
     EXPECT_THAT(e.description, HasSubstr(file.string()));
     EXPECT_EQ(readFile(file), "old bytes\r\n");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));

@@ -154,6 +154,7 @@ TEST_F(Registry, ADamagedHiveIsAnErrorNamingFileAndLine) {
       {"[A]\n@=\"x\"\n@=\"y\"\n", 3, "twice"},
       {"[A]\n@=\"bad \\q\"\n", 2, "escape"},
       {"[A]\n@=\"\\x4\"\n", 2, "hexadecimal"},
+      {"[A]\n@=\"\\x-1\"\n", 2, "hexadecimal"},
       {std::string("[A]\n@=\"a\0b\"\n", 12), 2, "control character"},
       {"[A\\\\B]\n", 1, "key name"},
       {"[A]\n@=sz:\"x\"\n", 2, "neither a quoted string"},

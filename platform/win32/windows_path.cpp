@@ -1,12 +1,12 @@
 #include "platform/win32/windows_path.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/strings.h"
+#include "platform/runtime/whole_number.h"
 
 namespace win32 {
 
@@ -27,10 +27,9 @@ std::optional<ShortName> parseShortName(std::string_view name) {
   const size_t dot = name.find('.', tilde);
   const std::string_view digits =
       name.substr(tilde + 1, dot == std::string_view::npos ? std::string_view::npos : dot - tilde - 1);
-  if (digits.empty() || digits.size() > 6 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-    return std::nullopt;
-  return ShortName{std::string(name.substr(0, tilde)), std::stoul(std::string(digits)),
+  const std::optional<size_t> number = vb::parseWholeNumber<size_t>(digits);
+  if (!number || digits.size() > 6) return std::nullopt;
+  return ShortName{std::string(name.substr(0, tilde)), *number,
                    dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1))};
 }
 

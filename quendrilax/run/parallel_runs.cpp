@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/runtime/unique_fd.h"
+#include "platform/runtime/whole_number.h"
 #include "quendrilax/run/interruption.h"
 
 namespace run {
@@ -41,10 +41,10 @@ std::string encoded(ProjectOutput output) {
 
 // Reads whole numbers separated by one character each from at on.
 std::optional<long> numberAt(std::string_view bytes, size_t& at) {
-  long value = 0;
-  const auto [end, ec] = std::from_chars(bytes.data() + at, bytes.data() + bytes.size(), value);
-  if (ec != std::errc() || end == bytes.data() + bytes.size()) return std::nullopt;
-  at = static_cast<size_t>(end - bytes.data()) + 1;
+  std::string_view rest = bytes.substr(at);
+  const std::optional<long> value = vb::takeWholeNumber<long>(rest);
+  if (!value || rest.empty()) return std::nullopt;
+  at = bytes.size() - rest.size() + 1;
   return value;
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "platform/ide/shell/session.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/strings.h"
+#include "platform/runtime/whole_number.h"
 #include "quendrilax/host/vbide.h"
 #include "quendrilax/processing/module_processing.h"
 #include "quendrilax/run/error_routine.h"
@@ -45,11 +45,10 @@ constexpr std::string_view kModuleSkipped = "' quendrilax: skip-module";
 std::optional<long> numberAfter(std::string_view status, std::string_view label, size_t& at) {
   const size_t found = status.find(label, at);
   if (found == std::string_view::npos) return std::nullopt;
-  long value = 0;
-  const char* start = status.data() + found + label.size();
-  const auto [end, ec] = std::from_chars(start, status.data() + status.size(), value);
-  if (ec != std::errc()) return std::nullopt;
-  at = static_cast<size_t>(end - status.data());
+  std::string_view rest = status.substr(found + label.size());
+  const std::optional<long> value = vb::takeWholeNumber<long>(rest);
+  if (!value) return std::nullopt;
+  at = status.size() - rest.size();
   return value;
 }
 

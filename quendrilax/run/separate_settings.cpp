@@ -33,9 +33,11 @@ fs::path temporaryDirectory() {
   return folder;
 }
 
-[[noreturn]] void raiseIn(const fs::path& temporary, std::string_view doing, int errnum) {
-  throw std::runtime_error("cannot " + std::string(doing) + " in the temporary directory " + temporary.string() + " (" +
-                           std::strerror(errnum) + ")");
+// The failure names the system call that failed, when it was one.
+[[noreturn]] void raiseIn(const fs::path& temporary, std::string_view doing, std::string_view call, int errnum) {
+  std::string description = "cannot " + std::string(doing) + " in the temporary directory " + temporary.string() + " (";
+  if (!call.empty()) description.append(call).append(": ");
+  throw std::runtime_error(description.append(std::strerror(errnum)).append(")"));
 }
 
 // The folders of earlier runs that were killed, which could not remove their own: a run that
@@ -59,13 +61,14 @@ SeparateSettings::SeparateSettings() {
   const fs::path temporary = temporaryDirectory();
   removeFoldersOfEndedRuns(temporary);
   std::string pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) raiseIn(temporary, "make a folder", errno);
+  if (!mkdtemp(pattern.data())) raiseIn(temporary, "make a folder", "mkdtemp", errno);
   folder_ = pattern;
   try {
     lock_.reset(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!lock_.isOpen() || ::flock(lock_.get(), LOCK_EX) != 0) raiseIn(temporary, "lock a folder", errno);
+    if (!lock_.isOpen()) raiseIn(temporary, "lock a folder", "open", errno);
+    if (::flock(lock_.get(), LOCK_EX) != 0) raiseIn(temporary, "lock a folder", "flock", errno);
     const vb::UniqueFd mark(::open((folder_ / kOwnedMark).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    if (!mark.isOpen()) raiseIn(temporary, "write", errno);
+    if (!mark.isOpen()) raiseIn(temporary, "mark a folder as its run's", "open", errno);
     copyPlatformState(temporary);
   } catch (...) {
     std::error_code ignored;
@@ -83,7 +86,7 @@ void SeparateSettings::copyPlatformState(const fs::path& temporary) const {
   for (const char* part : {"registry", "Windows"}) {
     std::error_code ec;
     if (fs::is_directory(own / part)) fs::copy(own / part, folder_ / part, fs::copy_options::recursive, ec);
-    if (ec) raiseIn(temporary, "copy the platform's settings", ec.value());
+    if (ec) raiseIn(temporary, "copy the platform's settings", {}, ec.value());
   }
 }
 

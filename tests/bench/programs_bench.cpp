@@ -48,6 +48,7 @@
 #include "platform/ide/shell/interpreter.h"
 #include "platform/ide/shell/session.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/whole_number.h"
 #include "platform/win32/machine.h"
 #include "quendrilax/host/vbide.h"
 #include "quendrilax/processing/module_processing.h"
@@ -251,7 +252,10 @@ struct Peaks {
 long vmHwmKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    if (line.starts_with("VmHWM:")) {
+      std::string_view kb = std::string_view(line).substr(line.find_first_not_of(" \t", 6));
+      return vb::takeWholeNumber<long>(kb).value_or(0);
+    }
   return 0;
 }
 

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
+#include "platform/runtime/whole_number.h"
 #include "tests/support/scratch.h"
 
 namespace tests::support {
@@ -136,14 +138,14 @@ pid_t processWith(const fs::path& program, std::string_view wanted) {
   const fs::path executable = fs::canonical(program);
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::optional<pid_t> pid = vb::parseWholeNumber<pid_t>(entry.path().filename().string());
+    if (!pid) continue;
     if (fs::read_symlink(entry.path() / "exe", ignored) != executable) continue;
     std::ifstream in(entry.path() / "environ", std::ios::binary);
     const std::string environment((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (size_t start = 0; start < environment.size();) {
       const size_t end = std::min(environment.find('\0', start), environment.size());
-      if (environment.compare(start, end - start, wanted) == 0) return static_cast<pid_t>(std::stol(name));
+      if (environment.compare(start, end - start, wanted) == 0) return *pid;
       start = end + 1;
     }
   }
@@ -154,8 +156,8 @@ pid_t childProcessOf(const fs::path& program, pid_t parent) {
   const fs::path executable = fs::canonical(program);
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::optional<pid_t> pid = vb::parseWholeNumber<pid_t>(entry.path().filename().string());
+    if (!pid) continue;
     if (fs::read_symlink(entry.path() / "exe", ignored) != executable) continue;
     // stat: "pid (name) state ppid ..."; the name may hold blanks, never a ")" after it.
     const std::string stat = readFile(entry.path() / "stat");
@@ -164,7 +166,7 @@ pid_t childProcessOf(const fs::path& program, pid_t parent) {
     std::istringstream fields(stat.substr(afterName + 1));
     std::string state;
     pid_t ppid = 0;
-    if (fields >> state >> ppid && ppid == parent) return static_cast<pid_t>(std::stol(name));
+    if (fields >> state >> ppid && ppid == parent) return *pid;
   }
   return 0;
 }

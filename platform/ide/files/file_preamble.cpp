@@ -1,12 +1,12 @@
 #include "platform/ide/files/file_preamble.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 #include "platform/automation/member_table.h"
 #include "platform/ide/base/failure.h"
 #include "platform/runtime/utf8.h"
+#include "platform/runtime/whole_number.h"
 
 namespace ide {
 
@@ -70,10 +70,8 @@ size_t readBeginBlock(const std::vector<std::string_view>& lines, size_t first, 
       open.pop_back();
       if (open.empty()) return i + 1;
     } else if (open.back().control && words.size() >= 3 && vb::sameText(keyword, "Index") && words[1] == "=") {
-      int16_t index = 0;
-      const auto [end, ec] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), index);
-      if (ec == std::errc() && end == words[2].data() + words[2].size())
-        header.controls[*open.back().control].index = index;
+      if (const auto index = vb::parseWholeNumber<int16_t>(words[2]))
+        header.controls[*open.back().control].index = *index;
     }
   }
   const Open& unclosed = open.back();

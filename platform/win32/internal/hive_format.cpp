@@ -1,9 +1,10 @@
 #include "platform/win32/internal/hive_format.h"
 
-#include <charconv>
+#include <optional>
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/utf8.h"
+#include "platform/runtime/whole_number.h"
 #include "platform/win32/file_store.h"
 
 namespace win32::registry {
@@ -122,13 +123,11 @@ class LineReader {
 
  private:
   int hexByte() {
-    int value = 0;
-    const char* first = line_.data() + at_;
-    const char* last = first + std::min<size_t>(2, line_.size() - at_);
-    const auto [end, ec] = std::from_chars(first, last, value, 16);
-    if (ec != std::errc() || end != first + 2) fail("\\x needs two hexadecimal digits");
+    const std::string_view digits = line_.substr(at_, 2);
+    const std::optional<uint8_t> value = vb::parseWholeNumber<uint8_t>(digits, 16);
+    if (!value || digits.size() != 2) fail("\\x needs two hexadecimal digits");
     at_ += 2;
-    return value;
+    return *value;
   }
 
   std::string_view line_;
@@ -144,12 +143,9 @@ Data readData(LineReader& in) {
     return text;
   }
   if (!in.takeWord("dword:")) in.fail("a value is neither a quoted string nor dword:NUMBER");
-  const std::string_view digits = in.rest();
-  uint32_t number = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
-    in.fail("dword: needs a number from 0 to 4294967295");
-  return number;
+  const std::optional<uint32_t> number = vb::parseWholeNumber<uint32_t>(in.rest());
+  if (!number) in.fail("dword: needs a number from 0 to 4294967295");
+  return *number;
 }
 
 void readValue(LineReader& in, Key& key) {
