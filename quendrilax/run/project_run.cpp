@@ -117,7 +117,7 @@ class BatchRun {
       outcome_.written = static_cast<long>(session_.changedModules().size());
     else
       save();
-    if (current && options_.operation != Operation::Remove) countLeftAlone(modules, *current);
+    if (current && options_.operation != Operation::Remove && !addInEnded_) countLeftAlone(modules, *current);
     finish();
     if (failed_)
       outcome_.ending = Ending::Failed;
@@ -206,7 +206,8 @@ class BatchRun {
 
   // The procedures the run gave nothing, counted by reason and, with --verbose, each named
   // where it stands in its file: the add-in's own walk over the modules as they are now,
-  // here, changing nothing.
+  // here, changing nothing. A module whose processing failed is left out, and nothing is
+  // counted once the add-in has ended: those modules got nothing for another reason.
   void countLeftAlone(const std::vector<std::string>& modules, const Templates& used) {
     quendrilax::Templates templates;
     templates.txt(quendrilax::Templates::Module) = used.module.text;
@@ -214,6 +215,7 @@ class BatchRun {
     templates.txt(quendrilax::Templates::Footer) = used.footer.text;
     const quendrilax::MainWindowParts window{host::VBE(session_.vbeObject()), templates, [](const std::string&) {}};
     for (const std::string& module : modules) {
+      if (leftAsItIs_.contains(vb::LCase(module))) continue;
       quendrilax::LeftAlone left;
       try {
         left = quendrilax::SurveyIt(window, module);
@@ -349,6 +351,7 @@ class BatchRun {
 
   // A module whose processing failed half way is not saved half done: it stays as on disk.
   void discardChanges(std::string_view module) {
+    leftAsItIs_.insert(vb::LCase(module));
     for (ide::Component& component : session_.project().components)
       if (vb::sameText(component.name, module)) component.file->discardChanges();
   }
@@ -447,6 +450,7 @@ class BatchRun {
   bool failed_ = false;
   bool errorRoutineMissing_ = false;
   bool addInEnded_ = false;
+  std::set<std::string> leftAsItIs_;  // in lower case: the modules whose processing failed
   bool finished_ = false;
   std::string working_;  // the module the add-in's status line says it works on
   bool progressShown_ = false;

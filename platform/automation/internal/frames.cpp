@@ -37,7 +37,7 @@ bool sendAll(int fd, const AwaitStream& await, std::string_view first, std::stri
     msghdr message{};
     message.msg_iov = parts;
     message.msg_iovlen = 2;
-    const ssize_t n = sendmsg(fd, &message, MSG_NOSIGNAL);
+    const ssize_t n = sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);  // a full socket asks the wait
     if (n > 0) {
       const size_t fromFirst = std::min(first.size(), static_cast<size_t>(n));
       first.remove_prefix(fromFirst);
@@ -54,7 +54,7 @@ bool sendAll(int fd, const AwaitStream& await, std::string_view first, std::stri
 // Fills data[0..size) from the stream, or returns false at its end.
 bool receiveAll(int fd, char* data, size_t size, const AwaitStream& await) {
   while (size > 0) {
-    const ssize_t n = read(fd, data, size);
+    const ssize_t n = recv(fd, data, size, MSG_DONTWAIT);  // a peer stopped mid-message asks the wait
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
