@@ -433,6 +433,7 @@ void Link::raiseWhenPeerGone() const {
 // a call served meanwhile as well as a reply, shows that the peer is there.
 bool Link::awaitPeer() {
   const PendingCallPolicy& policy = Apartment::current().pendingCallPolicy();
+  if (policy.cutOffAll && *policy.cutOffAll != 0) return false;
   if (!policy.decide || !isOpen() || reader_.holdsBytes() || readySoon(fd_.get(), POLLIN)) return true;
   return awaitStream(POLLIN);
 }
@@ -444,6 +445,7 @@ bool Link::awaitStream(short events) {
   using namespace std::chrono;
   if (!isOpen()) return false;
   const PendingCallPolicy& policy = Apartment::current().pendingCallPolicy();
+  if (policy.cutOffAll && *policy.cutOffAll != 0) return false;
   if (!policy.decide) {
     waitUntilReady(fd_.get(), events);
     return true;

@@ -6,6 +6,7 @@
 // gives its policy to its apartment (apartment.h).
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string_view>
 
@@ -24,6 +25,9 @@ struct PendingCallPolicy {
   // the wait asks at once.
   std::chrono::milliseconds askEvery{0};
   std::function<PendingAnswer(const PendingCall&)> decide;
+  // When it points to a flag that a signal handler has set, every wait cuts its peer off at
+  // once, a peer that keeps calling this side back among them.
+  const volatile sig_atomic_t* cutOffAll = nullptr;
 };
 
 }  // namespace automation

@@ -32,10 +32,12 @@ void catchEndingSignals(automation::Apartment& apartment) {
   sigemptyset(&action.sa_mask);
   for (const int number : kEndingSignals) sigaction(number, &action, nullptr);
   const automation::PendingCallPolicy asBefore = apartment.pendingCallPolicy();
-  apartment.setPendingCallPolicy({asBefore.askEvery, [asBefore](const automation::PendingCall& call) {
+  apartment.setPendingCallPolicy({asBefore.askEvery,
+                                  [asBefore](const automation::PendingCall& call) {
                                     if (signalled != 0) return automation::PendingAnswer::CutOff;
                                     return asBefore.decide ? asBefore.decide(call) : automation::PendingAnswer::Wait;
-                                  }});
+                                  },
+                                  &signalled});
 }
 
 int endingSignal() { return signalled; }
