@@ -15,21 +15,7 @@ class InsertedBlockTest : public ProcessingTest {
                                       host::VBComponent(vb::Variant(component)));
   }
   static Lines header(const std::string& name, const std::string& date = "March, 2024") {
-    return {"\t'", "\t' Author:  Some Programmer - " + date,
-            "\t'", "\tCONST sPROCEDURE As String = \"" + name + "\"",
-            "",    "\tOn Error Goto ErrorHandler"};
-  }
-  static Lines footer(const std::string& kind, bool event) {
-    Lines lines{"", "    Exit " + kind, "ErrorHandler:"};
-    if (event) {
-      lines.insert(lines.end(), {"    ShowError \"\", msMODULE, sPROCEDURE", "    "});
-    } else {
-      lines.insert(lines.end(), {"    ", "    Err.Raise Number:=Err.Number, _",
-                                 "            Source:=Err.Source & \"..\" & msMODULE & \".\" & sPROCEDURE, _",
-                                 "            Description:=Err.Description"});
-    }
-    lines.insert(lines.end(), {"    Exit " + kind, "    Resume", "\t'"});
-    return lines;
+    return defaultHeader(name, date);
   }
   static Lines edited(Lines lines, auto&& edit) {
     edit(lines);

@@ -21,23 +21,7 @@ const Lines kModule1 = {
 
 class DoItTest : public ProcessingTest {
  protected:
-  Lines header(const std::string& name) const {
-    return {"\t'", "\t' Author:  Some Programmer - " + today,
-            "\t'", "\tCONST sPROCEDURE As String = \"" + name + "\"",
-            "",    "\tOn Error Goto ErrorHandler"};
-  }
-  static Lines footer(const std::string& kind, bool event) {
-    Lines lines{"", "    Exit " + kind, "ErrorHandler:"};
-    if (event) {
-      lines.insert(lines.end(), {"    ShowError \"\", msMODULE, sPROCEDURE", "    "});
-    } else {
-      lines.insert(lines.end(), {"    ", "    Err.Raise Number:=Err.Number, _",
-                                 "            Source:=Err.Source & \"..\" & msMODULE & \".\" & sPROCEDURE, _",
-                                 "            Description:=Err.Description"});
-    }
-    lines.insert(lines.end(), {"    Exit " + kind, "    Resume", "\t'"});
-    return lines;
-  }
+  Lines header(const std::string& name) const { return defaultHeader(name, today); }
   static Lines join(std::initializer_list<Lines> parts) {
     Lines all;
     for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());

@@ -34,6 +34,26 @@ class ProcessingTest : public ::testing::Test {
     return host::CodeModule(vb::Variant(component->module));
   }
 
+  // The default procedure header for the procedure, as processing writes it in that month.
+  static Lines defaultHeader(const std::string& name, const std::string& date) {
+    return {"\t'", "\t' Author:  Some Programmer - " + date,
+            "\t'", "\tCONST sPROCEDURE As String = \"" + name + "\"",
+            "",    "\tOn Error Goto ErrorHandler"};
+  }
+  // The default footer of a procedure of that kind, with the event or the other section.
+  static Lines footer(const std::string& kind, bool event) {
+    Lines lines{"", "    Exit " + kind, "ErrorHandler:"};
+    if (event) {
+      lines.insert(lines.end(), {"    ShowError \"\", msMODULE, sPROCEDURE", "    "});
+    } else {
+      lines.insert(lines.end(), {"    ", "    Err.Raise Number:=Err.Number, _",
+                                 "            Source:=Err.Source & \"..\" & msMODULE & \".\" & sPROCEDURE, _",
+                                 "            Description:=Err.Description"});
+    }
+    lines.insert(lines.end(), {"    Exit " + kind, "    Resume", "\t'"});
+    return lines;
+  }
+
   std::shared_ptr<host::fake::VBE> vbe = std::make_shared<host::fake::VBE>();
   Templates templates;
   Lines feedback;
