@@ -320,27 +320,36 @@ void Link::flushPosted() {
   }
 }
 
-// Every request goes before the first wait: handles[i].member(argsOfEach[i]).
+// handles[i].member(argsOfEach[i]), the requests kept kRequestsAhead ahead of the replies: the
+// peer works on the next while this side takes in the last, and the requests not yet read fit
+// in the stream, so that neither side waits to write while the other does too.
 std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std::string_view member,
                                        std::vector<Args>& argsOfEach) {
+  constexpr size_t kRequestsAhead = 64;
   const std::shared_ptr<Link> keep = shared_from_this();
   flushPosted();
   checkCanCall();
   ++nestedCalls;
   const vb::ScopeExit nested([] { --nestedCalls; });
-  const uint32_t first = nextCallId_;
+  std::vector<uint32_t> ids;
+  ids.reserve(handles.size());
   // After an error the replies still to come answer no call that waits, and are dropped.
   const vb::ScopeExit forgotten([&] {
-    for (uint32_t id = first; id != nextCallId_; ++id) awaited_.erase(id);
+    for (const uint32_t id : ids) awaited_.erase(id);
   });
-  for (size_t i = 0; i < handles.size(); ++i) {
-    const uint32_t id = nextCallId_++;
-    const wire::Call read{id, handles[i], std::string(member), CallKind::PropertyGet, argsOfEach[i]};
-    request(checkedSize(wire::encodeCall(read, *this)), id);
-  }
+  const auto requestNext = [&] {
+    const size_t i = ids.size();
+    ids.push_back(nextCallId_++);
+    const wire::Call read{ids.back(), handles[i], std::string(member), CallKind::PropertyGet, argsOfEach[i]};
+    request(checkedSize(wire::encodeCall(read, *this)), ids.back());
+  };
+  while (ids.size() < std::min(handles.size(), kRequestsAhead)) requestNext();
   std::vector<vb::Variant> results;
   results.reserve(argsOfEach.size());
-  for (uint32_t i = 0; i < argsOfEach.size(); ++i) results.push_back(awaitReply(first + i, argsOfEach[i]));
+  for (size_t i = 0; i < argsOfEach.size(); ++i) {
+    results.push_back(awaitReply(ids[i], argsOfEach[i]));
+    if (ids.size() < handles.size()) requestNext();
+  }
   return results;
 }
 

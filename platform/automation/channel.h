@@ -32,8 +32,10 @@
 //     check first (a peer that has gone: 462 for the posted call and every later one).
 // A posted call that calls back into this side is served once this side waits again.
 //
-// Reads can go together as well (getEach below): every request goes before the first wait,
-// so that the peer works on the next while this side takes in the last reply. A reply that
+// Reads can go together as well (getEach below): the requests go ahead of the replies, so that
+// the peer works on the next while this side takes in the last reply; never more than a few
+// dozen ahead, so that the requests not yet read fit in the stream and neither side waits to
+// write while the other does too, however many reads there are. A reply that
 // comes before its turn waits for it: the peer that serves a read may serve the next request
 // while it waits itself (for a call back into this side), and then answers them last first.
 //
@@ -122,7 +124,7 @@ void serveArrivedMessages();
 
 // Reads of one property whose results the caller wants in order: object.member(args) for
 // each element of argsOfEach (getEach), or of each object with the same arguments
-// (getOfEach). Objects of one peer get every request before this side waits, and the first
+// (getOfEach). Objects of one peer get the requests ahead of the replies, and the first
 // error raises once the results before it have come; other objects are read one after the
 // other, up to the first error. The peer may have read what follows a failing read: meant
 // for reads that change nothing.

@@ -341,6 +341,18 @@ TEST_F(ChannelTest, TheFirstFailingReadRaisesItsErrorAndTheRepliesAfterItAreDrop
   EXPECT_EQ(getEach(far, "Checked", {{vb::Variant(int32_t{5})}}), longs({5}));
 }
 
+// More requests than the stream holds: sent all before the first wait, they and their replies
+// would fill both directions, and each side would wait to write for ever.
+TEST_F(ChannelTest, ManyReadsSentTogetherGiveAllTheirResults) {
+  std::vector<Args> reads;
+  std::vector<vb::Variant> expected;
+  for (int32_t n = 1; n <= 50000; ++n) {
+    reads.push_back({vb::Variant(n)});
+    expected.emplace_back(n);
+  }
+  EXPECT_EQ(getEach(far, "Checked", reads), expected);
+}
+
 TEST_F(ChannelTest, AReadOfEachObjectGivesTheResultsInOrderWhereverTheObjectsLive) {
   std::vector<vb::Variant> balls;
   for (int32_t i = 0; i < 3; ++i) {

@@ -125,28 +125,23 @@ std::optional<Frame> FrameReader::next() {
   return frame;
 }
 
-// Reads what has arrived, at least one byte, behind the unread bytes.
+// Reads what has arrived, at least one byte. Only take fills, and only once it has taken every
+// byte held, so the read starts at the front.
 bool FrameReader::fill() {
-  buffer_.erase(0, begin_);
-  begin_ = 0;
-  const size_t held = buffer_.size();
-  buffer_.resize(held + kReadAtOnce);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReadAtOnce);
+  begin_ = end_ = 0;
   // The read below blocks only when nothing came during the look. What a caller has waited
   // for already is there: looking again would count as a look that found it at once.
   if (!readyNow(fd_, POLLIN)) readySoon(fd_, POLLIN);
   for (;;) {
-    const ssize_t n = read(fd_, buffer_.data() + held, kReadAtOnce);
+    const ssize_t n = read(fd_, buffer_.get(), kReadAtOnce);
     if (n > 0) {
-      buffer_.resize(held + static_cast<size_t>(n));
+      end_ = static_cast<size_t>(n);
       return true;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!awaitReady(fd_, POLLIN, await_)) {
-        buffer_.resize(held);
-        return false;
-      }
+      if (!awaitReady(fd_, POLLIN, await_)) return false;
     } else if (n == 0 || errno != EINTR) {
-      buffer_.resize(held);
       return false;
     }
   }
@@ -154,8 +149,8 @@ bool FrameReader::fill() {
 
 bool FrameReader::take(char* out, size_t size) {
   for (;;) {
-    const size_t n = std::min(size, buffer_.size() - begin_);
-    std::copy_n(buffer_.data() + begin_, n, out);
+    const size_t n = std::min(size, end_ - begin_);
+    std::copy_n(buffer_.get() + begin_, n, out);
     begin_ += n;
     out += n;
     size -= n;
@@ -166,7 +161,7 @@ bool FrameReader::take(char* out, size_t size) {
 }
 
 bool FrameReader::skip(size_t size) {
-  const size_t n = std::min(size, buffer_.size() - begin_);
+  const size_t n = std::min(size, end_ - begin_);
   begin_ += n;
   return automation::skip(fd_, size - n, await_);
 }

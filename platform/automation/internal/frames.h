@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,7 @@ class FrameReader {
   // Nothing when the stream has ended or failed, also in the middle of a frame.
   std::optional<Frame> next();
   // Whether bytes of the next frame have arrived already: next() needs no wait to begin.
-  bool holdsBytes() const { return begin_ < buffer_.size(); }
+  bool holdsBytes() const { return begin_ < end_; }
 
  private:
   bool fill();
@@ -51,8 +52,10 @@ class FrameReader {
 
   int fd_;
   AwaitStream await_;
-  std::string buffer_;
+  // Made once and never cleared: a read takes what has arrived into it as it is.
+  std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;  // where the unread bytes begin
+  size_t end_ = 0;    // and end
 };
 
 }  // namespace automation
