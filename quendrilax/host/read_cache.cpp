@@ -1,5 +1,6 @@
 #include "quendrilax/host/read_cache.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +23,11 @@ class ByObject {
     return it->second.second;
   }
 
+  template <class Predicate>
+  void eraseIf(Predicate&& erased) {
+    std::erase_if(entries_, [&](const auto& entry) { return erased(entry.second.second); });
+  }
+
  private:
   std::unordered_map<const void*, std::pair<vb::ObjectRef, T>> entries_;
 };
@@ -42,7 +48,7 @@ void awaitInsertions() {
 
 struct ReadCache::Held {
   ByObject<ModuleCopy> modules;
-  ByObject<ComponentFacts> components;
+  ByObject<std::map<std::string, std::optional<vb::Variant>, std::less<>>> reads;
   ByObject<ControlNames> designers;
 };
 
@@ -58,13 +64,16 @@ ReadCache::Held* ReadCache::heldFor(const vb::Variant& object) {
 }
 
 ReadCache::ReadCache() {
-  if (!enabled || held()) return;
+  if (!enabled) return;
+  joined_ = held() != nullptr;
+  if (joined_) return;
   held() = std::make_unique<Held>();
   opened_ = true;
 }
 
 ReadCache::~ReadCache() {
   if (opened_) held().reset();
+  if (joined_) held()->modules.eraseIf([](const ModuleCopy& copy) { return !copy.wantsText(); });
 }
 
 void ReadCache::setEnabled(bool on) { enabled = on; }
@@ -94,9 +103,9 @@ ModuleCopy* ReadCache::copyOf(const vb::Variant& module) {
   return h ? &h->modules.of(module) : nullptr;
 }
 
-ComponentFacts* ReadCache::factsOf(const vb::Variant& component) {
-  Held* h = heldFor(component);
-  return h ? &h->components.of(component) : nullptr;
+std::optional<vb::Variant>* ReadCache::readOf(const vb::Variant& object, const std::string& member) {
+  Held* h = heldFor(object);
+  return h ? &h->reads.of(object)[member] : nullptr;
 }
 
 ControlNames* ReadCache::controlNamesOf(const vb::Variant& designer) {

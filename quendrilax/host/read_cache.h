@@ -1,12 +1,17 @@
 #pragma once
-// One operation of the add-in on the IDE (one DoIt, one paste) reads what it needs of the
-// IDE's objects across the channel once: a module's line count and its text (in pieces of
-// 4,096 lines), and what the event-procedure test reads of a component (its type, its
-// designer, its controls' names).
+// One operation of the add-in on the IDE (one DoIt, one paste, one command over the modules
+// selected) reads what it needs of the IDE's objects across the channel once: a module's line
+// count and its text (in pieces of 4,096 lines), the objects it goes through to reach a module
+// (the active project, its components, a component by name, its code module), names, and what
+// the event-procedure test reads of a component (its type, its designer, its controls' names).
 // The operation opens a ReadCache for its run; while it is open the host wrappers answer from
 // memory after the first read and apply the add-in's own edits to what they hold. It is
 // exact because it lives no longer than the operation, during which nothing else changes
 // those objects. A read that fails is not remembered, so it fails again where it would.
+//
+// An operation inside another one (DoIt on each module of a command) joins the open cache; at
+// its end the texts read meanwhile are given back, as nothing after it reads them again, and
+// the rest stays for the next.
 //
 // The edits of an operation (InsertLines, DeleteLines, ReplaceLine) need no answer but an
 // error, so inside postingEdits they go across without waiting (automation::post): the copy
@@ -30,12 +35,6 @@
 
 namespace host {
 
-// What the event-procedure test has read of one component.
-struct ComponentFacts {
-  std::optional<vb::Long> type;
-  std::optional<vb::Variant> designer;
-};
-
 // A designer's controls as far as their names have been read, in the collection's order.
 struct ControlNames {
   std::optional<vb::Variant> controls;
@@ -54,10 +53,14 @@ class ReadCache {
   // For tests: with the cache off every read goes to the IDE, as it did before there was one.
   static void setEnabled(bool on);
 
+  static bool isOpen() { return held() != nullptr; }
+
   // What the open cache holds for the object, created empty at the first question; null while
   // no cache is open.
   static ModuleCopy* copyOf(const vb::Variant& module);
-  static ComponentFacts* factsOf(const vb::Variant& component);
+  // The place of a read that gives the same while the operation runs: a property, or an item
+  // by what names it (member "Item UPPER-CASE NAME").
+  static std::optional<vb::Variant>* readOf(const vb::Variant& object, const std::string& member);
   static ControlNames* controlNamesOf(const vb::Variant& designer);
 
   // Runs body, in which the edits of a module whose text the cache holds are posted. At its
@@ -74,6 +77,7 @@ class ReadCache {
   static Held* heldFor(const vb::Variant& object);
 
   bool opened_ = false;
+  bool joined_ = false;
 };
 
 }  // namespace host

@@ -160,9 +160,12 @@ TEST_F(ReadCacheTest, AFailedReadIsNotRemembered) {
   EXPECT_EQ(calls["CountOfLines"], 1);
 }
 
-TEST_F(ReadCacheTest, ItLivesForTheOuterScopeAndIsOffByTheSwitch) {
+// An inner operation joins the outer one's cache; its end gives back the texts it read but
+// keeps what else it read.
+TEST_F(ReadCacheTest, ItLivesForTheOuterScopeWhichKeepsFactsButNotTextsAndIsOffByTheSwitch) {
   const CodeModule oModule = open({"a"});
-  const auto linesReads = [&](bool enabled) {
+  const VBComponent oComponent = counted();
+  const auto reads = [&](bool enabled) {
     ReadCache::setEnabled(enabled);
     calls.clear();
     {
@@ -170,15 +173,50 @@ TEST_F(ReadCacheTest, ItLivesForTheOuterScopeAndIsOffByTheSwitch) {
       {
         const ReadCache inner;
         oModule.Lines(1, 1);
+        oModule.Lines(1, 1);
+        oComponent.Type();
       }
       oModule.Lines(1, 1);
+      oComponent.Type();
     }
     oModule.Lines(1, 1);
+    oComponent.Type();
     ReadCache::setEnabled(true);
-    return calls["Lines"];
+    return std::make_pair(calls["Lines"], calls["Type"]);
   };
-  EXPECT_EQ(linesReads(true), 2);
-  EXPECT_EQ(linesReads(false), 3);
+  EXPECT_EQ(reads(true), std::make_pair(3, 2));
+  EXPECT_EQ(reads(false), std::make_pair(4, 3));
+}
+
+// What a run on a module reads first of it, read ahead for several modules, is asked no more.
+TEST_F(ReadCacheTest, WhatIsReadAheadIsAnsweredFromMemory) {
+  vbe->project->add("Module1", fake::StdModule, {"a", "b"});
+  vbe->project->add("Form1", fake::Form, {"c"}, {"cmd"});
+  const VBComponents components(vb::Variant(std::make_shared<Counted>(vbe->project->components, calls)));
+  const ReadCache cache;
+  components.ReadAhead({"Module1", "Form1"});
+  const std::map<std::string, int> ahead = calls;
+  for (const char* name : {"Module1", "FORM1"}) {
+    const VBComponent oComponent = components.Item(vb::Variant(name));
+    const CodeModule oModule = oComponent.CodeModule();
+    EXPECT_EQ(components.Item(vb::Variant(oModule.Name())).object(), oComponent.object());
+    oModule.CountOfLines();
+    oComponent.Type();
+    oComponent.Designer();
+  }
+  EXPECT_EQ(calls, ahead);
+  EXPECT_EQ(ahead.at("Item"), 2);
+  EXPECT_EQ(ahead.at("CountOfLines"), 2);
+}
+
+// A name that is no component's reads nothing ahead; the run on it raises where it asks.
+TEST_F(ReadCacheTest, AReadAheadThatFailsLeavesEveryReadToWhereItIsAsked) {
+  vbe->project->add("Module1", fake::StdModule, {"a"});
+  const VBComponents components(vbe->project->components);
+  const ReadCache cache;
+  components.ReadAhead({"Module1", "Missing"});
+  EXPECT_EQ(components.Item(vb::Variant("Module1")).CodeModule().CountOfLines(), 1);
+  EXPECT_EQ(tests::support::raisedBy([&] { components.Item(vb::Variant("Missing")); }).number, 9);
 }
 
 TEST_F(ReadCacheTest, AWrapperOverNothingRaisesNinetyOne) {

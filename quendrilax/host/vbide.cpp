@@ -6,6 +6,7 @@
 
 #include "platform/automation/call.h"
 #include "platform/automation/channel.h"
+#include "platform/runtime/strings.h"
 #include "quendrilax/host/read_cache.h"
 
 namespace host {
@@ -23,6 +24,18 @@ T remembered(std::optional<T>* held, Ask&& ask) {
   if (!*held) *held = ask();
   return **held;
 }
+
+// A read of the object that gives the same while an operation runs: asked once while a cache
+// is open.
+vb::Variant remembered(const vb::Variant& object, const std::string& member, const std::function<vb::Variant()>& ask) {
+  return remembered(ReadCache::readOf(object, member), ask);
+}
+
+vb::Variant rememberedGet(const vb::Variant& object, const std::string& member) {
+  return remembered(object, member, [&] { return get(object, member); });
+}
+
+std::string itemKey(std::string_view name) { return "Item " + vb::UCase(name); }
 
 std::string askLines(const vb::Variant& module, vb::Long startLine, vb::Long count) {
   return get(module, "Lines", {vb::Variant(startLine), vb::Variant(count)}).toString();
@@ -93,7 +106,7 @@ void CodeModule::stopWhenTheIdeHasGone() const {
   if (++linesRead % kLinesBetweenLooks == 0) automation::raiseWhenPeerGone(object_);
 }
 
-std::string CodeModule::Name() const { return get(object_, "Name").toString(); }
+std::string CodeModule::Name() const { return rememberedGet(object_, "Name").toString(); }
 
 vb::Long CodeModule::CountOfLines() const {
   ModuleCopy* copy = ReadCache::copyOf(object_);
@@ -177,29 +190,51 @@ bool Designer::HasControlNamed(std::string_view name) const {
   return false;
 }
 
-std::string VBComponent::Name() const { return get(object_, "Name").toString(); }
+std::string VBComponent::Name() const { return rememberedGet(object_, "Name").toString(); }
 
-vb::Long VBComponent::Type() const {
-  ComponentFacts* facts = ReadCache::factsOf(object_);
-  return remembered(facts ? &facts->type : nullptr, [&] { return get(object_, "Type").toLong(); });
-}
+vb::Long VBComponent::Type() const { return rememberedGet(object_, "Type").toLong(); }
 
-CodeModule VBComponent::CodeModule() const { return host::CodeModule(get(object_, "CodeModule")); }
+CodeModule VBComponent::CodeModule() const { return host::CodeModule(rememberedGet(object_, "CodeModule")); }
 
-Designer VBComponent::Designer() const {
-  ComponentFacts* facts = ReadCache::factsOf(object_);
-  return host::Designer(remembered(facts ? &facts->designer : nullptr, [&] { return get(object_, "Designer"); }));
-}
+Designer VBComponent::Designer() const { return host::Designer(rememberedGet(object_, "Designer")); }
 
 vb::Long VBComponents::Count() const { return get(object_, "Count").toLong(); }
 
+// A component by name is remembered under the name as the IDE compares it.
 VBComponent VBComponents::Item(const vb::Variant& indexOrName) const {
-  return VBComponent(get(object_, "Item", {indexOrName}));
+  const auto ask = [&] { return get(object_, "Item", {indexOrName}); };
+  if (indexOrName.type() != vb::Variant::Type::String) return VBComponent(ask());
+  return VBComponent(remembered(object_, itemKey(indexOrName.toString()), ask));
 }
 
-VBComponents VBProject::VBComponents() const { return host::VBComponents(get(object_, "VBComponents")); }
+void VBComponents::ReadAhead(const std::vector<std::string>& names) const {
+  if (!ReadCache::isOpen()) return;
+  try {
+    std::vector<automation::Args> byName;
+    for (const std::string& name : names) byName.push_back({vb::Variant(name)});
+    const std::vector<vb::Variant> items = automation::getEach(object_, "Item", std::move(byName));
+    const std::vector<vb::Variant> modules = automation::getOfEach(items, "CodeModule");
+    const auto each = [](const std::vector<vb::Variant>& objects, const std::string& member) {
+      const std::vector<vb::Variant> values = automation::getOfEach(objects, member);
+      for (size_t i = 0; i < objects.size(); ++i) *ReadCache::readOf(objects[i], member) = values[i];
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+      *ReadCache::readOf(object_, itemKey(names[i])) = items[i];
+      *ReadCache::readOf(items[i], "CodeModule") = modules[i];
+    }
+    each(modules, "Name");
+    each(items, "Type");
+    each(items, "Designer");
+    const std::vector<vb::Variant> counts = automation::getOfEach(modules, "CountOfLines");
+    for (size_t i = 0; i < modules.size(); ++i) ReadCache::copyOf(modules[i])->setCount(counts[i].toLong());
+  } catch (const vb::Error&) {
+    // Read where it is asked.
+  }
+}
 
-CodeModule CodePane::CodeModule() const { return host::CodeModule(get(object_, "CodeModule")); }
+VBComponents VBProject::VBComponents() const { return host::VBComponents(rememberedGet(object_, "VBComponents")); }
+
+CodeModule CodePane::CodeModule() const { return host::CodeModule(rememberedGet(object_, "CodeModule")); }
 
 void CommandBarControl::setCaption(std::string_view caption) const {
   automation::let(object_, "Caption", vb::Variant(caption));
@@ -215,9 +250,9 @@ CommandBar CommandBars::Item(std::string_view name) const {
   return CommandBar(get(object_, "Item", {vb::Variant(name)}));
 }
 
-VBProject VBE::ActiveVBProject() const { return VBProject(get(object_, "ActiveVBProject")); }
+VBProject VBE::ActiveVBProject() const { return VBProject(rememberedGet(object_, "ActiveVBProject")); }
 
-CodePane VBE::ActiveCodePane() const { return CodePane(get(object_, "ActiveCodePane")); }
+CodePane VBE::ActiveCodePane() const { return CodePane(rememberedGet(object_, "ActiveCodePane")); }
 
 CommandBars VBE::CommandBars() const { return host::CommandBars(get(object_, "CommandBars")); }
 

@@ -91,6 +91,12 @@ class VBComponents : public ObjectWrapper {
   using ObjectWrapper::ObjectWrapper;
   vb::Long Count() const;
   VBComponent Item(const vb::Variant& indexOrName) const;
+  // Reads together, for every name, what an operation on that module reads first of it one
+  // by one: the component, its code module, the module's name and line count, the
+  // component's type and designer. Each kind of read goes for every module in one wait. The
+  // open cache holds them; without one nothing is read, and after a read that fails each is
+  // read where it is asked, so that the error comes there.
+  void ReadAhead(const std::vector<std::string>& names) const;
 };
 
 class VBProject : public ObjectWrapper {

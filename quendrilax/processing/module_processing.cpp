@@ -521,6 +521,16 @@ LeftAlone SurveyIt(const MainWindowParts& window, const std::string& sModuleName
   });
 }
 
+void ReadAhead(const MainWindowParts& window, const std::vector<std::string>& sModuleNames) {
+  if (sModuleNames.empty()) return;
+  try {
+    const host::VBProject project = window.VBInstance.ActiveVBProject();
+    if (!project.isNothing()) project.VBComponents().ReadAhead(sModuleNames);
+  } catch (const vb::Error&) {
+    // Each run meets it.
+  }
+}
+
 void RemoveIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName) {
   Reraising("frmAddIn", "RemoveIt", [&] {
     const host::ReadCache cache;

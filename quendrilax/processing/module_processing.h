@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/arithmetic.h"
 #include "quendrilax/host/vbide.h"
@@ -34,6 +35,12 @@ struct MainWindowParts {
 // ShowError and no module of the project declares it, the completion message says so.
 void DoIt(const MainWindowParts& window, const std::optional<std::string>& sModuleName, vb::Boolean bSkipHeader,
           vb::Boolean bSkipFooter);
+
+// Within a command over several modules, which holds one host::ReadCache open for all of them:
+// reads together what DoIt and RemoveIt read first of each of the modules, so that each
+// module's run waits for the IDE only to read its text and to have its edits done. A read that
+// fails reads nothing ahead: each run then meets the error itself.
+void ReadAhead(const MainWindowParts& window, const std::vector<std::string>& sModuleNames);
 
 // Takes out of the module (sModuleName omitted: the active code pane's) what the current
 // templates put in: the procedures' headers and footers, each pair together, and the module

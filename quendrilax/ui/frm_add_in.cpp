@@ -3,6 +3,7 @@
 #include "platform/automation/call.h"
 #include "platform/forms/screen.h"
 #include "platform/win32/app.h"
+#include "quendrilax/host/read_cache.h"
 #include "quendrilax/processing/module_processing.h"
 #include "quendrilax/support/error_kinds.h"
 #include "quendrilax/support/set_top_most.h"
@@ -191,7 +192,8 @@ void frmAddIn::runCommand(vb::Integer Index) {
       break;
     case 2:
       if (mbOptionsShown)
-        forEachSelectedModule([&](const std::string& sModuleName) { DoIt(parts, sModuleName, vb::False, vb::False); });
+        forEachSelectedModule(parts,
+                              [&](const std::string& sModuleName) { DoIt(parts, sModuleName, vb::False, vb::False); });
       else
         DoIt(parts, std::nullopt, vb::False, vb::False);
       break;
@@ -220,7 +222,7 @@ void frmAddIn::runCommand(vb::Integer Index) {
       break;
     case 9:
       if (mbOptionsShown)
-        forEachSelectedModule([&](const std::string& sModuleName) { RemoveIt(parts, sModuleName); });
+        forEachSelectedModule(parts, [&](const std::string& sModuleName) { RemoveIt(parts, sModuleName); });
       else
         RemoveIt(parts, std::nullopt);
       break;
@@ -231,8 +233,16 @@ void frmAddIn::runCommand(vb::Integer Index) {
 
 // Every selected entry in list order; an entry is deselected once it is done, so that after a
 // failure the failing entry and those after it are still selected.
-void frmAddIn::forEachSelectedModule(const std::function<void(const std::string&)>& command) {
+// The command reads through one cache, and what it reads first of each module is read for all
+// of them together.
+void frmAddIn::forEachSelectedModule(const MainWindowParts& parts,
+                                     const std::function<void(const std::string&)>& command) {
+  const host::ReadCache cache;
   const vb::Integer count = lst->ListCount();
+  std::vector<std::string> selected;
+  for (vb::Integer i = 0; i <= vb::sub<vb::Integer>(count, 1); ++i)
+    if (lst->Selected(i)) selected.push_back(lst->List(i));
+  ReadAhead(parts, selected);
   for (vb::Integer i = 0; i <= vb::sub<vb::Integer>(count, 1); ++i) {
     if (!lst->Selected(i)) continue;
     command(lst->List(i));

@@ -39,7 +39,7 @@ class frmAddIn : public forms::Form {
  private:
   void cmd_Click(vb::Integer Index);
   void runCommand(vb::Integer Index);
-  void forEachSelectedModule(const std::function<void(const std::string&)>& command);
+  void forEachSelectedModule(const MainWindowParts& parts, const std::function<void(const std::string&)>& command);
   MainWindowParts processingParts();
   void setPanesEnabled(bool enabled);
   // The options pane (options_pane.cpp): omitted toggles.
