@@ -2,6 +2,7 @@
 // VB's string routines over UTF-8 text. Positions and lengths count characters, not bytes,
 // and are 1-based: a start of 0 or a negative length raises 5.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,15 +40,17 @@ std::string RTrim(std::string_view s);
 // empty text is one empty line.
 std::vector<std::string> splitCodeLines(std::string_view text);
 
-// The same lines handed to f one by one, as views into text.
+// The same lines handed to f one by one, as views into text. The next CR and the next LF are
+// each looked for a word at a time, and again only once the walk has passed them.
 template <class F>
 void forEachCodeLine(std::string_view text, F&& f) {
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    f(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  size_t cr = text.find('\r'), lf = text.find('\n');
+  for (size_t end = std::min(cr, lf); end != std::string_view::npos; end = std::min(cr, lf)) {
+    f(text.substr(start, end - start));
+    start = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
+    if (cr < start) cr = text.find('\r', start);
+    if (lf < start) lf = text.find('\n', start);
   }
   if (start < text.size() || text.empty()) f(text.substr(start));
 }

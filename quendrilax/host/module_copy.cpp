@@ -1,5 +1,7 @@
 #include "quendrilax/host/module_copy.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -22,8 +24,17 @@ void splitAtCrLf(std::string_view text, std::vector<const char*>& lines) {
 // A kept line runs to the CR LF after it.
 std::string_view lineAt(const char* start) {
   const char* end = start;
-  while (end[0] != '\r' || end[1] != '\n') ++end;
+  // Each walk over the module asks for every line: the CR is looked for a word at a time,
+  // and there is one, as every kept line ends in CR LF.
+  while ((end = static_cast<const char*>(rawmemchr(end, '\r')))[1] != '\n') ++end;
   return {start, static_cast<size_t>(end - start)};
+}
+
+// The lines a text takes up in a module.
+vb::Long codeLineCount(std::string_view text) {
+  vb::Long count = 0;
+  vb::forEachCodeLine(text, [&](std::string_view) { ++count; });
+  return count;
 }
 
 }  // namespace
@@ -68,10 +79,12 @@ void ModuleCopy::checkInsertion(vb::Long line) const {
 }
 
 void ModuleCopy::inserted(vb::Long line, std::string_view text) {
-  const std::vector<std::string> pieces = vb::splitCodeLines(text);
-  if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()));
-  if (!holdsText()) return;
-  const std::vector<const char*> lines = keep(pieces);
+  if (!holdsText()) {
+    if (knowsCount()) setCount(CountOfLines() + codeLineCount(text));
+    return;
+  }
+  const std::vector<const char*> lines = keep(text);
+  if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(lines.size()));
   lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
 }
 
@@ -91,23 +104,26 @@ void ModuleCopy::checkReplacement(vb::Long line) const {
 }
 
 void ModuleCopy::replaced(vb::Long line, std::string_view text) {
-  const std::vector<std::string> pieces = vb::splitCodeLines(text);
-  if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(pieces.size()) - 1);
-  if (!holdsText()) return;
-  const std::vector<const char*> lines = keep(pieces);
+  if (!holdsText()) {
+    if (knowsCount()) setCount(CountOfLines() + codeLineCount(text) - 1);
+    return;
+  }
+  const std::vector<const char*> lines = keep(text);
+  if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(lines.size()) - 1);
   lines_.replace(static_cast<size_t>(line - 1), lines.front());
   lines_.insert(static_cast<size_t>(line), lines.begin() + 1, lines.end());
 }
 
-std::vector<const char*> ModuleCopy::keep(const std::vector<std::string>& pieces) {
+std::vector<const char*> ModuleCopy::keep(std::string_view text) {
   size_t size = 0;
-  for (const std::string& piece : pieces) size += piece.size() + 2;
+  vb::forEachCodeLine(text, [&](std::string_view piece) { size += piece.size() + 2; });
+  // The room is reserved: the kept text does not move while the lines go in.
   std::string& kept = roomFor(size);
-  const size_t from = kept.size();
-  for (const std::string& piece : pieces) kept.append(piece).append("\r\n");
   std::vector<const char*> lines;
-  lines.reserve(pieces.size());
-  splitAtCrLf(std::string_view(kept).substr(from), lines);
+  vb::forEachCodeLine(text, [&](std::string_view piece) {
+    lines.push_back(kept.data() + kept.size());
+    kept.append(piece).append("\r\n");
+  });
   return lines;
 }
 

@@ -56,8 +56,8 @@ class ModuleCopy {
   // not: each new one reserves twice what the one before did, from kFirstText up to kTextAtMost
   // (or size, when more), so that a module that takes a few lines takes a few hundred bytes.
   std::string& roomFor(size_t size);
-  // Where the pieces' lines begin once kept, each followed by CR LF.
-  std::vector<const char*> keep(const std::vector<std::string>& pieces);
+  // Where the text's lines begin once kept, each followed by CR LF.
+  std::vector<const char*> keep(std::string_view text);
 
   std::optional<vb::Long> count_;
   State state_ = State::Unread;

@@ -1,9 +1,11 @@
 #include "quendrilax/processing/error_routine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "platform/runtime/strings.h"
+#include "platform/runtime/utf8.h"
 #include "quendrilax/processing/scanner.h"
 
 namespace quendrilax {
@@ -49,9 +51,20 @@ bool declaresErrorRoutine(const host::CodeModule& oModule) {
   return false;
 }
 
+// Whether the ASCII text holds the name anywhere, case ignored: a text that does not calls
+// nothing of that name, as blanking strings and cutting comments makes no new letters.
+bool mayHoldName(std::string_view text) {
+  if (!vb::isAscii(text)) return true;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto* const at = std::search(text.begin(), text.end(), kName.begin(), kName.end(),
+                                     [&](char a, char b) { return lower(a) == lower(b); });
+  return at != text.end();
+}
+
 }  // namespace
 
 bool callsErrorRoutine(std::string_view text) {
+  if (!mayHoldName(text)) return false;
   bool calls = false;
   vb::forEachCodeLine(text, [&](std::string_view line) { calls = calls || holdsName(codeOf(line)); });
   return calls;

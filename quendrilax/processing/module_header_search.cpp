@@ -31,13 +31,15 @@ std::vector<std::string> headerLines(const std::string& sHeader) {
   return lines;
 }
 
+bool isAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
+char toUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Whether the line in upper case is upper; a plain ASCII line is compared byte by byte, as
 // every line of the module may be.
 bool upperCaseIs(std::string_view line, std::string_view upper) {
   if (!vb::isAscii(line)) return vb::UCase(line) == upper;
-  const auto toUpper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   return std::equal(line.begin(), line.end(), upper.begin(), upper.end(),
-                    [&](char x, char y) { return toUpper(x) == y; });
+                    [&](char x, char y) { return toUpperAscii(x) == y; });
 }
 
 // The expanded header as it is: its lines but the last equal module lines one after another,
@@ -89,7 +91,12 @@ struct LinePattern {
 
   // Whether the line is the pieces with any texts between them (and, when not whole, after).
   bool matches(std::string_view sLine) const {
-    // Most lines differ from the first piece in their plain ASCII beginning.
+    // Most lines differ from the first piece in their first character, which, when ASCII, is
+    // all of its upper case's first character.
+    const std::string_view first = pieces.front();
+    if (!first.empty() && !sLine.empty() && isAsciiByte(first.front()) && isAsciiByte(sLine.front()) &&
+        toUpperAscii(sLine.front()) != first.front())
+      return false;
     const std::string_view head = sLine.substr(0, pieces.front().size());
     if (vb::isAscii(head) && !vb::sameText(head, pieces.front())) return false;
     const std::string upper = vb::UCase(sLine);

@@ -52,14 +52,24 @@ std::string_view statementOf(std::string_view line) {
   return text;
 }
 
+// Whether the line may hold an On Error GoTo: every line of a procedure is asked, and most
+// begin their statement with a character that cannot begin "On", whose case is ASCII too.
+bool maySetHandler(std::string_view line, std::string_view label) {
+  const std::string_view text = skipBlanks(line);
+  if (!label.empty() || text.empty() || isDigit(text.front())) return true;
+  const char first = text.front();
+  return first == 'o' || first == 'O' || static_cast<unsigned char>(first) >= 0x80;
+}
+
 // What the lines of a text define: their labels and whether one sets a handler.
 struct Handling {
   std::vector<std::string_view> labels;
   bool handler = false;
 
   void add(std::string_view line) {
-    if (const std::string_view label = labelOf(line); !label.empty()) labels.push_back(label);
-    handler = handler || !handlerLabelOf(line).empty();
+    const std::string_view label = labelOf(line);
+    if (!label.empty()) labels.push_back(label);
+    handler = handler || (maySetHandler(line, label) && !handlerLabelOf(line).empty());
   }
   bool definesAny(const std::vector<std::string_view>& others) const {
     return std::ranges::any_of(labels, [&](std::string_view label) {

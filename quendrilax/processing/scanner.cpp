@@ -81,6 +81,12 @@ constexpr std::array<std::string_view, 7> kFirstWords{"Friend",   "Public", "Pri
                                                       "Function", "Sub",    "Property"};
 
 bool isDeclarationWord(std::string_view word) {
+  // Every line of a module is tested: most begin with a letter no first word begins with,
+  // whose upper case is ASCII too, whatever follows it.
+  if (!word.empty() && static_cast<unsigned char>(word.front()) < 0x80) {
+    const char first = lowerAscii(word.front());
+    if (first != 'f' && first != 'p' && first != 's') return false;
+  }
   if (vb::isAscii(word))
     return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return sameAsciiText(word, w); });
   // Some letters beyond ASCII have an ASCII upper case, as VB's UCase gives it.
