@@ -1,4 +1,5 @@
-// How the IDE stand-in copes with VB's largest module (65,534 lines).
+// How the IDE stand-in copes with VB's largest module (65,534 lines), and with saving a project
+// of many changed modules.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/ide/files/module_file.h"
+#include "platform/ide/files/project_files.h"
 #include "platform/ide/files/unified_diff.h"
 
 namespace ide {
@@ -112,6 +114,52 @@ void BytesOfAProcessedLargeModule(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(module.bytes().size());
 }
 BENCHMARK(BytesOfAProcessedLargeModule)->Unit(benchmark::kMillisecond);
+
+// A project of that many modules of about 5.5 KB in one folder of its own, removed with it.
+class ManyModules {
+ public:
+  explicit ManyModules(size_t modules) {
+    std::filesystem::create_directory(folder_);
+    std::string vbp = "Type=Exe\r\n";
+    for (size_t n = 1; n <= modules; ++n) {
+      const std::string name = "Module" + std::to_string(n);
+      std::ofstream out(folder_ / (name + ".bas"), std::ios::binary);
+      out << "Attribute VB_Name = \"" << name << "\"\r\nOption Explicit\r\n";
+      for (int p = 0; p < 40; ++p)
+        out << "\r\nPublic Sub Procedure" << p << "()\r\n    Dim x As Long\r\n    x = x + " << p
+            << "\r\n    Debug.Print \"" << name << "\", x\r\n    x = x * 2\r\n    x = x - 1\r\nEnd Sub\r\n";
+      vbp += "Module=" + name + "; " + name + ".bas\r\n";
+    }
+    std::ofstream(folder_ / "P.vbp", std::ios::binary) << vbp;
+  }
+  ~ManyModules() { std::filesystem::remove_all(folder_); }
+  std::filesystem::path vbp() const { return folder_ / "P.vbp"; }
+
+ private:
+  std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "qx-ide-bench-project";
+};
+
+// Every module changed, as processing a project leaves it, and saved: each file is replaced
+// on its own, the disk's fsyncs and the folder's renames are most of it. Each round takes the
+// line the last one put in out again, so that the files keep their size.
+void SavingAProjectOfManyChangedModules(benchmark::State& state) {
+  const ManyModules files(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Project project = loadProject(files.vbp(), CodePage());
+    for (const Component& component : project.components) {
+      ModuleFile& module = *component.file;
+      if (module.text().text(1) == "' saved again")
+        module.deleteLines(1, 1);
+      else
+        module.insertLines(1, {"' saved again"});
+    }
+    state.ResumeTiming();
+    const std::vector<std::string> failures = saveProject(project);
+    if (!failures.empty()) state.SkipWithError(failures.front().c_str());
+  }
+}
+BENCHMARK(SavingAProjectOfManyChangedModules)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace ide
