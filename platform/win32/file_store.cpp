@@ -90,38 +90,6 @@ void removeLeftTemporaries(const fs::path& file, const FolderListing* listing) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The temporary file of one replacement, locked while it lives; removed unless it became the file.
-class TemporaryFile {
- public:
-  // Between its creation and its lock another replacement of the file may take it for one a
-  // killed writer left, and remove it: then it is no longer this one's, and another is made.
-  explicit TemporaryFile(const fs::path& target) {
-    for (;;) {
-      path_ = (target.parent_path() / temporaryPrefix(target)).string() + "XXXXXX";
-      fd_.reset(::mkstemp(path_.data()));
-      if (fd_.get() < 0) raiseFileAccess(target, "create a temporary file beside", "mkstemp", errno);
-      ::flock(fd_.get(), LOCK_EX);
-      struct stat made {
-      }, named{};
-      if (::fstat(fd_.get(), &made) == 0 && ::stat(path_.c_str(), &named) == 0 && sameFile(made, named)) return;
-    }
-  }
-  ~TemporaryFile() {
-    if (!renamed_) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int fd() const { return fd_.get(); }
-  const char* path() const { return path_.c_str(); }
-  void renamed() { renamed_ = true; }
-
- private:
-  std::string path_;
-  vb::UniqueFd fd_;
-  bool renamed_ = false;
-};
-
 // What a replacement must keep of the file it replaces, or refuse to replace it.
 struct stat existingFile(const fs::path& file, const fs::path& target) {
   struct stat st {};
@@ -136,6 +104,25 @@ struct stat existingFile(const fs::path& file, const fs::path& target) {
     vb::raise(errPathFileAccess, std::move(description), {});
   }
   return st;
+}
+
+void writeInGatheredPieces(int fd, const fs::path& file, const WriteContents& write, const ReplaceCalls& calls) {
+  // Small pieces are gathered, so that a piece is not a system call of its own.
+  constexpr size_t kGathered = size_t{64} * 1024;
+  std::string gathered;
+  const auto writeOut = [&](std::string_view bytes) {
+    if (!writeAll(fd, bytes, calls)) raiseFileAccess(file, "write", "write", errno);
+  };
+  write([&](std::string_view piece) {
+    if (gathered.size() + piece.size() > kGathered) {
+      writeOut(gathered);
+      gathered.clear();
+    }
+    if (piece.size() >= kGathered) return writeOut(piece);
+    if (gathered.capacity() < kGathered) gathered.reserve(kGathered);
+    gathered.append(piece);
+  });
+  writeOut(gathered);
 }
 
 }  // namespace
@@ -181,9 +168,87 @@ std::vector<std::string> FolderListing::beginningWith(std::string_view prefix) c
 }
 
 const ReplaceCalls& systemCalls() {
-  static constexpr ReplaceCalls calls{::write, ::rename};
+  static constexpr ReplaceCalls calls{};
   return calls;
 }
+
+// The temporary file of one replacement, locked until it is renamed; removed unless it became the file.
+class PreparedReplacement::Temporary {
+ public:
+  // Between its creation and its lock another replacement of the file may take it for one a
+  // killed writer left, and remove it: then it is no longer this one's, and another is made.
+  explicit Temporary(const fs::path& target) {
+    for (;;) {
+      path_ = (target.parent_path() / temporaryPrefix(target)).string() + "XXXXXX";
+      fd_.reset(::mkstemp(path_.data()));
+      if (fd_.get() < 0) raiseFileAccess(target, "create a temporary file beside", "mkstemp", errno);
+      ::flock(fd_.get(), LOCK_EX);
+      struct stat made {
+      }, named{};
+      if (::fstat(fd_.get(), &made) == 0 && ::stat(path_.c_str(), &named) == 0 && sameFile(made, named)) return;
+    }
+  }
+  ~Temporary() {
+    if (fd_.isOpen()) ::unlink(path_.c_str());
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  int fd() const { return fd_.get(); }
+  const char* path() const { return path_.c_str(); }
+  // Now the file itself: its lock would only hold up the next replacement's.
+  void renamed() { fd_.reset(); }
+
+ private:
+  std::string path_;
+  vb::UniqueFd fd_;
+};
+
+PreparedReplacement::PreparedReplacement(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls,
+                                         const FolderListing* listing)
+    : PreparedReplacement(file, write, calls, listing, {0644, std::nullopt}) {}
+
+PreparedReplacement::PreparedReplacement(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls,
+                                         const FolderListing* listing, const NewModes& modes)
+    : file_(file), target_(linkTarget(file)), calls_(calls) {
+  if (modes.folders) {
+    makePrivateFolders(target_.parent_path());
+  } else {
+    std::error_code ec;
+    if (!target_.parent_path().empty()) fs::create_directories(target_.parent_path(), ec);
+    if (ec) raiseFileAccess(target_.parent_path(), "create the folder", "mkdir", ec.value());
+  }
+
+  const struct stat existing = existingFile(file_, target_);
+  const bool exists = existing.st_nlink != 0;
+  removeLeftTemporaries(target_, listing);
+  temporary_ = std::make_unique<Temporary>(target_);
+
+  struct stat made {};
+  ::fstat(temporary_->fd(), &made);
+  if (exists && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
+      ::fchown(temporary_->fd(), existing.st_uid, existing.st_gid) != 0)
+    raisePermissionDenied(file_, "belongs to another user or group, which a replacement could not keep");
+  // After the owner: a change of owner clears the set-user-ID bit.
+  if (::fchmod(temporary_->fd(), exists ? existing.st_mode & 07777 : modes.file) != 0)
+    raiseFileAccess(file_, "set the permissions of", "fchmod", errno);
+  writeInGatheredPieces(temporary_->fd(), file_, write, calls_);
+}
+
+PreparedReplacement::PreparedReplacement(PreparedReplacement&&) noexcept = default;
+PreparedReplacement& PreparedReplacement::operator=(PreparedReplacement&&) noexcept = default;
+PreparedReplacement::~PreparedReplacement() = default;
+
+void PreparedReplacement::makeDurable() {
+  if (calls_.fsync(temporary_->fd()) != 0) raiseFileAccess(file_, "write", "fsync", errno);
+}
+
+void PreparedReplacement::commit() {
+  if (calls_.rename(temporary_->path(), target_.c_str()) != 0) raiseFileAccess(file_, "replace", "rename", errno);
+  temporary_->renamed();
+}
+
+fs::path PreparedReplacement::folder() const { return folderOf(target_); }
 
 void replaceFile(const fs::path& file, std::string_view contents, const ReplaceCalls& calls,
                  const FolderListing* listing) {
@@ -191,69 +256,24 @@ void replaceFile(const fs::path& file, std::string_view contents, const ReplaceC
       file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, calls, listing);
 }
 
-namespace {
-
-// What a replacement makes: the modes of a new file and of the folders it lies in.
-struct NewModes {
-  mode_t file;
-  std::optional<mode_t> folders;  // nothing: as the process's umask has them
-};
-
-void replaceMaking(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls,
-                   const FolderListing* listing, const NewModes& modes) {
-  const fs::path target = linkTarget(file);
-  if (modes.folders) {
-    makePrivateFolders(target.parent_path());
-  } else {
-    std::error_code ec;
-    if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
-    if (ec) raiseFileAccess(target.parent_path(), "create the folder", "mkdir", ec.value());
-  }
-
-  const struct stat existing = existingFile(file, target);
-  const bool exists = existing.st_nlink != 0;
-  removeLeftTemporaries(target, listing);
-  TemporaryFile temp(target);
-
-  struct stat made {};
-  ::fstat(temp.fd(), &made);
-  if (exists && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
-      ::fchown(temp.fd(), existing.st_uid, existing.st_gid) != 0)
-    raisePermissionDenied(file, "belongs to another user or group, which a replacement could not keep");
-  // After the owner: a change of owner clears the set-user-ID bit.
-  if (::fchmod(temp.fd(), exists ? existing.st_mode & 07777 : modes.file) != 0)
-    raiseFileAccess(file, "set the permissions of", "fchmod", errno);
-  // Small pieces are gathered, so that a piece is not a system call of its own.
-  constexpr size_t kGathered = size_t{64} * 1024;
-  std::string gathered;
-  const auto writeOut = [&](std::string_view bytes) {
-    if (!writeAll(temp.fd(), bytes, calls)) raiseFileAccess(file, "write", "write", errno);
-  };
-  write([&](std::string_view piece) {
-    if (gathered.size() + piece.size() > kGathered) {
-      writeOut(gathered);
-      gathered.clear();
-    }
-    if (piece.size() >= kGathered) return writeOut(piece);
-    if (gathered.capacity() < kGathered) gathered.reserve(kGathered);
-    gathered.append(piece);
-  });
-  writeOut(gathered);
-  if (::fsync(temp.fd()) != 0) raiseFileAccess(file, "write", "fsync", errno);
-  if (calls.rename(temp.path(), target.c_str()) != 0) raiseFileAccess(file, "replace", "rename", errno);
-  temp.renamed();
-}
-
-}  // namespace
-
 void replaceFile(const fs::path& file, const WriteContents& write, const ReplaceCalls& calls,
                  const FolderListing* listing) {
-  replaceMaking(file, write, calls, listing, {0644, std::nullopt});
+  PreparedReplacement replacement(file, write, calls, listing);
+  replacement.makeDurable();
+  replacement.commit();
 }
 
 void replacePrivateFile(const fs::path& file, std::string_view contents) {
-  replaceMaking(file, [&](const std::function<void(std::string_view)>& put) { put(contents); }, systemCalls(), nullptr,
-                {0600, 0700});
+  PreparedReplacement replacement(file, [&](const std::function<void(std::string_view)>& put) { put(contents); },
+                                  systemCalls(), nullptr, {0600, 0700});
+  replacement.makeDurable();
+  replacement.commit();
+}
+
+void syncFolder(const fs::path& folder, const ReplaceCalls& calls) {
+  const vb::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.isOpen()) raiseFileAccess(folder, "make the renames durable in the folder", "open", errno);
+  if (calls.fsync(fd.get()) != 0) raiseFileAccess(folder, "make the renames durable in the folder", "fsync", errno);
 }
 
 void makePrivateFolders(const fs::path& folder) {

@@ -3,11 +3,14 @@
 // replaced atomically, and, where several processes write, changed under a lock.
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,11 +35,12 @@ constexpr int32_t errInvalidFileFormat = 321;  // "Invalid file format"
 // The file's bytes; nothing when it does not exist.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 
-// The calls of replaceFile that can fail once its temporary file exists; tests put failing
-// ones in.
+// The calls of a replacement that can fail once its temporary file exists; tests put failing
+// ones in, and the system's stand for those they leave out.
 struct ReplaceCalls {
-  ssize_t (*write)(int fd, const void* data, size_t size);
-  int (*rename)(const char* from, const char* to);
+  ssize_t (*write)(int fd, const void* data, size_t size) = ::write;
+  int (*rename)(const char* from, const char* to) = ::rename;
+  int (*fsync)(int fd) = ::fsync;  // of the temporary file, and of a folder (syncFolder)
 };
 const ReplaceCalls& systemCalls();
 
@@ -76,6 +80,48 @@ void replaceFile(const std::filesystem::path& file, std::string_view contents,
 using WriteContents = std::function<void(const std::function<void(std::string_view)>& put)>;
 void replaceFile(const std::filesystem::path& file, const WriteContents& write,
                  const ReplaceCalls& calls = systemCalls(), const FolderListing* listing = nullptr);
+
+// A replacement (as replaceFile) in its three steps, so that many files can be replaced
+// together, each step over all of them before the next: the object, once made, holds the
+// temporary file with all of the contents, checked and refused as replaceFile refuses;
+// makeDurable puts them on the disk (fsync); commit renames the temporary file over the file.
+// A step that fails raises as replaceFile does, and a replacement destroyed before its commit
+// leaves the file as it was and removes its temporary file. The temporary file is locked until
+// the commit, so that no other replacement takes it for one a killed writer left.
+class PreparedReplacement {
+ public:
+  PreparedReplacement(const std::filesystem::path& file, const WriteContents& write,
+                      const ReplaceCalls& calls = systemCalls(), const FolderListing* listing = nullptr);
+  PreparedReplacement(PreparedReplacement&&) noexcept;
+  PreparedReplacement& operator=(PreparedReplacement&&) noexcept;
+  ~PreparedReplacement();
+
+  void makeDurable();
+  void commit();
+  // The folder the commit changes: the file's, or that of the target of its symbolic link.
+  std::filesystem::path folder() const;
+
+ private:
+  // What a replacement makes: the modes of a new file and of the folders it lies in.
+  struct NewModes {
+    mode_t file;
+    std::optional<mode_t> folders;  // nothing: as the process's umask has them
+  };
+  class Temporary;
+
+  PreparedReplacement(const std::filesystem::path& file, const WriteContents& write, const ReplaceCalls& calls,
+                      const FolderListing* listing, const NewModes& modes);
+  friend void replacePrivateFile(const std::filesystem::path& file, std::string_view contents);
+
+  std::filesystem::path file_, target_;
+  ReplaceCalls calls_;
+  std::unique_ptr<Temporary> temporary_;
+};
+
+// Makes the renames into folder durable, as an fsync of a file does its contents: a
+// replacement's commit is on the disk once its folder is synced. Raises 75 naming the folder
+// and the call that failed.
+void syncFolder(const std::filesystem::path& folder, const ReplaceCalls& calls = systemCalls());
 
 // As replaceFile, for the platform's state, which is the user's own: a file it makes can be
 // read by this user alone (0600), and so can the folders it makes (0700).

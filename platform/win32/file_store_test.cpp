@@ -60,6 +60,10 @@ int failingRename(const char*, const char*) {
   errno = EXDEV;
   return -1;
 }
+int failingFsync(int) {
+  errno = EIO;
+  return -1;
+}
 
 TEST_F(FileStore, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
   const struct {
@@ -71,6 +75,7 @@ TEST_F(FileStore, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
       {"the disk is full", {failingWrite, ::rename}, "cannot write", "(write: No space left on device)"},
       {"a write fails half-way", {writeHalfThenFail, ::rename}, "cannot write", "(write: Input/output error)"},
       {"the rename fails", {::write, failingRename}, "cannot replace", "(rename: Invalid cross-device link)"},
+      {"the fsync fails", {::write, ::rename, failingFsync}, "cannot write", "(fsync: Input/output error)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +88,47 @@ TEST_F(FileStore, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(readFile(file), "old bytes\r\n");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
     EXPECT_THAT(others(dir.path(), {"Module1.bas"}), ::testing::IsEmpty());
+  }
+}
+
+// Taken in steps, a replacement changes the file at its commit alone; one given up before it
+// leaves no trace.
+TEST_F(FileStore, AReplacementInStepsChangesTheFileAtItsCommit) {
+  const fs::path file = write("Module1.bas", "old");
+  const auto contents = [](std::string_view bytes) {
+    return [bytes](const std::function<void(std::string_view)>& put) { put(bytes); };
+  };
+  {
+    PreparedReplacement givenUp(file, contents("never"));
+    givenUp.makeDurable();
+  }
+  EXPECT_EQ(readFile(file), "old");
+  EXPECT_THAT(others(dir.path(), {"Module1.bas"}), ::testing::IsEmpty());
+
+  PreparedReplacement replacement(file, contents("new"));
+  EXPECT_EQ(replacement.folder(), dir.path());
+  replacement.makeDurable();
+  EXPECT_EQ(readFile(file), "old");
+  replacement.commit();
+  EXPECT_EQ(readFile(file), "new");
+  EXPECT_THAT(others(dir.path(), {"Module1.bas"}), ::testing::IsEmpty());
+  syncFolder(replacement.folder());
+}
+
+TEST_F(FileStore, AFolderThatCannotBeSyncedIsAnErrorNamingItAndTheCall) {
+  const struct {
+    fs::path folder;
+    ReplaceCalls calls;
+    std::string call;
+  } cases[] = {
+      {dir.path(), {::write, ::rename, failingFsync}, "(fsync: Input/output error)"},
+      {dir.path() / "gone", {}, "(open: No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    const Raised e = raisedBy([&] { syncFolder(c.folder, c.calls); });
+    EXPECT_EQ(e.number, errPathFileAccess);
+    EXPECT_EQ(e.description, "Path/File access error: cannot make the renames durable in the folder " +
+                                 c.folder.string() + " " + c.call);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <optional>
+#include <utility>
 
 #include "platform/ide/base/failure.h"
 #include "platform/runtime/error.h"
@@ -51,17 +52,34 @@ void replaceFile(const std::filesystem::path& file, const WriteBytes& write, con
   reportedAsFailure([&] { win32::replaceFile(file, write, win32::systemCalls(), listing); });
 }
 
-void replaceCheckedFile(const std::filesystem::path& file, const std::function<void()>& check, const WriteBytes& write,
-                        const win32::FolderListing* listing) {
-  std::optional<win32::InPlaceLock> lock;
+namespace {
+
+win32::InPlaceLock lockOrRefuse(const std::filesystem::path& file, const std::function<void()>& check) {
   try {
-    lock.emplace(file);
+    return win32::InPlaceLock(file);
   } catch (const vb::Error& error) {
     check();  // a file gone or unreadable is refused as check says
     throw Failure(error.description());
   }
-  check();
-  replaceFile(file, write, listing);
+}
+
+}  // namespace
+
+CheckedReplacement::CheckedReplacement(const std::filesystem::path& file, std::function<void()> check,
+                                       const win32::ReplaceCalls& calls)
+    : file_(file), check_(std::move(check)), calls_(calls), lock_(lockOrRefuse(file_, check_)) {}
+
+void CheckedReplacement::write(const WriteBytes& write, const win32::FolderListing* listing) {
+  check_();
+  reportedAsFailure([&] { replacement_.emplace(file_, write, calls_, listing); });
+}
+
+void CheckedReplacement::makeDurable() {
+  reportedAsFailure([&] { replacement_->makeDurable(); });
+}
+
+void CheckedReplacement::commit() {
+  reportedAsFailure([&] { replacement_->commit(); });
 }
 
 }  // namespace ide

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,33 @@ using WriteBytes = win32::WriteContents;
 void replaceFile(const std::filesystem::path& file, const WriteBytes& write,
                  const win32::FolderListing* listing = nullptr);
 
-// As replaceFile, for an existing file, under a lock on it that every such replacement takes:
-// check (which raises Failure to refuse) looks at the file first, and no other replacement
-// comes between the check and the rename, however close two come.
-void replaceCheckedFile(const std::filesystem::path& file, const std::function<void()>& check, const WriteBytes& write,
-                        const win32::FolderListing* listing = nullptr);
+// The replacement of an existing file in steps (win32::PreparedReplacement), under a lock on it
+// that every such replacement takes, so that many files can be replaced together: the lock is
+// taken when the object is made; write runs check (which raises Failure to refuse) on the file
+// and writes the new bytes beside it; makeDurable puts them on the disk; commit renames them
+// over the file. No other replacement comes between the check and the rename, however close
+// two come. Each step raises Failure naming the file, and a replacement given up before its
+// commit leaves the file as it was, with no temporary file left.
+class CheckedReplacement {
+ public:
+  // A file that cannot be opened is refused as check says.
+  CheckedReplacement(const std::filesystem::path& file, std::function<void()> check,
+                     const win32::ReplaceCalls& calls = win32::systemCalls());
+
+  // An exception from write leaves the file as it was. A listing of the file's folder spares
+  // the replacement a look through the folder of its own.
+  void write(const WriteBytes& write, const win32::FolderListing* listing = nullptr);
+  void makeDurable();
+  void commit();
+  // The folder a commit changes (win32::syncFolder makes it durable).
+  std::filesystem::path folder() const { return replacement_->folder(); }
+
+ private:
+  std::filesystem::path file_;
+  std::function<void()> check_;
+  win32::ReplaceCalls calls_;
+  win32::InPlaceLock lock_;
+  std::optional<win32::PreparedReplacement> replacement_;
+};
 
 }  // namespace ide

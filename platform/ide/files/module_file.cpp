@@ -173,31 +173,46 @@ std::string ModuleFile::bytes() const {
   return out;
 }
 
-void ModuleFile::save(const win32::FolderListing* listing) {
+void ModuleFile::refuseChangedOnDisk() const {
+  Stamp onDisk;
+  try {
+    readInPieces(path_, [&](std::string_view piece) { onDisk.add(piece); });
+  } catch (const Failure&) {
+    throw Failure(path_.string() + ": is gone or unreadable since it was read; not written");
+  }
+  if (onDisk.done() != onDisk_) throw Failure(path_.string() + ": changed on disk since it was read; not written");
+}
+
+void ModuleFile::save() {
   if (!changed()) return;
-  const std::vector<std::string> encoded = encodeInserted();  // refused before all else
-  const auto unchangedOnDisk = [&] {
-    Stamp onDisk;
-    try {
-      readInPieces(path_, [&](std::string_view piece) { onDisk.add(piece); });
-    } catch (const Failure&) {
-      throw Failure(path_.string() + ": is gone or unreadable since it was read; not written");
-    }
-    if (onDisk.done() != onDisk_) throw Failure(path_.string() + ": changed on disk since it was read; not written");
-  };
-  Stamp written;
-  replaceCheckedFile(
-      path_, unchangedOnDisk,
+  Saving saving(*this);
+  saving.write();
+  saving.makeDurable();
+  saving.commit();
+}
+
+ModuleFile::Saving::Saving(ModuleFile& module, const win32::ReplaceCalls& calls)
+    : module_(&module),
+      encoded_(module.encodeInserted()),  // refused before all else
+      replacement_(
+          module.path_, [&module] { module.refuseChangedOnDisk(); }, calls) {}
+
+void ModuleFile::Saving::write(const win32::FolderListing* listing) {
+  replacement_.write(
       [&](const std::function<void(std::string_view)>& put) {
-        write(encoded, [&](std::string_view bytes) {
-          written.add(bytes);
+        module_->write(encoded_, [&](std::string_view bytes) {
+          written_.add(bytes);
           put(bytes);
         });
       },
       listing);
-  onDisk_ = std::move(written.done());
-  changed_ = false;
-  text_.saved();
+}
+
+void ModuleFile::Saving::commit() {
+  replacement_.commit();
+  module_->onDisk_ = std::move(written_.done());
+  module_->changed_ = false;
+  module_->text_.saved();
 }
 
 }  // namespace ide

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ide/files/atomic_file.h"
 #include "platform/ide/files/code_page.h"
 #include "platform/ide/files/file_preamble.h"
 #include "platform/ide/files/module_text.h"
@@ -51,9 +52,11 @@ class ModuleFile {
 
   // Writes the file when the text changed. Raises Failure, leaving the file as it is, when
   // the file changed on disk since it was read or saved, or the text cannot be written.
-  // Modules of one project may be saved at once on several threads, with the listing of the
-  // file's folder taken before.
-  void save(const win32::FolderListing* listing = nullptr);
+  void save();
+
+  // A save in the steps of a CheckedReplacement, so that the modules of a project are saved
+  // together (saveProject); different modules' on several threads at once.
+  class Saving;
 
  private:
   // The length of the pieces a file's bytes are stamped and written in.
@@ -76,6 +79,8 @@ class ModuleFile {
     std::string piece_;  // the bytes of a piece not yet complete
   };
   static Stamp stampOf(std::string_view bytes);
+  // Raises Failure when the file's bytes are no longer those read or last saved.
+  void refuseChangedOnDisk() const;
 
   // The bytes of the inserted lines that are more than ASCII, in order. Raises Failure naming
   // file and line when the code page cannot hold one.
@@ -93,6 +98,27 @@ class ModuleFile {
   bool finalLineEnd_ = true;
   bool changed_ = false;
   Stamp onDisk_;
+};
+
+// Made for a changed module: refuses a text the code page cannot hold, then takes the file's
+// lock. write checks that the file is as it was read or last saved and writes the new bytes
+// beside it; the commit leaves the module saved. Each step raises Failure as save does; a save
+// given up before its commit leaves the file and the module as they were.
+class ModuleFile::Saving {
+ public:
+  explicit Saving(ModuleFile& module, const win32::ReplaceCalls& calls = win32::systemCalls());
+
+  // With the listing of the file's folder taken before, when there is one.
+  void write(const win32::FolderListing* listing = nullptr);
+  void makeDurable() { replacement_.makeDurable(); }
+  void commit();
+  std::filesystem::path folder() const { return replacement_.folder(); }
+
+ private:
+  ModuleFile* module_;
+  std::vector<std::string> encoded_;  // encodeInserted()
+  CheckedReplacement replacement_;
+  Stamp written_;
 };
 
 }  // namespace ide

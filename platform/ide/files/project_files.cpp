@@ -1,10 +1,15 @@
 #include "platform/ide/files/project_files.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string_view>
 #include <thread>
 
@@ -12,13 +17,11 @@
 #include "platform/ide/base/failure.h"
 #include "platform/ide/files/atomic_file.h"
 #include "platform/ide/files/project_path.h"
+#include "platform/runtime/error.h"
 
 namespace ide {
 
 namespace {
-
-// How many modules are saved at once: enough for the disk to commit many files together.
-constexpr size_t kSavers = 16;
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -168,42 +171,146 @@ std::vector<std::filesystem::path> listedFiles(const std::filesystem::path& vbp,
   return files;
 }
 
-// Each module is written, made durable and renamed into place on its own, so that a failure
-// leaves every other file either old or new; the modules are saved side by side, since the disk
-// commits files that wait for it together, and with one listing of each folder.
-std::vector<std::string> saveProject(Project& project) {
-  std::vector<ModuleFile*> changed;
-  std::map<std::filesystem::path, win32::FolderListing> listings;
-  for (Component& component : project.components) {
-    if (!component.file->changed()) continue;
-    changed.push_back(component.file.get());
-    const std::filesystem::path folder = component.file->path().parent_path();
-    listings.try_emplace(folder, folder);
-  }
-  std::vector<std::optional<std::string>> failed(changed.size());
-  std::vector<std::exception_ptr> broken(changed.size());
+namespace {
+
+// Saving many modules: how many threads check the files and write their temporary files (a
+// file made in a folder takes the folder's lock), how many rename them (a rename takes it too,
+// and more than a few renamers only wait on each other), and how many wait for the disk, which
+// does the more at once the more wait: the fsyncs, and the freeing of the files replaced.
+constexpr size_t kWriters = 8;
+constexpr size_t kRenamers = 4;
+constexpr size_t kWaiters = 64;
+// How many modules are saved together at most, and the descriptors a batch leaves to the rest
+// of the process.
+constexpr size_t kLargestBatch = 4096;
+constexpr size_t kOtherDescriptors = 64;
+
+// How many modules a batch saves together: each holds its file's lock and its temporary file
+// open until its rename, and each writer opens up to two files more for a while.
+size_t batchSize() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kLargestBatch;
+  const size_t available = static_cast<size_t>(limit.rlim_cur);
+  const size_t reserved = kOtherDescriptors + 2 * kWriters;
+  return available <= reserved + 2 ? 1 : std::min(kLargestBatch, (available - reserved) / 2);
+}
+
+// Runs work(k) for every k below count, on up to that many threads.
+void onThreads(size_t count, size_t threads, const std::function<void(size_t)>& work) {
   std::atomic<size_t> next = 0;
-  const auto saveNext = [&] {
-    for (size_t i; (i = next++) < changed.size();) {
+  const auto worker = [&] {
+    for (size_t k; (k = next++) < count;) work(k);
+  };
+  std::vector<std::jthread> pool(std::min(threads, count));
+  for (std::jthread& thread : pool) thread = std::jthread(worker);
+}
+
+// What became of each module's save, in the project's order: the Failure that refused it, or
+// anything else it raised, which is raised again once every module had its turn.
+class Outcomes {
+ public:
+  explicit Outcomes(size_t count) : failed_(count), broken_(count) {}
+
+  // Runs step for module i; whether it went through.
+  bool run(size_t i, const std::function<void()>& step) {
+    try {
+      step();
+      return true;
+    } catch (const Failure& failure) {
+      failed_[i] = failure.what();
+    } catch (...) {
+      broken_[i] = std::current_exception();
+    }
+    return false;
+  }
+  std::vector<std::string> failures() && {
+    for (const std::exception_ptr& exception : broken_)
+      if (exception) std::rethrow_exception(exception);
+    std::vector<std::string> failures;
+    for (std::optional<std::string>& failure : failed_)
+      if (failure) failures.push_back(std::move(*failure));
+    return failures;
+  }
+
+ private:
+  std::vector<std::optional<std::string>> failed_;
+  std::vector<std::exception_ptr> broken_;
+};
+
+// The changed modules of a project saved together, a batch at a time, each step over the whole
+// batch before the next: the locks, the checks and the temporary files, the fsyncs, the
+// renames; a module that fails a step takes no other, and its file stays as it was. Once all
+// are renamed, each folder they were renamed in is synced.
+class ProjectSave {
+ public:
+  ProjectSave(Project& project, const win32::ReplaceCalls& calls) : calls_(calls) {
+    for (Component& component : project.components) {
+      if (!component.file->changed()) continue;
+      modules_.push_back(component.file.get());
+      const std::filesystem::path folder = component.file->path().parent_path();
+      listings_.try_emplace(folder, folder);
+    }
+  }
+
+  std::vector<std::string> run() && {
+    Outcomes outcomes(modules_.size());
+    const std::vector<size_t> order = lockingOrder();
+    const size_t batch = batchSize();
+    for (size_t first = 0; first < order.size(); first += batch)
+      saveTogether(std::span(order).subspan(first, std::min(batch, order.size() - first)), outcomes);
+    // The renames are on the disk once their folders are.
+    std::vector<std::string> notDurable;
+    for (const std::filesystem::path& folder : renamedIn_) {
       try {
-        changed[i]->save(&listings.at(changed[i]->path().parent_path()));
-      } catch (const Failure& failure) {
-        failed[i] = failure.what();
-      } catch (...) {
-        broken[i] = std::current_exception();
+        win32::syncFolder(folder, calls_);
+      } catch (const vb::Error& error) {
+        notDurable.push_back(error.description());
       }
     }
-  };
-  {
-    std::vector<std::jthread> savers(std::min(kSavers, changed.size()));
-    for (std::jthread& saver : savers) saver = std::jthread(saveNext);
+    std::vector<std::string> failures = std::move(outcomes).failures();
+    failures.insert(failures.end(), notDurable.begin(), notDurable.end());
+    return failures;
   }
-  for (const std::exception_ptr& exception : broken)
-    if (exception) std::rethrow_exception(exception);
-  std::vector<std::string> failures;
-  for (std::optional<std::string>& failure : failed)
-    if (failure) failures.push_back(std::move(*failure));
-  return failures;
+
+ private:
+  // The modules in the order of their paths, which every save takes their locks in: two saves
+  // of the same modules at once wait for each other, never each for a lock the other holds.
+  std::vector<size_t> lockingOrder() const {
+    std::vector<size_t> order(modules_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return modules_[a]->path() < modules_[b]->path(); });
+    return order;
+  }
+
+  void saveTogether(std::span<const size_t> batch, Outcomes& outcomes) {
+    std::vector<std::optional<ModuleFile::Saving>> saving(batch.size());
+    for (size_t k = 0; k < batch.size(); ++k)
+      outcomes.run(batch[k], [&] { saving[k].emplace(*modules_[batch[k]], calls_); });
+    const auto step = [&](size_t threads, const std::function<void(size_t)>& what) {
+      onThreads(batch.size(), threads, [&](size_t k) {
+        if (saving[k] && !outcomes.run(batch[k], [&] { what(k); })) saving[k].reset();
+      });
+    };
+    step(kWriters, [&](size_t k) { saving[k]->write(&listings_.at(modules_[batch[k]]->path().parent_path())); });
+    step(kWaiters, [&](size_t k) { saving[k]->makeDurable(); });
+    step(kRenamers, [&](size_t k) { saving[k]->commit(); });
+    for (const std::optional<ModuleFile::Saving>& saved : saving)
+      if (saved) renamedIn_.insert(saved->folder());
+    // A file replaced is freed once its lock lets go of it, and freeing it may wait for the disk.
+    onThreads(batch.size(), kWaiters, [&](size_t k) { saving[k].reset(); });
+  }
+
+  win32::ReplaceCalls calls_;
+  std::vector<ModuleFile*> modules_;  // the changed ones, in the project's order
+  std::map<std::filesystem::path, win32::FolderListing> listings_;
+  std::set<std::filesystem::path> renamedIn_;
+};
+
+}  // namespace
+
+std::vector<std::string> saveProject(Project& project, const win32::ReplaceCalls& calls) {
+  return ProjectSave(project, calls).run();
 }
 
 }  // namespace ide

@@ -7,6 +7,7 @@
 
 #include "platform/ide/files/code_page.h"
 #include "platform/ide/files/project.h"
+#include "platform/win32/file_store.h"
 
 namespace ide {
 
@@ -22,7 +23,8 @@ std::vector<std::filesystem::path> listedFiles(const std::filesystem::path& vbp,
 
 // Writes every changed module. A module that cannot be written is left as it is on disk and
 // stays changed; the others are written. Gives one message for each module not written, in
-// the project's order.
-std::vector<std::string> saveProject(Project& project);
+// the project's order, and then one for each folder whose renames could not be made durable.
+// Each module is replaced on its own, atomically; many are saved together, in steps.
+std::vector<std::string> saveProject(Project& project, const win32::ReplaceCalls& calls = win32::systemCalls());
 
 }  // namespace ide

@@ -1,7 +1,12 @@
 #include "platform/ide/files/project_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
 
 #include "platform/ide/base/error_testing.h"
 #include "platform/ide/base/test_folder.h"
@@ -169,6 +174,184 @@ TEST(ProjectLoader, SaveOfManyModulesWritesEachOrLeavesItAndNamesTheFailuresInOr
         << name;
     EXPECT_EQ(project.components[static_cast<size_t>(n - 1)].file->changed(), failed) << name;
   }
+}
+
+// A project of that many modules Module1, Module2, ... in one folder, loaded, and every module
+// changed: a line after the first.
+class ManyModules {
+ public:
+  explicit ManyModules(int modules, std::string_view line = "' first") {
+    std::string vbp = "Type=Exe\r\n", reversed = vbp;
+    for (int n = 1; n <= modules; ++n) {
+      folder_.write(file(n), original(n));
+      vbp += entry(n);
+      reversed += entry(modules + 1 - n);
+    }
+    folder_.write("P.vbp", vbp);
+    folder_.write("Reversed.vbp", reversed);
+    project_ = change("P.vbp", line);
+  }
+  // The project loaded again from the files, every module changed; Reversed.vbp lists the
+  // modules the other way round.
+  Project change(std::string_view vbp, std::string_view line) const {
+    Project project = loadProject(folder_.path(vbp), CodePage());
+    for (Component& component : project.components) component.file->insertLines(1, {line});
+    return project;
+  }
+
+  static std::string name(int n) { return "Module" + std::to_string(n); }
+  static std::string file(int n) { return name(n) + ".bas"; }
+  static std::string entry(int n) { return "Module=" + name(n) + "; " + file(n) + "\r\n"; }
+  static std::string original(int n) { return "Attribute VB_Name = \"" + name(n) + "\"\r\nOption Explicit\r\n"; }
+  static std::string changed(int n, std::string_view line = "' first") {
+    return original(n) + std::string(line) + "\r\n";
+  }
+
+  Project& project() { return project_; }
+  const TestFolder& folder() const { return folder_; }
+  std::string read(int n) const { return folder_.read(file(n)); }
+  std::string path(int n) const { return folder_.path(file(n)).string(); }
+  // The names in the folder that are neither a module's file nor a project's.
+  std::vector<std::string> strays() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      const std::string found = entry.path().filename();
+      if (!found.ends_with(".vbp") && !(found.starts_with("Module") && found.ends_with(".bas"))) names.push_back(found);
+    }
+    return names;
+  }
+
+ private:
+  TestFolder folder_;
+  Project project_;
+};
+
+// The modules whose save the failing calls below refuse: one early in the project, one late.
+bool ofAFailingModule(std::string_view path) {
+  return path.find("/.Module7.bas.saving-") != std::string_view::npos ||
+         path.find("/.Module23.bas.saving-") != std::string_view::npos;
+}
+std::string pathOf(int fd) {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.data(), path.size());
+  path.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  return path;
+}
+int fsyncFailingForSome(int fd) {
+  if (ofAFailingModule(pathOf(fd))) {
+    errno = EIO;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+int renameFailingForSome(const char* from, const char* to) {
+  if (ofAFailingModule(from)) {
+    errno = EXDEV;
+    return -1;
+  }
+  return ::rename(from, to);
+}
+int fsyncFailingForFolders(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EIO;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+// A module whose file cannot be made durable or renamed, among many saved together, is left as
+// it was, with no temporary file beside it, and the others are saved; a folder whose renames
+// cannot be made durable is named after the modules.
+TEST(ProjectSave, AModuleThatFailsAStepIsLeftAsItWasAndTheOthersAreSaved) {
+  const struct {
+    const char* name;
+    win32::ReplaceCalls calls;
+    std::vector<int> failing;
+    std::string cannot;
+  } cases[] = {
+      {"fsync", {::write, ::rename, fsyncFailingForSome}, {7, 23}, "write {} (fsync: Input/output error)"},
+      {"rename", {::write, renameFailingForSome}, {7, 23}, "replace {} (rename: Invalid cross-device link)"},
+      {"the folder's fsync", {::write, ::rename, fsyncFailingForFolders}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManyModules modules(40);
+    std::vector<std::string> expected;
+    for (const int n : c.failing) {
+      std::string message = "Path/File access error: cannot " + c.cannot;
+      expected.push_back(message.replace(message.find("{}"), 2, modules.path(n)));
+    }
+    if (c.failing.empty())
+      expected.push_back("Path/File access error: cannot make the renames durable in the folder " +
+                         modules.folder().path().parent_path().string() + " (fsync: Input/output error)");
+    EXPECT_EQ(saveProject(modules.project(), c.calls), expected);
+    for (int n = 1; n <= 40; ++n) {
+      const bool failed = std::find(c.failing.begin(), c.failing.end(), n) != c.failing.end();
+      EXPECT_EQ(modules.read(n), failed ? ManyModules::original(n) : ManyModules::changed(n)) << n;
+      EXPECT_EQ(modules.project().components[static_cast<size_t>(n - 1)].file->changed(), failed) << n;
+    }
+    EXPECT_EQ(modules.strays(), std::vector<std::string>{});
+  }
+}
+
+// The process's limit on open files for as long as the object lives.
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(rlim_t files) {
+    ::getrlimit(RLIMIT_NOFILE, &before_);
+    rlimit lowered = before_;
+    lowered.rlim_cur = std::min(files, before_.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+  OpenFileLimit(const OpenFileLimit&) = delete;
+  OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+ private:
+  rlimit before_{};
+};
+
+// Each module being saved holds files open until its rename: a project of more modules than
+// the process may hold open at once is saved in batches, and the failures still come in the
+// project's order.
+TEST(ProjectSave, AProjectOfMoreModulesThanFilesOpenAtOnceIsSavedWhole) {
+  ManyModules modules(300);
+  const std::vector<int> editedElsewhere{9, 150, 298};
+  std::vector<std::string> expected;
+  for (const int n : editedElsewhere) {
+    modules.folder().write(ManyModules::file(n), "edited elsewhere\r\n");
+    expected.push_back(modules.path(n) + ": changed on disk since it was read; not written");
+  }
+  const OpenFileLimit limit(160);
+  EXPECT_EQ(saveProject(modules.project()), expected);
+  for (int n = 1; n <= 300; ++n) {
+    const bool edited = std::find(editedElsewhere.begin(), editedElsewhere.end(), n) != editedElsewhere.end();
+    EXPECT_EQ(modules.read(n), edited ? "edited elsewhere\r\n" : ManyModules::changed(n)) << n;
+  }
+  EXPECT_EQ(modules.strays(), std::vector<std::string>{});
+}
+
+// Two saves of the same modules at once, from the same bytes, by projects that list them in
+// opposite orders: each module is written by one and refused by the other, and neither waits
+// for a lock the other holds while it holds one the other waits for.
+TEST(ProjectSave, OfTwoSavesOfTheSameModulesAtOnceEachModuleIsWrittenByOne) {
+  ManyModules modules(60, "' by one");
+  Project other = modules.change("Reversed.vbp", "' by the other");
+  std::vector<std::string> failedOne, failedOther;
+  {
+    const std::jthread one([&] { failedOne = saveProject(modules.project()); });
+    const std::jthread second([&] { failedOther = saveProject(other); });
+  }
+  EXPECT_EQ(failedOne.size() + failedOther.size(), 60u);
+  for (int n = 1; n <= 60; ++n) {
+    const std::string refused = modules.path(n) + ": changed on disk since it was read; not written";
+    const bool oneRefused = std::find(failedOne.begin(), failedOne.end(), refused) != failedOne.end();
+    const bool otherRefused = std::find(failedOther.begin(), failedOther.end(), refused) != failedOther.end();
+    EXPECT_NE(oneRefused, otherRefused) << n;
+    EXPECT_EQ(modules.read(n), ManyModules::changed(n, oneRefused ? "' by the other" : "' by one")) << n;
+  }
+  EXPECT_EQ(modules.strays(), std::vector<std::string>{});
 }
 
 }  // namespace
