@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
 #include "quendrilax/host/read_cache.h"
 #include "quendrilax/processing/conditional_branches.h"
@@ -168,6 +169,41 @@ class ModuleRun {
     return Substitute(window_.templates.txt(templateIndex), sName, sKind, oComponent_, vb::Variant(sModuleName_));
   }
 
+  // A procedure's header or footer: from the template split once for procedures of its kind,
+  // where the split can tell, else by Substitute, which also raises what the event test raises.
+  std::string expand(int templateIndex, const Procedure& procedure) {
+    std::optional<bool> event;
+    try {
+      event = isEventProcedure(procedure);
+    } catch (const vb::Error&) {}
+    if (event) {
+      const auto key = std::make_tuple(templateIndex, procedure.sKind, *event);
+      auto it = splits_.find(key);
+      if (it == splits_.end())
+        it = splits_
+                 .emplace(key,
+                          SplitTemplate(window_.templates.txt(templateIndex), procedure.sKind, *event, sModuleName_))
+                 .first;
+      if (std::optional<std::string> text = it->second.expand(procedure.sName, today())) return std::move(*text);
+    }
+    return expand(templateIndex, procedure.sName, procedure.sKind);
+  }
+
+  // Whether the procedure is an event procedure, asked once for each procedure in turn.
+  bool isEventProcedure(const Procedure& procedure) {
+    if (!event_ || event_->first != procedure.sName)
+      event_ = {procedure.sName, EventDriven(procedure.sName, oComponent_) != vb::False};
+    return event_->second;
+  }
+
+  // "%d" as Substitute writes it now: the text changes with the month only.
+  const std::string& today() {
+    const std::tm now = vb::Now();
+    if (!today_ || today_->first.tm_year != now.tm_year || today_->first.tm_mon != now.tm_mon)
+      today_ = {now, vb::FormatDate(now, kDateFormat)};
+    return today_->second;
+  }
+
   std::string moduleHeaderPattern() const {
     return IntelligentSelectiveDelete(window_.templates.txt(Templates::Module), "", oComponent_);
   }
@@ -256,7 +292,7 @@ class ModuleRun {
   // The block a template makes for a procedure: its sections depend only on whether the
   // procedure is an event procedure, so each is made once a run.
   const InsertedBlock& procedureBlock(int templateIndex, const Procedure& procedure) {
-    const bool event = EventDriven(procedure.sName, oComponent_) != vb::False;
+    const bool event = isEventProcedure(procedure);
     const auto key = std::make_tuple(templateIndex, procedure.sKind, event);
     auto it = blocks_.find(key);
     if (it != blocks_.end()) return it->second;
@@ -440,7 +476,7 @@ class ModuleRun {
     }
 
     std::vector<std::string> texts;
-    const auto expanded = [&](int templateIndex) { return expand(templateIndex, procedure.sName, procedure.sKind); };
+    const auto expanded = [&](int templateIndex) { return expand(templateIndex, procedure); };
     if (header) texts.push_back(std::string(kMarker) + CR + expanded(Templates::Header));
     if (footer) texts.push_back(MyTrim(expanded(Templates::Footer)) + CR + std::string(kMarker));
     if (clashes(body, texts)) {
@@ -472,6 +508,9 @@ class ModuleRun {
   const vb::Boolean bSkipFooter_;
   const Operation operation_;
   std::map<std::tuple<int, std::string, bool>, InsertedBlock> blocks_;
+  std::map<std::tuple<int, std::string, bool>, SplitTemplate> splits_;
+  std::optional<std::pair<std::string, bool>> event_;     // the last procedure asked about
+  std::optional<std::pair<std::tm, std::string>> today_;  // when "%d" was last written, and how
   ConditionalBranches branches_;
   bool callsErrorRoutine_ = false;  // a text inserted calls ShowError
 

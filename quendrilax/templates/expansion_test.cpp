@@ -1,6 +1,7 @@
 #include "quendrilax/templates/expansion.h"
 
 #include "platform/runtime/date.h"
+#include "quendrilax/templates/sections.h"
 #include "quendrilax/templates/template_fixture.h"
 #include "quendrilax/templates/template_texts.h"
 
@@ -68,6 +69,56 @@ TEST_F(SubstituteTest, AHostErrorOfTheEventTestTravelsUp) {
       [&] { Substitute("x", "Form_Load", "Sub", host::VBComponent(vb::Variant(odd)), vb::Variant("frmOdd")); });
   EXPECT_EQ(r.number, 438);
   EXPECT_EQ(r.source, "Quendrilax..frmAddIn.EventDriven..frmAddIn.IntelligentSelectiveDelete..frmAddIn.Substitute");
+}
+
+// The split gives Substitute's text wherever it gives one, for every kind of template, and
+// gives one for the plain templates and names every module has.
+TEST_F(SubstituteTest, ASplitTemplateExpandsAsSubstituteDoes) {
+  const std::string templates[] = {
+      Templates::defaultText(Templates::Header),
+      Templates::defaultText(Templates::Footer),
+      "%n %t %o %d %n%n",
+      "%f[%n]%f%m<%n>%m%F%t%F",
+      "%fx%mno%f pair%m",
+      "%f unpaired",
+      "%%n %%t %%o",
+      "100% %n%",
+      "caf\xC3\xA9 %n",
+      "\x01%n\x02",
+      std::string(32100, 'x') + "%f%n%f",
+      std::string(31990, 'x') + "%f%n%f",
+  };
+  const struct {
+    std::string name, kind;
+    host::VBComponent component;
+  } procedures[] = {
+      {"DoIt", "Sub", module},
+      {"cmd_Click", "Sub", form},
+      {"Form_Load", "Function", form},
+      {"Total%", "Function", module},
+      {"fo", "Sub", module},
+      {"Ren\xC3\xA9", "Property", module},
+      {std::string(40, 'n'), "Sub", form},
+  };
+  const auto substituted = [&](const std::string& text, const auto& p) -> std::optional<std::string> {
+    try {
+      return Substitute(text, p.name, p.kind, p.component, vb::Variant("Module1"));
+    } catch (const vb::Error&) {
+      return std::nullopt;
+    }
+  };
+  for (const std::string& text : templates) {
+    for (const auto& p : procedures) {
+      const bool event = EventDriven(p.name, p.component) != vb::False;
+      const std::optional<std::string> split = SplitTemplate(text, p.kind, event, "Module1").expand(p.name, today);
+      if (split) {
+        EXPECT_EQ(split, substituted(text, p)) << text.substr(0, 40) << " " << p.name;
+      }
+    }
+  }
+  for (int index : {Templates::Header, Templates::Footer})
+    for (const bool event : {false, true})
+      EXPECT_TRUE(SplitTemplate(Templates::defaultText(index), "Sub", event, "Module1").expand("DoIt", today));
 }
 
 }  // namespace

@@ -44,6 +44,12 @@ bool onePass(std::string& text, std::string_view first, Way firstWay, std::strin
   return firstChanged || secondChanged;
 }
 
+// One pass for a procedure: an event procedure keeps its "%f" sections, another its "%m" ones.
+bool procedurePass(std::string& text, bool eventProcedure) {
+  if (eventProcedure) return onePass(text, "%f", Way::Keep, "%m", Way::Delete);
+  return onePass(text, "%m", Way::Keep, "%f", Way::Delete);
+}
+
 // Whether the first marker of the text has no partner behind it.
 bool pairless(const std::string& text, std::string_view marker) {
   const vb::Long p1 = vb::InStr(1, text, marker, vb::Compare::Text);
@@ -100,10 +106,13 @@ std::string IntelligentSelectiveDelete(std::string sText, const std::string& sNa
                                        const host::VBComponent& oComponent) {
   return Reraising("frmAddIn", "IntelligentSelectiveDelete", [&] {
     return resolveAll(std::move(sText), [&](std::string& text) {
-      if (EventDriven(sName, oComponent)) return onePass(text, "%f", Way::Keep, "%m", Way::Delete);
-      return onePass(text, "%m", Way::Keep, "%f", Way::Delete);
+      return procedurePass(text, EventDriven(sName, oComponent) != vb::False);
     });
   });
+}
+
+std::string resolveSections(std::string sText, bool eventProcedure) {
+  return resolveAll(std::move(sText), [&](std::string& text) { return procedurePass(text, eventProcedure); });
 }
 
 std::string SelectiveDelete(std::string sText, const host::VBE& VBInstance) {

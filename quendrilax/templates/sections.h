@@ -19,6 +19,10 @@ vb::Boolean EventDriven(const std::string& sName, const host::VBComponent& oComp
 std::string IntelligentSelectiveDelete(std::string sText, const std::string& sName,
                                        const host::VBComponent& oComponent);
 
+// sText with its sections resolved as IntelligentSelectiveDelete resolves them for a procedure
+// that EventDriven finds to be an event procedure, or not.
+std::string resolveSections(std::string sText, bool eventProcedure);
+
 // The marker ("%f" or "%m") that is left without a partner when sText is resolved for an
 // event procedure or for another procedure; empty when every marker has its partner. A text
 // with such a marker raises 5 wherever it is used.
