@@ -41,16 +41,6 @@ bool holdsName(std::string_view code) {
   return false;
 }
 
-bool declaresErrorRoutine(const host::CodeModule& oModule) {
-  vb::Long lLine = 1;
-  std::string sKind, sName;
-  while (FindUm(lLine, oModule, sKind, sName) > 0) {
-    if (sKind != "Property" && vb::sameText(sName, kName)) return true;
-    lLine = vb::add<vb::Long>(lLine, 1);
-  }
-  return false;
-}
-
 // Whether the ASCII text holds the name anywhere, case ignored: a text that does not calls
 // nothing of that name, as blanking strings and cutting comments makes no new letters.
 bool mayHoldName(std::string_view text) {
@@ -59,6 +49,58 @@ bool mayHoldName(std::string_view text) {
   const auto* const at = std::search(text.begin(), text.end(), kName.begin(), kName.end(),
                                      [&](char a, char b) { return lower(a) == lower(b); });
   return at != text.end();
+}
+
+// Whether, after the name, nothing but blanks comes before a "(", a continuation or the end.
+bool endsAName(std::string_view rest) {
+  const size_t next = rest.find_first_not_of(" \t");
+  return next == std::string_view::npos || rest[next] == '(' || rest[next] == '_';
+}
+
+// Whether the line may hold the name of a procedure FindUm finds as kName's: the name is a word
+// in one line, in upper case the same as kName, which endsAName. A plain ASCII line holds it
+// only around a "w", looked for a word at a time.
+bool mayNameADeclaration(std::string_view line) {
+  if (!vb::isAscii(line)) {
+    const std::string upper = vb::UCase(line), name = vb::UCase(kName);
+    for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1))
+      if (endsAName(std::string_view(upper).substr(at + name.size()))) return true;
+    return false;
+  }
+  constexpr size_t kW = 3;  // where "w" stands in kName
+  for (const char w : {'w', 'W'}) {
+    for (size_t at = line.find(w, kW); at != std::string_view::npos; at = line.find(w, at + 1)) {
+      const std::string_view word = line.substr(at - kW, kName.size());
+      if (vb::sameText(word, kName) && endsAName(line.substr(at - kW + kName.size()))) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a line of the module may name a declaration of the error routine. Most modules
+// name none: a look at each line tells, without walking from declaration to declaration.
+// Nothing tells when a line cannot be read: the walk then meets the error.
+bool mayDeclareErrorRoutine(const host::CodeModule& oModule) {
+  try {
+    const vb::Long count = oModule.CountOfLines();
+    std::string storage;
+    for (vb::Long n = 1; n <= count; ++n)
+      if (mayNameADeclaration(oModule.Line(n, storage))) return true;
+    return false;
+  } catch (const vb::Error&) {
+    return true;
+  }
+}
+
+bool declaresErrorRoutine(const host::CodeModule& oModule) {
+  if (!mayDeclareErrorRoutine(oModule)) return false;
+  vb::Long lLine = 1;
+  std::string sKind, sName;
+  while (FindUm(lLine, oModule, sKind, sName) > 0) {
+    if (sKind != "Property" && vb::sameText(sName, kName)) return true;
+    lLine = vb::add<vb::Long>(lLine, 1);
+  }
+  return false;
 }
 
 }  // namespace
