@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/automation/channel.h"
 
@@ -23,10 +24,7 @@ class ByObject {
     return it->second.second;
   }
 
-  template <class Predicate>
-  void eraseIf(Predicate&& erased) {
-    std::erase_if(entries_, [&](const auto& entry) { return erased(entry.second.second); });
-  }
+  void erase(const void* object) { entries_.erase(object); }
 
  private:
   std::unordered_map<const void*, std::pair<vb::ObjectRef, T>> entries_;
@@ -48,6 +46,7 @@ void awaitInsertions() {
 
 struct ReadCache::Held {
   ByObject<ModuleCopy> modules;
+  std::vector<const void*> texts;  // the modules whose copies took their text
   ByObject<std::map<std::string, std::optional<vb::Variant>, std::less<>>> reads;
   ByObject<ControlNames> designers;
 };
@@ -73,7 +72,9 @@ ReadCache::ReadCache() {
 
 ReadCache::~ReadCache() {
   if (opened_) held().reset();
-  if (joined_) held()->modules.eraseIf([](const ModuleCopy& copy) { return !copy.wantsText(); });
+  if (!joined_) return;
+  for (const void* module : held()->texts) held()->modules.erase(module);
+  held()->texts.clear();
 }
 
 void ReadCache::setEnabled(bool on) { enabled = on; }
@@ -101,6 +102,10 @@ bool ReadCache::postsEdits() { return posting; }
 ModuleCopy* ReadCache::copyOf(const vb::Variant& module) {
   Held* h = heldFor(module);
   return h ? &h->modules.of(module) : nullptr;
+}
+
+void ReadCache::textTaken(const vb::Variant& module) {
+  if (Held* h = heldFor(module)) h->texts.push_back(module.toObject().get());
 }
 
 std::optional<vb::Variant>* ReadCache::readOf(const vb::Variant& object, const std::string& member) {

@@ -58,6 +58,9 @@ class ReadCache {
   // What the open cache holds for the object, created empty at the first question; null while
   // no cache is open.
   static ModuleCopy* copyOf(const vb::Variant& module);
+  // The module's copy has taken its text, or given up reading it: the operation it was read
+  // for gives it back at its end.
+  static void textTaken(const vb::Variant& module);
   // The place of a read that gives the same while the operation runs: a property, or an item
   // by what names it (member "Item UPPER-CASE NAME").
   static std::optional<vb::Variant>* readOf(const vb::Variant& object, const std::string& member);

@@ -49,6 +49,7 @@ constexpr vb::Long kLinesAtOnce = 4096;
 // this side takes in the last. When that fails the copy leaves every read to the IDE, so that
 // an error comes from the read that meets it.
 void readWholeText(ModuleCopy& copy, const CodeModule& module) {
+  ReadCache::textTaken(module.object());
   try {
     const vb::Long count = module.CountOfLines();
     std::vector<automation::Args> requests;
@@ -205,6 +206,22 @@ VBComponent VBComponents::Item(const vb::Variant& indexOrName) const {
   const auto ask = [&] { return get(object_, "Item", {indexOrName}); };
   if (indexOrName.type() != vb::Variant::Type::String) return VBComponent(ask());
   return VBComponent(remembered(object_, itemKey(indexOrName.toString()), ask));
+}
+
+std::vector<std::string> VBComponents::Names() const {
+  const vb::Long count = Count();
+  std::vector<std::string> names;
+  try {
+    std::vector<automation::Args> indexes;
+    for (vb::Long i = 1; i <= count; ++i) indexes.push_back({vb::Variant(i)});
+    const std::vector<vb::Variant> items = automation::getEach(object_, "Item", std::move(indexes));
+    for (vb::Variant& name : automation::getOfEach(items, "Name")) names.push_back(std::move(name).toString());
+    return names;
+  } catch (const vb::Error&) {
+    names.clear();
+  }
+  for (vb::Long i = 1; i <= count; ++i) names.push_back(Item(vb::Variant(i)).Name());
+  return names;
 }
 
 void VBComponents::ReadAhead(const std::vector<std::string>& names) const {

@@ -91,6 +91,10 @@ class VBComponents : public ObjectWrapper {
   using ObjectWrapper::ObjectWrapper;
   vb::Long Count() const;
   VBComponent Item(const vb::Variant& indexOrName) const;
+  // Item(1) .. Item(Count) and their names, each kind of read for all of them in one wait;
+  // after a read that fails they are read one by one, so that the error comes from the read
+  // that meets it.
+  std::vector<std::string> Names() const;
   // Reads together, for every name, what an operation on that module reads first of it one
   // by one: the component, its code module, the module's name and line count, the
   // component's type and designer. Each kind of read goes for every module in one wait. The

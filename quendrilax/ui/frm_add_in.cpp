@@ -140,10 +140,8 @@ void frmAddIn::Form_GotFocus() {
     lst->Clear();
     const host::VBProject project = VBInstance.ActiveVBProject();
     if (project.isNothing()) return;
-    const host::VBComponents components = project.VBComponents();
-    const vb::Long count = components.Count();
-    for (vb::Long i = 1; i <= count; ++i) {
-      lst->AddItem(components.Item(vb::Variant(i)).Name());
+    for (const std::string& name : project.VBComponents().Names()) {
+      lst->AddItem(name);
       lst->setSelected(lst->NewIndex(), true);
     }
   });
