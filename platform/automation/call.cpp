@@ -6,6 +6,9 @@ namespace automation {
 
 namespace {
 
+// The PostingNotices scopes open on this thread.
+thread_local int postingNotices = 0;
+
 template <class Body>
 decltype(auto) onObject(const vb::Variant& object, Body&& body) {
   if (!object.isObject()) vb::raise(vb::err::ObjectRequired);
@@ -27,6 +30,17 @@ vb::Variant invoke(const vb::Variant& object, std::string_view member, CallKind 
 
 void post(const vb::Variant& object, std::string_view member, Args&& args) {
   onObject(object, [&](Object& target) { target.postCall(member, args); });
+}
+
+PostingNotices::PostingNotices() { ++postingNotices; }
+
+PostingNotices::~PostingNotices() { --postingNotices; }
+
+void notify(const vb::Variant& object, std::string_view member, Args&& args) {
+  if (postingNotices > 0)
+    post(object, member, std::move(args));
+  else
+    call(object, member, std::move(args));
 }
 
 vb::Variant call(const vb::Variant& object, std::string_view member, Args& args) {

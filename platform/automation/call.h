@@ -21,6 +21,20 @@ vb::Variant call(const vb::Variant& object, std::string_view member, Args&& args
 // raises at once; the posted call's own error comes with the next flush (channel.h).
 void post(const vb::Variant& object, std::string_view member, Args&& args);
 
+// A notice: a call whose result no one needs (a window telling the display what changed). Inside
+// a PostingNotices scope of this thread it is posted, outside one it is called. The scope is
+// opened by whoever flushes the posted calls at its end and takes a posted call's failure
+// (PostedCallFailed, channel.h) as its own error.
+void notify(const vb::Variant& object, std::string_view member, Args&& args);
+
+class PostingNotices {
+ public:
+  PostingNotices();
+  ~PostingNotices();
+  PostingNotices(const PostingNotices&) = delete;
+  PostingNotices& operator=(const PostingNotices&) = delete;
+};
+
 vb::Variant get(const vb::Variant& object, std::string_view member, Args&& args = {});
 void let(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args = {});
 void set(const vb::Variant& object, std::string_view member, vb::Variant value, Args&& args = {});

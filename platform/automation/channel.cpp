@@ -67,6 +67,9 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
                                    std::vector<Args>& argsOfEach);
   void post(uint32_t handle, std::string_view member, Args& args);
   void flushPosted();
+  // The flush's request, when calls were posted since the last: the id its reply answers.
+  std::optional<uint32_t> requestFlush();
+  void awaitFlush(uint32_t id);
   void release(uint32_t handle) noexcept;
   bool serveNext();
   void serveArrived();
@@ -305,19 +308,41 @@ void Link::post(uint32_t handle, std::string_view member, Args& args) {
   if (outbox_.size() >= kPostedBytesAtOnce) sendPostedSoFar();  // a peer gone shows at the flush
 }
 
-void Link::flushPosted() {
-  if (posted_ == 0) return;
-  const std::shared_ptr<Link> keep = shared_from_this();
-  // Calls served while the flush waits do not flush again.
-  posted_ = 0;
+namespace {
+
+// What fails in a flush is a posted call's failure.
+template <class FlushStep>
+void raisingAsPosted(FlushStep&& step) {
   try {
-    Args none;
-    const uint32_t id = nextCallId_++;
-    exchange(wire::encodeFlush(id), id, none);
+    step();
   } catch (vb::Error& e) {
     if (e.source().empty()) e.setSource(vb::projectName());
     throw PostedCallFailed{std::move(e)};
   }
+}
+
+}  // namespace
+
+std::optional<uint32_t> Link::requestFlush() {
+  if (posted_ == 0) return std::nullopt;
+  // Calls served while the flush waits do not flush again.
+  posted_ = 0;
+  const uint32_t id = nextCallId_++;
+  raisingAsPosted([&] { request(wire::encodeFlush(id), id); });
+  return id;
+}
+
+void Link::awaitFlush(uint32_t id) {
+  Args none;
+  raisingAsPosted([&] { awaitReply(id, none); });
+}
+
+void Link::flushPosted() {
+  if (posted_ == 0) return;
+  const std::shared_ptr<Link> keep = shared_from_this();
+  ++nestedCalls;
+  const vb::ScopeExit nested([] { --nestedCalls; });
+  if (const std::optional<uint32_t> flush = requestFlush()) awaitFlush(*flush);
 }
 
 // handles[i].member(argsOfEach[i]), the requests kept kRequestsAhead ahead of the replies: the
@@ -327,8 +352,21 @@ std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std
                                        std::vector<Args>& argsOfEach) {
   constexpr size_t kRequestsAhead = 64;
   const std::shared_ptr<Link> keep = shared_from_this();
-  flushPosted();
-  checkCanCall();
+  // The flush of what was posted goes first, and the reads behind it at once: they change
+  // nothing, whatever it finds. A posted call's failure is raised before anything else.
+  const std::optional<uint32_t> flush = requestFlush();
+  const auto flushed = [&] {
+    if (flush) awaitFlush(*flush);
+  };
+  const auto flushedFirst = [&](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+      flushed();
+      throw;
+    }
+  };
+  flushedFirst([&] { checkCanCall(); });
   ++nestedCalls;
   const vb::ScopeExit nested([] { --nestedCalls; });
   std::vector<uint32_t> ids;
@@ -343,7 +381,10 @@ std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std
     const wire::Call read{ids.back(), handles[i], std::string(member), CallKind::PropertyGet, argsOfEach[i]};
     request(checkedSize(wire::encodeCall(read, *this)), ids.back());
   };
-  while (ids.size() < std::min(handles.size(), kRequestsAhead)) requestNext();
+  flushedFirst([&] {
+    while (ids.size() < std::min(handles.size(), kRequestsAhead)) requestNext();
+  });
+  flushed();
   std::vector<vb::Variant> results;
   results.reserve(argsOfEach.size());
   for (size_t i = 0; i < argsOfEach.size(); ++i) {
@@ -655,6 +696,11 @@ std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view mem
 
 std::vector<vb::Variant> getOfEach(const std::vector<vb::Variant>& objects, std::string_view member, const Args& args) {
   return readEach(objects, member, std::vector<Args>(objects.size(), args));
+}
+
+std::vector<vb::Variant> getEachOf(const std::vector<vb::Variant>& objects, std::string_view member,
+                                   std::vector<Args> argsOfEach) {
+  return readEach(objects, member, std::move(argsOfEach));
 }
 
 bool isCutOff(const vb::Variant& object) {

@@ -123,14 +123,16 @@ void raiseWhenPeerGone(const vb::Variant& object);
 void serveArrivedMessages();
 
 // Reads of one property whose results the caller wants in order: object.member(args) for
-// each element of argsOfEach (getEach), or of each object with the same arguments
-// (getOfEach). Objects of one peer get the requests ahead of the replies, and the first
-// error raises once the results before it have come; other objects are read one after the
-// other, up to the first error. The peer may have read what follows a failing read: meant
-// for reads that change nothing.
+// each element of argsOfEach (getEach), of each object with the same arguments (getOfEach),
+// or of each object with its own (getEachOf: objects[i].member(argsOfEach[i])). Objects of one peer get the requests
+// ahead of the replies, and the first error raises once the results before it have come; other objects are read one
+// after the other, up to the first error. The peer may have read what follows a failing read: meant for reads that
+// change nothing.
 std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach);
 std::vector<vb::Variant> getOfEach(const std::vector<vb::Variant>& objects, std::string_view member,
                                    const Args& args = {});
+std::vector<vb::Variant> getEachOf(const std::vector<vb::Variant>& objects, std::string_view member,
+                                   std::vector<Args> argsOfEach);
 
 // Waits until the peers have done the calls posted on every channel of this thread. Raises
 // PostedCallFailed for the first that failed; the posted calls are then all answered.

@@ -341,6 +341,36 @@ TEST_F(ChannelTest, TheFirstFailingReadRaisesItsErrorAndTheRepliesAfterItAreDrop
   EXPECT_EQ(getEach(far, "Checked", {{vb::Variant(int32_t{5})}}), longs({5}));
 }
 
+// Reads change nothing, so they go right behind the flush, in the same wait; a posted call's
+// failure still comes first, and the reads' replies are dropped.
+TEST_F(ChannelTest, ReadsAfterPostedCallsWaitOnceWithTheFlushAndAFailedPostedCallComesFirst) {
+  note(far, "a");
+  const uint64_t before = roundTrips();
+  EXPECT_EQ(getEach(far, "Checked", {{vb::Variant(int32_t{1})}, {vb::Variant(int32_t{2})}}), longs({1, 2}));
+  // The flush and the two reads: made here and answered there.
+  EXPECT_EQ(roundTrips() - before, 3u * 2);
+  post(far, "Raise", {vb::Variant(int32_t{7}), vb::Variant("refused")});
+  const std::optional<vb::Error> failure =
+      postedFailure([&] { getEach(far, "Checked", {{vb::Variant(int32_t{-1})}}); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number(), 7);
+  EXPECT_EQ(getEach(far, "Checked", {{vb::Variant(int32_t{3})}}), longs({3}));
+  EXPECT_EQ(get(far, "Notes").toString(), "a");
+}
+
+// A notice is posted where the thread posts them, and called elsewhere.
+TEST_F(ChannelTest, ANoticeIsPostedInsideAPostingScopeAndCalledOutsideOne) {
+  {
+    const PostingNotices posting;
+    const uint64_t before = roundTrips();
+    notify(far, "Note", {vb::Variant("a")});
+    EXPECT_EQ(roundTrips(), before);
+    EXPECT_FALSE(postedFailure(flushPostedCalls));
+  }
+  notify(far, "Note", {vb::Variant("b")});
+  EXPECT_EQ(farBall_->notes, "ab");
+}
+
 // More requests than the stream holds: sent all before the first wait, they and their replies
 // would fill both directions, and each side would wait to write for ever.
 TEST_F(ChannelTest, ManyReadsSentTogetherGiveAllTheirResults) {

@@ -230,7 +230,12 @@ void Form::notify(std::string_view member) {
   const vb::Variant display = Desktop::current().display();
   Args args{self()};
   if (member != protocol::WindowUnloaded) args.emplace_back(notice(member, display));
-  automation::call(display, member, std::move(args));
+  // What changed is a notice, posted where the thread posts them (a status line changing
+  // while the add-in's edits go across).
+  if (member == protocol::WindowChanged)
+    automation::notify(display, member, std::move(args));
+  else
+    automation::call(display, member, std::move(args));
   if (member == protocol::WindowUnloaded) return;
   if (display.isObject()) toldDisplay_ = display.toObject();
   // Told busy: the display hears again when the event has ended.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/automation/call.h"
 #include "platform/automation/channel.h"
 
 namespace host {
@@ -80,6 +81,7 @@ ReadCache::~ReadCache() {
 void ReadCache::setEnabled(bool on) { enabled = on; }
 
 void ReadCache::postingEdits(const std::function<void()>& body) {
+  const automation::PostingNotices notices;
   const bool outer = std::exchange(posting, held() != nullptr);
   struct Restore {
     bool outer;

@@ -66,9 +66,10 @@ class ReadCache {
   static std::optional<vb::Variant>* readOf(const vb::Variant& object, const std::string& member);
   static ControlNames* controlNamesOf(const vb::Variant& designer);
 
-  // Runs body, in which the edits of a module whose text the cache holds are posted. At its
-  // end, and before an error leaves it, it waits for the IDE to have done the edits; one that
-  // failed there is raised here in the place of whatever came after it.
+  // Runs body, in which the edits of a module whose text the cache holds are posted, and so are
+  // notices (automation::notify: what a window tells the display). At its end, and before an
+  // error leaves it, it waits for the IDE to have done them; one that failed there is raised
+  // here in the place of whatever came after it.
   static void postingEdits(const std::function<void()>& body);
   // Whether edits may be posted now.
   static bool postsEdits();

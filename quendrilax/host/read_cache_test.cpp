@@ -201,12 +201,11 @@ TEST_F(ReadCacheTest, WhatIsReadAheadIsAnsweredFromMemory) {
     const CodeModule oModule = oComponent.CodeModule();
     EXPECT_EQ(components.Item(vb::Variant(oModule.Name())).object(), oComponent.object());
     oModule.CountOfLines();
-    oComponent.Type();
-    oComponent.Designer();
+    if (oComponent.Type() == fake::Form) oComponent.Designer().HasControlNamed("cmd");
   }
   EXPECT_EQ(calls, ahead);
-  EXPECT_EQ(ahead.at("Item"), 2);
   EXPECT_EQ(ahead.at("CountOfLines"), 2);
+  EXPECT_EQ(ahead.at("VBControls"), 1);
 }
 
 // A name that is no component's reads nothing ahead; the run on it raises where it asks.

@@ -64,22 +64,50 @@ void readWholeText(ModuleCopy& copy, const CodeModule& module) {
   }
 }
 
-// The names of the controls 1 .. count, each step for all controls in one wait (Item,
-// Properties, Item("Name"), Value) rather than four waits a control. Nothing when a read
-// fails: read one by one, the names then meet the error where it belongs.
-std::vector<std::string> namesReadTogether(const VBControls& controls, vb::Long count) {
+// The names of the controls 1 .. counts[i] of each collection controlsOfEach[i], each step for
+// all controls of all collections in one wait (Item, Properties, Item("Name"), Value) rather
+// than four waits a control. Nothing when a read fails: read one by one, the names then meet
+// the error where it belongs.
+std::optional<std::vector<std::vector<std::string>>> namesReadTogether(const std::vector<vb::Variant>& controlsOfEach,
+                                                                       const std::vector<vb::Long>& counts) {
   try {
+    std::vector<vb::Variant> collections;
     std::vector<automation::Args> indexes;
-    for (vb::Long i = 1; i <= count; ++i) indexes.push_back({vb::Variant(i)});
-    const std::vector<vb::Variant> items = automation::getEach(controls.object(), "Item", std::move(indexes));
+    for (size_t c = 0; c < controlsOfEach.size(); ++c)
+      for (vb::Long i = 1; i <= counts[c]; ++i) {
+        collections.push_back(controlsOfEach[c]);
+        indexes.push_back({vb::Variant(i)});
+      }
+    const std::vector<vb::Variant> items = automation::getEachOf(collections, "Item", std::move(indexes));
     const std::vector<vb::Variant> properties = automation::getOfEach(items, "Properties");
     const std::vector<vb::Variant> nameProperties = automation::getOfEach(properties, "Item", {vb::Variant("Name")});
-    std::vector<std::string> names;
-    for (vb::Variant& value : automation::getOfEach(nameProperties, "Value"))
-      names.push_back(std::move(value).toString());
+    std::vector<vb::Variant> values = automation::getOfEach(nameProperties, "Value");
+    std::vector<std::vector<std::string>> names(controlsOfEach.size());
+    size_t next = 0;
+    for (size_t c = 0; c < controlsOfEach.size(); ++c)
+      for (vb::Long i = 1; i <= counts[c]; ++i) names[c].push_back(std::move(values[next++]).toString());
     return names;
   } catch (const vb::Error&) {
-    return {};
+    return std::nullopt;
+  }
+}
+
+// What the event-procedure test reads of the designers' controls, for all of them together.
+void readControlNamesAhead(const std::vector<vb::Variant>& designers) {
+  std::vector<vb::Variant> held;
+  for (const vb::Variant& designer : designers)
+    if (designer.isObject() && !designer.isNothing() && ReadCache::controlNamesOf(designer)->names.empty())
+      held.push_back(designer);
+  if (held.empty()) return;
+  const std::vector<vb::Variant> controls = automation::getOfEach(held, "VBControls");
+  std::vector<vb::Long> counts;
+  for (const vb::Variant& count : automation::getOfEach(controls, "Count")) counts.push_back(count.toLong());
+  const auto names = namesReadTogether(controls, counts);
+  for (size_t i = 0; i < held.size(); ++i) {
+    ControlNames& known = *ReadCache::controlNamesOf(held[i]);
+    known.controls = controls[i];
+    known.count = counts[i];
+    if (names) known.names = (*names)[i];
   }
 }
 
@@ -180,7 +208,7 @@ bool Designer::HasControlNamed(std::string_view name) const {
   // Names that are held are all read at once: the test for one name comes before the tests
   // for the others, which mostly name no control.
   if (held && known.names.empty()) {
-    known.names = namesReadTogether(controls, count);
+    if (auto names = namesReadTogether({controls.object()}, {count})) known.names = std::move(names->front());
     if (isKnown()) return true;
   }
   while (static_cast<vb::Long>(known.names.size()) < count) {
@@ -232,18 +260,19 @@ void VBComponents::ReadAhead(const std::vector<std::string>& names) const {
     const std::vector<vb::Variant> items = automation::getEach(object_, "Item", std::move(byName));
     const std::vector<vb::Variant> modules = automation::getOfEach(items, "CodeModule");
     const auto each = [](const std::vector<vb::Variant>& objects, const std::string& member) {
-      const std::vector<vb::Variant> values = automation::getOfEach(objects, member);
+      std::vector<vb::Variant> values = automation::getOfEach(objects, member);
       for (size_t i = 0; i < objects.size(); ++i) *ReadCache::readOf(objects[i], member) = values[i];
+      return values;
     };
     for (size_t i = 0; i < names.size(); ++i) {
       *ReadCache::readOf(object_, itemKey(names[i])) = items[i];
       *ReadCache::readOf(items[i], "CodeModule") = modules[i];
     }
     each(modules, "Name");
-    each(items, "Type");
-    each(items, "Designer");
     const std::vector<vb::Variant> counts = automation::getOfEach(modules, "CountOfLines");
     for (size_t i = 0; i < modules.size(); ++i) ReadCache::copyOf(modules[i])->setCount(counts[i].toLong());
+    each(items, "Type");
+    readControlNamesAhead(each(items, "Designer"));
   } catch (const vb::Error&) {
     // Read where it is asked.
   }

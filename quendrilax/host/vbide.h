@@ -97,9 +97,9 @@ class VBComponents : public ObjectWrapper {
   std::vector<std::string> Names() const;
   // Reads together, for every name, what an operation on that module reads first of it one
   // by one: the component, its code module, the module's name and line count, the
-  // component's type and designer. Each kind of read goes for every module in one wait. The
-  // open cache holds them; without one nothing is read, and after a read that fails each is
-  // read where it is asked, so that the error comes there.
+  // component's type and designer, and the names of the designer's controls. Each kind of read goes for every module in
+  // one wait. The open cache holds them; without one nothing is read, and after a read that fails each is read where it
+  // is asked, so that the error comes there.
   void ReadAhead(const std::vector<std::string>& names) const;
 };
 

@@ -107,18 +107,19 @@ class ModuleRun {
   // What the run left alone: with Survey, what inserting would.
   const LeftAlone& left() const { return left_; }
 
+  // The status line goes across with the edits, in order: the IDE shows the module done only
+  // once it has done every edit, and not at all when one failed.
   void run() {
     const bool removing = operation_ == Operation::Remove;
-    feedback((removing ? "Removing from " : "Working on ") + sModuleName_);
-    // The status line below says the module is done only once the IDE has every edit.
     host::ReadCache::postingEdits([&] {
+      feedback((removing ? "Removing from " : "Working on ") + sModuleName_);
       std::optional<FoundBlock> moduleHeader;
       Procedure procedure;
       bool found = findFirstProcedure(procedure, moduleHeader);
       while (found) found = processProcedure(procedure);
       if (moduleHeader) takeOutModuleHeader(*moduleHeader);
+      feedback(removing ? removalReport() : completionReport());
     });
-    feedback(removing ? removalReport() : completionReport());
   }
 
  private:
