@@ -57,11 +57,25 @@ bool endsAName(std::string_view rest) {
   return next == std::string_view::npos || rest[next] == '(' || rest[next] == '_';
 }
 
+// Whether every character of the text beyond ASCII is one of Latin-1 (U+0080 to U+00FF),
+// none of which has an upper case in ASCII.
+bool isLatin1(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) continue;
+    if ((c != 0xC2 && c != 0xC3) || i + 1 == text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80)
+      return false;
+    ++i;
+  }
+  return true;
+}
+
 // Whether the line may hold the name of a procedure FindUm finds as kName's: the name is a word
-// in one line, in upper case the same as kName, which endsAName. A plain ASCII line holds it
-// only around a "w", looked for a word at a time.
+// in one line, in upper case the same as kName, which endsAName. A line whose letters of that
+// upper case can only be its own ASCII ones holds it only around a "w", looked for a word at
+// a time.
 bool mayNameADeclaration(std::string_view line) {
-  if (!vb::isAscii(line)) {
+  if (!vb::isAscii(line) && !isLatin1(line)) {
     const std::string upper = vb::UCase(line), name = vb::UCase(kName);
     for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1))
       if (endsAName(std::string_view(upper).substr(at + name.size()))) return true;
@@ -71,7 +85,7 @@ bool mayNameADeclaration(std::string_view line) {
   for (const char w : {'w', 'W'}) {
     for (size_t at = line.find(w, kW); at != std::string_view::npos; at = line.find(w, at + 1)) {
       const std::string_view word = line.substr(at - kW, kName.size());
-      if (vb::sameText(word, kName) && endsAName(line.substr(at - kW + kName.size()))) return true;
+      if (vb::isAscii(word) && vb::sameText(word, kName) && endsAName(line.substr(at - kW + kName.size()))) return true;
     }
   }
   return false;

@@ -45,6 +45,7 @@ constexpr std::array<Prefix, 24> kPrefixes{{
     {"Property", "Property"},
 }};
 
+bool isAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Two texts of ASCII bytes alike but for the case of their letters.
@@ -83,7 +84,7 @@ constexpr std::array<std::string_view, 7> kFirstWords{"Friend",   "Public", "Pri
 bool isDeclarationWord(std::string_view word) {
   // Every line of a module is tested: most begin with a letter no first word begins with,
   // whose upper case is ASCII too, whatever follows it.
-  if (!word.empty() && static_cast<unsigned char>(word.front()) < 0x80) {
+  if (!word.empty() && isAsciiByte(word.front())) {
     const char first = lowerAscii(word.front());
     if (first != 'f' && first != 'p' && first != 's') return false;
   }
@@ -155,6 +156,8 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
   for (const Prefix& prefix : kPrefixes) {
     if (plainWord && !sameAsciiText(word, prefix.text.substr(0, prefix.text.find(' ')))) continue;
     sKind = prefix.kind;
+    // Check finds no declaration where the line does not begin with the prefix.
+    if (plainWord && !beginsWithPrefix(joined, prefix.text)) continue;
     if (Check(bFound, joined, prefix.text, sName)) {
       declaration = {lLastLine, std::string(joined)};
       return LineKind::Declaration;
@@ -199,6 +202,11 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
 
 bool isClosingLine(std::string_view sLine, std::string_view sClosing) {
   const std::string_view text = withoutIndentation(sLine);
+  // Most lines begin with another character than the closing line, and one of ASCII is all
+  // of its own upper case's first character.
+  if (!text.empty() && !sClosing.empty() && isAsciiByte(text.front()) && isAsciiByte(sClosing.front()) &&
+      lowerAscii(text.front()) != lowerAscii(sClosing.front()))
+    return false;
   // Every line a walk passes is tested: the ASCII closing lines need no count of characters.
   if (vb::isAscii(sClosing)) {
     const std::string_view head = text.substr(0, sClosing.size());
