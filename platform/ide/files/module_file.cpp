@@ -206,11 +206,14 @@ void ModuleFile::Saving::write(const win32::FolderListing* listing) {
         });
       },
       listing);
+  // Done at once: a stamp keeps the bytes of its last piece until then, and every module of a
+  // batch waits with its stamp for the renames.
+  written_.done();
 }
 
 void ModuleFile::Saving::commit() {
   replacement_.commit();
-  module_->onDisk_ = std::move(written_.done());
+  module_->onDisk_ = std::move(written_);
   module_->changed_ = false;
   module_->text_.saved();
 }
