@@ -41,15 +41,16 @@ bool holdsName(std::string_view code) {
   return false;
 }
 
+// Whether the text holds the name anywhere, the case of ASCII letters ignored.
+bool holdsNameInAsciiCase(std::string_view text) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::search(text.begin(), text.end(), kName.begin(), kName.end(),
+                     [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+}
+
 // Whether the ASCII text holds the name anywhere, case ignored: a text that does not calls
 // nothing of that name, as blanking strings and cutting comments makes no new letters.
-bool mayHoldName(std::string_view text) {
-  if (!vb::isAscii(text)) return true;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  const auto* const at = std::search(text.begin(), text.end(), kName.begin(), kName.end(),
-                                     [&](char a, char b) { return lower(a) == lower(b); });
-  return at != text.end();
-}
+bool mayHoldName(std::string_view text) { return !vb::isAscii(text) || holdsNameInAsciiCase(text); }
 
 // Whether, after the name, nothing but blanks comes before a "(", a continuation or the end.
 bool endsAName(std::string_view rest) {
@@ -70,27 +71,6 @@ bool isLatin1(std::string_view text) {
   return true;
 }
 
-// Whether the line may hold the name of a procedure FindUm finds as kName's: the name is a word
-// in one line, in upper case the same as kName, which endsAName. A line whose letters of that
-// upper case can only be its own ASCII ones holds it only around a "w", looked for a word at
-// a time.
-bool mayNameADeclaration(std::string_view line) {
-  if (!vb::isAscii(line) && !isLatin1(line)) {
-    const std::string upper = vb::UCase(line), name = vb::UCase(kName);
-    for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1))
-      if (endsAName(std::string_view(upper).substr(at + name.size()))) return true;
-    return false;
-  }
-  constexpr size_t kW = 3;  // where "w" stands in kName
-  for (const char w : {'w', 'W'}) {
-    for (size_t at = line.find(w, kW); at != std::string_view::npos; at = line.find(w, at + 1)) {
-      const std::string_view word = line.substr(at - kW, kName.size());
-      if (vb::isAscii(word) && vb::sameText(word, kName) && endsAName(line.substr(at - kW + kName.size()))) return true;
-    }
-  }
-  return false;
-}
-
 // Whether a line of the module may name a declaration of the error routine. Most modules
 // name none: a look at each line tells, without walking from declaration to declaration.
 // Nothing tells when a line cannot be read: the walk then meets the error.
@@ -99,7 +79,7 @@ bool mayDeclareErrorRoutine(const host::CodeModule& oModule) {
     const vb::Long count = oModule.CountOfLines();
     std::string storage;
     for (vb::Long n = 1; n <= count; ++n)
-      if (mayNameADeclaration(oModule.Line(n, storage))) return true;
+      if (mayNameErrorRoutine(oModule.Line(n, storage))) return true;
     return false;
   } catch (const vb::Error&) {
     return true;
@@ -119,6 +99,40 @@ bool declaresErrorRoutine(const host::CodeModule& oModule) {
 
 }  // namespace
 
+// Whether the line may hold the name of a procedure FindUm finds as kName's: the name is a word
+// in one line, in upper case the same as kName, which endsAName. A line whose letters of that
+// upper case can only be its own ASCII ones holds it only around a "w", looked for a word at
+// a time.
+bool mayNameErrorRoutine(std::string_view line) {
+  if (!mayHoldErrorRoutineLetters(line)) return false;
+  if (!vb::isAscii(line) && !isLatin1(line)) {
+    const std::string upper = vb::UCase(line), name = vb::UCase(kName);
+    for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1))
+      if (endsAName(std::string_view(upper).substr(at + name.size()))) return true;
+    return false;
+  }
+  constexpr size_t kW = 3;  // where "w" stands in kName
+  for (const char w : {'w', 'W'}) {
+    for (size_t at = line.find(w, kW); at != std::string_view::npos; at = line.find(w, at + 1)) {
+      const std::string_view word = line.substr(at - kW, kName.size());
+      if (vb::isAscii(word) && vb::sameText(word, kName) && endsAName(line.substr(at - kW + kName.size()))) return true;
+    }
+  }
+  return false;
+}
+
+bool mayHoldErrorRoutineLetters(std::string_view text) {
+  // Every line of a module is asked: most hold no "w" at all.
+  return text.find('w') != std::string_view::npos || text.find('W') != std::string_view::npos ||
+         !(vb::isAscii(text) || isLatin1(text));
+}
+
+bool mayHoldErrorRoutineName(std::string_view text) {
+  if (!mayHoldErrorRoutineLetters(text)) return false;
+  if (vb::isAscii(text) || isLatin1(text)) return holdsNameInAsciiCase(text);
+  return vb::UCase(text).find(vb::UCase(kName)) != std::string::npos;
+}
+
 bool callsErrorRoutine(std::string_view text) {
   if (!mayHoldName(text)) return false;
   bool calls = false;
@@ -126,8 +140,8 @@ bool callsErrorRoutine(std::string_view text) {
   return calls;
 }
 
-bool projectDeclaresErrorRoutine(const host::VBE& vbe, const host::CodeModule& oFirst) {
-  if (declaresErrorRoutine(oFirst)) return true;
+bool projectDeclaresErrorRoutine(const host::VBE& vbe, const host::CodeModule& oFirst, bool firstMayDeclare) {
+  if (firstMayDeclare && declaresErrorRoutine(oFirst)) return true;
   const std::string sFirst = oFirst.Name();
   const host::VBComponents components = vbe.ActiveVBProject().VBComponents();
   const vb::Long count = components.Count();
