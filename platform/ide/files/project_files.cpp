@@ -1,5 +1,6 @@
 #include "platform/ide/files/project_files.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/ide/files/atomic_file.h"
 #include "platform/ide/files/project_path.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/unique_fd.h"
 
 namespace ide {
 
@@ -195,6 +197,17 @@ size_t batchSize() {
   return available <= reserved + 2 ? 1 : std::min(kLargestBatch, (available - reserved) / 2);
 }
 
+// Makes room for that many descriptors at once in the process's table of them: the table
+// grows by doubling as descriptors are opened, and in a process of several threads each growth
+// waits for the other threads to have left the old table, some milliseconds every time.
+void makeRoomForDescriptors(size_t count) {
+  const vb::UniqueFd any(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (!any.isOpen()) return;
+  // The lowest free descriptor from count on, given up again: the table keeps its size.
+  const int high = ::fcntl(any.get(), F_DUPFD_CLOEXEC, static_cast<int>(count));
+  if (high >= 0) ::close(high);
+}
+
 // Runs work(k) for every k below count, on up to that many threads.
 void onThreads(size_t count, size_t threads, const std::function<void(size_t)>& work) {
   std::atomic<size_t> next = 0;
@@ -285,6 +298,7 @@ class ProjectSave {
 
   void saveTogether(std::span<const size_t> batch, Outcomes& outcomes) {
     std::vector<std::optional<ModuleFile::Saving>> saving(batch.size());
+    makeRoomForDescriptors(2 * batch.size() + kOtherDescriptors);
     for (size_t k = 0; k < batch.size(); ++k)
       outcomes.run(batch[k], [&] { saving[k].emplace(*modules_[batch[k]], calls_); });
     const auto step = [&](size_t threads, const std::function<void(size_t)>& what) {
