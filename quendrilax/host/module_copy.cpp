@@ -115,15 +115,10 @@ void ModuleCopy::replaced(vb::Long line, std::string_view text) {
 }
 
 std::vector<const char*> ModuleCopy::keep(std::string_view text) {
-  size_t size = 0, count = 0;
-  vb::forEachCodeLine(text, [&](std::string_view piece) {
-    size += piece.size() + 2;
-    ++count;
-  });
+  // Room for the most the text can take: every byte a line end of its own that becomes CR LF.
   // The room is reserved: the kept text does not move while the lines go in.
-  std::string& kept = roomFor(size);
+  std::string& kept = roomFor(2 * text.size() + 2);
   std::vector<const char*> lines;
-  lines.reserve(count);
   vb::forEachCodeLine(text, [&](std::string_view piece) {
     lines.push_back(kept.data() + kept.size());
     kept.append(piece).append("\r\n");

@@ -93,9 +93,17 @@ bool InsertedBlock::isAt(const std::vector<std::string>& lines, size_t from, std
 
 bool InsertedBlock::lineMatches(const LinePattern& pattern, std::string_view line, size_t lineIndex,
                                 std::vector<NameInBlock>* names) {
-  std::vector<size_t> at;
-  const std::string text = comparable(line, true, names ? &at : nullptr);
   const std::vector<std::string>& pieces = pattern.pieces;
+  // Every procedure's first and last lines are asked: most differ in their first character.
+  if (!pieces.front().empty()) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || upper(line[first]) != pieces.front().front()) return false;
+  }
+  // Where the characters stand is needed only for the names in placeholders.
+  std::vector<size_t> at;
+  const bool placeholders = pieces.size() > 1;
+  if (names && placeholders) at.reserve(line.size());
+  const std::string text = comparable(line, true, names && placeholders ? &at : nullptr);
   if (pieces.size() == 1) return text == pieces.front();
   const std::string& first = pieces.front();
   const std::string& last = pieces.back();

@@ -57,6 +57,7 @@ namespace {
 
 std::vector<std::string_view> codeLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  lines.reserve(16);  // most texts put in are a few lines: one allocation
   vb::forEachCodeLine(text, [&](std::string_view piece) { lines.push_back(piece); });
   return lines;
 }
