@@ -256,6 +256,7 @@ void VBComponents::ReadAhead(const std::vector<std::string>& names) const {
   if (!ReadCache::isOpen()) return;
   try {
     std::vector<automation::Args> byName;
+    byName.reserve(names.size());
     for (const std::string& name : names) byName.push_back({vb::Variant(name)});
     const std::vector<vb::Variant> items = automation::getEach(object_, "Item", std::move(byName));
     const std::vector<vb::Variant> modules = automation::getOfEach(items, "CodeModule");
