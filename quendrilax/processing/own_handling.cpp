@@ -52,10 +52,10 @@ std::string_view statementOf(std::string_view line) {
   return text;
 }
 
-// Whether the line may hold an On Error GoTo: every line of a procedure is asked, and most
-// begin their statement with a character that cannot begin "On", whose case is ASCII too.
-bool maySetHandler(std::string_view line, std::string_view label) {
-  const std::string_view text = skipBlanks(line);
+// Whether the line, text after its blanks, may hold an On Error GoTo: every line of a
+// procedure is asked, and most begin their statement with a character that cannot begin
+// "On", whose case is ASCII too.
+bool maySetHandler(std::string_view text, std::string_view label) {
   if (!label.empty() || text.empty() || isDigit(text.front())) return true;
   const char first = text.front();
   return first == 'o' || first == 'O' || static_cast<unsigned char>(first) >= 0x80;
@@ -67,9 +67,11 @@ struct Handling {
   bool handler = false;
 
   void add(std::string_view line) {
-    const std::string_view label = labelOf(line);
+    const std::string_view text = skipBlanks(line);
+    // A line without a ":" defines no label.
+    const std::string_view label = text.find(':') == std::string_view::npos ? std::string_view() : labelOf(line);
     if (!label.empty()) labels.push_back(label);
-    handler = handler || (maySetHandler(line, label) && !handlerLabelOf(line).empty());
+    handler = handler || (maySetHandler(text, label) && !handlerLabelOf(line).empty());
   }
   bool definesAny(const std::vector<std::string_view>& others) const {
     return std::ranges::any_of(labels, [&](std::string_view label) {
