@@ -83,7 +83,7 @@ void ModuleCopy::inserted(vb::Long line, std::string_view text) {
     if (knowsCount()) setCount(CountOfLines() + codeLineCount(text));
     return;
   }
-  const std::vector<const char*> lines = keep(text);
+  const std::vector<const char*>& lines = keep(text);
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(lines.size()));
   lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
 }
@@ -108,22 +108,22 @@ void ModuleCopy::replaced(vb::Long line, std::string_view text) {
     if (knowsCount()) setCount(CountOfLines() + codeLineCount(text) - 1);
     return;
   }
-  const std::vector<const char*> lines = keep(text);
+  const std::vector<const char*>& lines = keep(text);
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(lines.size()) - 1);
   lines_.replace(static_cast<size_t>(line - 1), lines.front());
   lines_.insert(static_cast<size_t>(line), lines.begin() + 1, lines.end());
 }
 
-std::vector<const char*> ModuleCopy::keep(std::string_view text) {
+const std::vector<const char*>& ModuleCopy::keep(std::string_view text) {
   // Room for the most the text can take: every byte a line end of its own that becomes CR LF.
   // The room is reserved: the kept text does not move while the lines go in.
   std::string& kept = roomFor(2 * text.size() + 2);
-  std::vector<const char*> lines;
+  kept_.clear();
   vb::forEachCodeLine(text, [&](std::string_view piece) {
-    lines.push_back(kept.data() + kept.size());
+    kept_.push_back(kept.data() + kept.size());
     kept.append(piece).append("\r\n");
   });
-  return lines;
+  return kept_;
 }
 
 std::string& ModuleCopy::roomFor(size_t size) {

@@ -56,8 +56,8 @@ class ModuleCopy {
   // not: each new one reserves twice what the one before did, from kFirstText up to kTextAtMost
   // (or size, when more), so that a module that takes a few lines takes a few hundred bytes.
   std::string& roomFor(size_t size);
-  // Where the text's lines begin once kept, each followed by CR LF.
-  std::vector<const char*> keep(std::string_view text);
+  // Where the text's lines begin once kept, each followed by CR LF; valid up to the next keep.
+  const std::vector<const char*>& keep(std::string_view text);
 
   std::optional<vb::Long> count_;
   State state_ = State::Unread;
@@ -70,6 +70,7 @@ class ModuleCopy {
   std::deque<std::string> texts_;
   size_t lastReserved_ = 0;  // by the last text made for insertions
   vb::GapBuffer<const char*> lines_;
+  std::vector<const char*> kept_;  // the last text kept's line starts: one room for every insertion
 };
 
 }  // namespace host
