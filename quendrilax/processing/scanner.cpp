@@ -130,6 +130,20 @@ std::optional<std::string> joinContinued(const host::CodeModule& oModule, std::s
   return text;
 }
 
+// Check's name where the line is ASCII up to its "(" and so is the prefix, so that positions
+// of characters are those of bytes: the word in front of the "(", blanks between skipped
+// but for the one after the prefix. Nothing where the line is not ASCII so, or holds no "(".
+std::optional<std::string> asciiNameAfter(std::string_view sLine, std::string_view sPrefix) {
+  const size_t n = sPrefix.size();
+  if (n == 0 || !vb::isAscii(sPrefix) || !vb::isAscii(sLine.substr(0, n))) return std::nullopt;
+  const size_t open = sLine.find('(', n - 1);
+  if (open == std::string_view::npos || !vb::isAscii(sLine.substr(0, open))) return std::nullopt;
+  size_t end = open;  // the name's end, a byte past its last character
+  while (end > n + 1 && sLine[end - 1] == ' ') --end;
+  const size_t blank = sLine.rfind(' ', end - 1);  // there is one: the prefix's
+  return vb::Trim(sLine.substr(blank, end - blank));
+}
+
 enum class LineKind { Declaration, Other, NoDeclarationBelow };
 
 // What the line sLine at lLine is. A continued declaration's further lines are read here; when
@@ -236,6 +250,11 @@ vb::Boolean Check(vb::Boolean& bFound, std::string_view sLine, std::string_view 
   return Reraising("frmAddIn", "Check", [&] {
     bFound = vb::False;
     if (!beginsWithPrefix(sLine, sPrefix)) return vb::False;
+    if (std::optional<std::string> name = asciiNameAfter(sLine, sPrefix)) {
+      sName = std::move(*name);
+      bFound = vb::True;
+      return vb::True;
+    }
     // Positions are characters, as in VB; the line is walked over once, byte by byte: a blank
     // and a "(" are one byte each, and never part of another character.
     const vb::Long n = vb::Len(sPrefix);

@@ -177,6 +177,24 @@ TEST_F(ScannerTest, CheckMatchesOneLineAndOnePrefix) {
   }
 }
 
+// Plain ASCII lines, whose positions are bytes: the word in front of the first "(".
+TEST_F(ScannerTest, CheckFindsTheWordInFrontOfTheFirstParenthesis) {
+  const struct {
+    const char* line;
+    const char* name;
+  } cases[] = {
+      {"Public Sub Go   (x)", "Go"},  {"Public Sub  Go (x)", "Go"},     {"Public Sub (x)", ""},
+      {"Public Sub   (x)", ""},       {"Public Sub a.b c(x) (y)", "c"}, {"Public Sub Go(x) As (y)", "Go"},
+      {"Public Sub \tGo(x)", "\tGo"}, {"Public Sub Go _ (x)", "_"},     {"Public Sub A(\xC3\xA9)", "A"},
+  };
+  for (const auto& c : cases) {
+    vb::Boolean bFound = vb::False;
+    std::string sName = "before";
+    EXPECT_EQ(Check(bFound, c.line, "Public Sub", sName), vb::True) << c.line;
+    EXPECT_EQ(sName, c.name) << c.line;
+  }
+}
+
 TEST_F(ScannerTest, BackUpOneWordStopsAtTheNearestBlank) {
   EXPECT_EQ(BackUpOneWord("Sub Foo(", 8), 4);
   EXPECT_EQ(BackUpOneWord("Sub Foo(", 4), 4);
