@@ -53,6 +53,12 @@ class Variant {
   double toDouble() const;
   // The object reference; Nothing for a Nothing value, 424 for a value that is no object.
   ObjectRef toObject() const;
+  // The object held, no reference taken: for a look-up by object that is made very often.
+  // Null for Nothing and for a value that is no object.
+  const automation::Object* objectIf() const {
+    const ObjectRef* object = std::get_if<ObjectRef>(&value_);
+    return object ? object->get() : nullptr;
+  }
 
   bool operator==(const Variant& other) const = default;
 

@@ -47,6 +47,9 @@ void awaitInsertions() {
 
 struct ReadCache::Held {
   ByObject<ModuleCopy> modules;
+  // The module asked for last, asked for again for each of its lines.
+  const automation::Object* lastModule = nullptr;
+  ModuleCopy* lastCopy = nullptr;
   std::vector<const void*> texts;  // the modules whose copies took their text
   ByObject<std::map<std::string, std::optional<vb::Variant>, std::less<>>> reads;
   ByObject<ControlNames> designers;
@@ -74,8 +77,10 @@ ReadCache::ReadCache() {
 ReadCache::~ReadCache() {
   if (opened_) held().reset();
   if (!joined_) return;
-  for (const void* module : held()->texts) held()->modules.erase(module);
-  held()->texts.clear();
+  Held& h = *held();
+  for (const void* module : h.texts) h.modules.erase(module);
+  h.texts.clear();
+  h.lastModule = nullptr;
 }
 
 void ReadCache::setEnabled(bool on) { enabled = on; }
@@ -103,7 +108,12 @@ bool ReadCache::postsEdits() { return posting; }
 
 ModuleCopy* ReadCache::copyOf(const vb::Variant& module) {
   Held* h = heldFor(module);
-  return h ? &h->modules.of(module) : nullptr;
+  if (!h) return nullptr;
+  if (module.objectIf() != h->lastModule) {
+    h->lastCopy = &h->modules.of(module);
+    h->lastModule = module.objectIf();
+  }
+  return h->lastCopy;
 }
 
 void ReadCache::textTaken(const vb::Variant& module) {
