@@ -222,20 +222,22 @@ class BatchRun {
       } catch (const vb::Error&) {
         continue;  // the module's error box said what went wrong
       }
-      const ide::ModuleFile& file = *componentNamed(module).file;
-      const std::string path = std::filesystem::proximate(file.path()).generic_string();
-      if (left.moduleSkipped) {
-        ++outcome_.modulesSkipped;
-        if (options_.verbose) err_ << path << ": " << module << ": left alone: " << kModuleSkipped << '\n';
-      }
-      for (const quendrilax::LeftProcedure& procedure : left.procedures) {
-        const auto reason = static_cast<size_t>(procedure.reason);
-        ++outcome_.left.at(reason);
-        if (options_.verbose)
-          err_ << path << ':' << file.fileLineOf(static_cast<size_t>(procedure.lLine - 1)) << ": " << module << '.'
-               << procedure.sName << ": left alone: " << kLeftBecause.at(reason) << '\n';
-      }
+      if (left.moduleSkipped) ++outcome_.modulesSkipped;
+      for (const quendrilax::LeftProcedure& procedure : left.procedures)
+        ++outcome_.left.at(static_cast<size_t>(procedure.reason));
+      if (options_.verbose) nameLeftAlone(module, left);
     }
+  }
+
+  // Each procedure left alone where it stands in its file, and the module when it was skipped.
+  void nameLeftAlone(const std::string& module, const quendrilax::LeftAlone& left) {
+    if (!left.moduleSkipped && left.procedures.empty()) return;
+    const ide::ModuleFile& file = *componentNamed(module).file;
+    const std::string path = std::filesystem::proximate(file.path()).generic_string();
+    if (left.moduleSkipped) err_ << path << ": " << module << ": left alone: " << kModuleSkipped << '\n';
+    for (const quendrilax::LeftProcedure& procedure : left.procedures)
+      err_ << path << ':' << file.fileLineOf(static_cast<size_t>(procedure.lLine - 1)) << ": " << module << '.'
+           << procedure.sName << ": left alone: " << kLeftBecause.at(static_cast<size_t>(procedure.reason)) << '\n';
   }
 
   const ide::Component& componentNamed(std::string_view name) const {
