@@ -209,6 +209,25 @@ TEST_F(ModuleFileTest, SavedLinesAreThoseInTheFileEvenEmptyOnes) {
   EXPECT_EQ(folder.read("m.bas"), "A\r\n\r\n' \xE9\r\nAttribute X.VB_Description = \"d\"\r\nB\r\n\r\n");
 }
 
+// The text given up is the file's as read, or as last saved, however often it was saved.
+TEST_F(ModuleFileTest, DiscardedChangesLeaveTheTextAsReadOrLastSaved) {
+  ModuleFile file = read("m.bas", "A\r\nB\r\n");
+  file.discardChanges();
+  file.insertLines(1, {"x"});
+  file.discardChanges();
+  EXPECT_FALSE(file.changed());
+  file.insertLines(2, {"new"});
+  file.save();
+  file.replaceLine(0, "a");
+  file.deleteLines(1, 1);
+  file.discardChanges();
+  EXPECT_FALSE(file.changed());
+  file.insertLines(3, {"more"});
+  file.save();
+  EXPECT_EQ(folder.read("m.bas"), "A\r\nB\r\nnew\r\nmore\r\n");
+  EXPECT_EQ(file.savedLines(), (Lines{"A", "B", "new", "more"}));
+}
+
 TEST_F(ModuleFileTest, SaveRefusesAFileChangedOnDisk) {
   ModuleFile file = read("m.bas", "A\r\n");
   file.insertLines(1, {"new"});

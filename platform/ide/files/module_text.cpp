@@ -54,6 +54,7 @@ ModuleText::ModuleText(std::string file, size_t body, const std::vector<std::str
 }
 
 void ModuleText::insert(size_t at, const std::vector<std::string_view>& texts) {
+  keepSaved();
   std::vector<Line> inserted;
   inserted.reserve(texts.size());
   for (const std::string_view text : texts) {
@@ -64,11 +65,13 @@ void ModuleText::insert(size_t at, const std::vector<std::string_view>& texts) {
 }
 
 void ModuleText::erase(size_t at, size_t count) {
+  keepSaved();
   for (size_t i = at; i < at + count && !fileLinesDeleted_; ++i) fileLinesDeleted_ = fileOffsetOf(i).has_value();
   lines_.erase(at, count);
 }
 
 void ModuleText::replace(size_t at, std::string_view text) {
+  keepSaved();
   std::optional<size_t> old = fileOffsetOf(at);
   if (!old) old = replacedOffsetOf(at);
   const Line line{arena_.add(text), static_cast<uint32_t>(text.size())};
@@ -118,6 +121,7 @@ std::vector<std::string> ModuleText::visibleLines() const {
 }
 
 std::vector<std::string> ModuleText::savedLines() const {
+  if (savedAreVisible_) return visibleLines();
   std::vector<std::string> out;
   out.reserve(saved_.size());
   for (const Line& line : saved_) out.emplace_back(arena_.at(line.at, line.size));
@@ -125,17 +129,29 @@ std::vector<std::string> ModuleText::savedLines() const {
 }
 
 bool ModuleText::differsFromSaved() const {
+  if (savedAreVisible_) return false;
   if (saved_.size() != lines_.size()) return true;
   for (size_t i = 0; i < saved_.size(); ++i)
     if (text(i) != arena_.at(saved_[i].at, saved_[i].size)) return true;
   return false;
 }
 
-void ModuleText::saved() {
+void ModuleText::keepSaved() {
+  if (!savedAreVisible_) return;
   saved_.resize(lines_.size());
   for (size_t i = 0; i < lines_.size(); ++i) saved_[i] = lines_[i];
+  savedAreVisible_ = false;
 }
 
-void ModuleText::revert() { lines_ = vb::GapBuffer<Line>(saved_); }
+void ModuleText::saved() {
+  std::vector<Line>().swap(saved_);
+  savedAreVisible_ = true;
+}
+
+void ModuleText::revert() {
+  if (savedAreVisible_) return;
+  lines_ = vb::GapBuffer<Line>(std::move(saved_));
+  saved();
+}
 
 }  // namespace ide

@@ -121,6 +121,8 @@ class ModuleText {
   // The hidden lines that follow the line of the file at offset at, each with its line end.
   std::string_view hiddenAfter(size_t at) const;
   std::string_view fileBytes() const { return arena_.at(0, static_cast<uint32_t>(fileSize_)); }
+  // Before an edit: the lines as saved are kept apart from the visible ones.
+  void keepSaved();
 
   // A line of the file whose text had to be decoded: where its text went, where its bytes are.
   struct Decoded {
@@ -141,7 +143,11 @@ class ModuleText {
   // Deleted lines of the file end a run of its bytes: the next line kept is no longer the one
   // right after the last.
   bool fileLinesDeleted_ = false;
+  // The lines as read or last saved. None are kept while they are the visible ones, from a
+  // read or a save until the next edit, so that a module unedited since keeps one table of
+  // its lines, not two.
   std::vector<Line> saved_;
+  bool savedAreVisible_ = true;
   bool insertedAscii_ = true;
 };
 
