@@ -11,11 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <map>
 #include <string>
 #include <thread>
 
+#include "tests/bench/benchmark_main.h"
 #include "tests/bench/generated_project.h"
 #include "tests/support/programs.h"
 #include "tests/support/scratch.h"
@@ -68,18 +67,6 @@ void GroupRun(benchmark::State& state) {
   }
 }
 
-// Keeps every benchmark's median real time, in milliseconds, by its argument.
-class Collecting : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        ms[run.run_name.args] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ms;
-};
-
 }  // namespace
 }  // namespace bench
 
@@ -91,26 +78,13 @@ int main(int argc, char** argv) {
       ->Iterations(1)
       ->Arg(1)
       ->Arg(static_cast<int64_t>(processors()));
-  // The defaults go first: the command line's own flags come after them and win.
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true",
-              mediansOnly = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions.data(), interleaving.data(), mediansOnly.data()});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  try {
-    Collecting results;
-    benchmark::RunSpecifiedBenchmarks(&results);
-    const double one = results.ms["1"], many = results.ms[std::to_string(processors())];
-    std::printf("\n%zu projects of %zu modules: -j 1 %.0f ms, -j %zu %.0f ms, %.1f times as fast\n", kProjects,
-                kModulesAProject, one, processors(), many, many > 0 ? one / many : 0);
-  } catch (const std::exception& e) {
-    std::cerr << "group_bench: " << e.what() << '\n';
-    return 1;
-  }
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv,
+                       {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                        "--benchmark_report_aggregates_only=true"},
+                       [](const Medians& results) {
+                         const double one = results.of("GroupRun", 1), many = results.of("GroupRun", processors());
+                         std::printf(
+                             "\n%zu projects of %zu modules: -j 1 %.0f ms, -j %zu %.0f ms, %.1f times as fast\n",
+                             kProjects, kModulesAProject, one, processors(), many, many > 0 ? one / many : 0);
+                       });
 }

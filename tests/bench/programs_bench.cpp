@@ -31,8 +31,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +50,7 @@
 #include "platform/win32/machine.h"
 #include "quendrilax/host/vbide.h"
 #include "quendrilax/processing/module_processing.h"
+#include "tests/bench/benchmark_main.h"
 #include "tests/bench/generated_project.h"
 #include "tests/support/programs.h"
 #include "tests/support/scratch.h"
@@ -305,26 +304,8 @@ double megabytesOf(const fs::path& vbp) {
   return static_cast<double>(bytes) / 1e6;
 }
 
-// Keeps every benchmark's real time per iteration, in milliseconds, by benchmark name: with
-// --benchmark_repetitions the median of the repetitions, else the one run.
-class Collecting : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
-        ms[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ms;
-};
-
-void summarize(const Collecting& results) {
-  const auto ms = [&](const char* name, size_t size) {
-    const auto it = results.ms.find(std::string(name) + "/" + std::to_string(size) + "/real_time");
-    return it == results.ms.end() ? 0.0 : it->second;
-  };
+void summarize(const Medians& results) {
+  const auto ms = [&](const char* name, size_t size) { return results.of(name, size); };
   const Peaks empty = peaksOfEndToEnd(0);
   std::printf("\n%8s %9s %9s %9s %9s %9s %7s %9s %7s %12s %14s %14s\n", "lines", "a ms", "a+add-in", "b ms", "c ms",
               "d ms", "b/a", "(b-a)/c", "c/d", "trips/line", "ide MB (x)", "add-in MB (x)");
@@ -377,25 +358,8 @@ int main(int argc, char** argv) {
   add("D_ReadAndWriteOnce", D_ReadAndWriteOnce, kSizes);
   add("E_ProjectLoadAndSave", E_ProjectLoadAndSave, kProjectSizes);
   add("F_ProjectRun", F_ProjectRun, kProjectSizes);
-  // The defaults go first: the command line's own flags come after them and win.
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=15", shortOnes = "--benchmark_min_time=0.15",
-              interleaving = "--benchmark_enable_random_interleaving=true",
-              mediansOnly = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions.data(), shortOnes.data(), interleaving.data(), mediansOnly.data()});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  try {
-    Collecting results;
-    benchmark::RunSpecifiedBenchmarks(&results);
-    summarize(results);
-  } catch (const std::exception& e) {
-    std::cerr << "programs_bench: " << e.what() << '\n';
-    return 1;
-  }
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv,
+                       {"--benchmark_repetitions=15", "--benchmark_min_time=0.15",
+                        "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true"},
+                       summarize);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -134,41 +135,45 @@ pid_t processOf(const fs::path& program, const fs::path& platformDir) {
   return processWith(program, "PLATFORM_DIR=" + platformDir.string());
 }
 
-pid_t processWith(const fs::path& program, std::string_view wanted) {
+namespace {
+
+// The first process running program whose /proc folder passes the test; 0 when there is none.
+pid_t firstProcessOf(const fs::path& program, const std::function<bool(const fs::path&)>& passes) {
   const fs::path executable = fs::canonical(program);
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
     const std::optional<pid_t> pid = vb::parseWholeNumber<pid_t>(entry.path().filename().string());
-    if (!pid) continue;
-    if (fs::read_symlink(entry.path() / "exe", ignored) != executable) continue;
-    std::ifstream in(entry.path() / "environ", std::ios::binary);
-    const std::string environment((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (size_t start = 0; start < environment.size();) {
-      const size_t end = std::min(environment.find('\0', start), environment.size());
-      if (environment.compare(start, end - start, wanted) == 0) return *pid;
-      start = end + 1;
-    }
+    if (pid && fs::read_symlink(entry.path() / "exe", ignored) == executable && passes(entry.path())) return *pid;
   }
   return 0;
 }
 
+}  // namespace
+
+pid_t processWith(const fs::path& program, std::string_view wanted) {
+  return firstProcessOf(program, [&](const fs::path& process) {
+    std::ifstream in(process / "environ", std::ios::binary);
+    const std::string environment((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t start = 0; start < environment.size();) {
+      const size_t end = std::min(environment.find('\0', start), environment.size());
+      if (environment.compare(start, end - start, wanted) == 0) return true;
+      start = end + 1;
+    }
+    return false;
+  });
+}
+
 pid_t childProcessOf(const fs::path& program, pid_t parent) {
-  const fs::path executable = fs::canonical(program);
-  std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
-    const std::optional<pid_t> pid = vb::parseWholeNumber<pid_t>(entry.path().filename().string());
-    if (!pid) continue;
-    if (fs::read_symlink(entry.path() / "exe", ignored) != executable) continue;
+  return firstProcessOf(program, [&](const fs::path& process) {
     // stat: "pid (name) state ppid ..."; the name may hold blanks, never a ")" after it.
-    const std::string stat = readFile(entry.path() / "stat");
+    const std::string stat = readFile(process / "stat");
     const size_t afterName = stat.rfind(')');
-    if (afterName == std::string::npos) continue;
+    if (afterName == std::string::npos) return false;
     std::istringstream fields(stat.substr(afterName + 1));
     std::string state;
     pid_t ppid = 0;
-    if (fields >> state >> ppid && ppid == parent) return *pid;
-  }
-  return 0;
+    return fields >> state >> ppid && ppid == parent;
+  });
 }
 
 }  // namespace tests::support
