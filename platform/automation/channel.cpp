@@ -355,20 +355,6 @@ std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std
   // The flush of what was posted goes first, and the reads behind it at once: they change
   // nothing, whatever it finds. A posted call's failure is raised before anything else.
   const std::optional<uint32_t> flush = requestFlush();
-  const auto flushed = [&] {
-    if (flush) awaitFlush(*flush);
-  };
-  const auto flushedFirst = [&](auto&& step) {
-    try {
-      step();
-    } catch (...) {
-      flushed();
-      throw;
-    }
-  };
-  flushedFirst([&] { checkCanCall(); });
-  ++nestedCalls;
-  const vb::ScopeExit nested([] { --nestedCalls; });
   std::vector<uint32_t> ids;
   ids.reserve(handles.size());
   // After an error the replies still to come answer no call that waits, and are dropped.
@@ -381,10 +367,16 @@ std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std
     const wire::Call read{ids.back(), handles[i], std::string(member), CallKind::PropertyGet, argsOfEach[i]};
     request(checkedSize(wire::encodeCall(read, *this)), ids.back());
   };
-  flushedFirst([&] {
+  try {
+    checkCanCall();
     while (ids.size() < std::min(handles.size(), kRequestsAhead)) requestNext();
-  });
-  flushed();
+  } catch (...) {
+    if (flush) awaitFlush(*flush);
+    throw;
+  }
+  ++nestedCalls;
+  const vb::ScopeExit nested([] { --nestedCalls; });
+  if (flush) awaitFlush(*flush);
   std::vector<vb::Variant> results;
   results.reserve(argsOfEach.size());
   for (size_t i = 0; i < argsOfEach.size(); ++i) {

@@ -129,10 +129,14 @@ void edit(const vb::Variant& module, std::string_view member, automation::Args a
 
 // A walk over the lines held asks the IDE nothing for a long while: now and then it looks
 // whether the IDE is still there, so that an add-in whose IDE has gone stops soon.
-void CodeModule::stopWhenTheIdeHasGone() const {
+const ModuleCopy* CodeModule::heldText() const {
+  ModuleCopy* copy = ReadCache::copyOf(object_);
+  if (copy && copy->wantsText()) readWholeText(*copy, *this);
+  if (!copy || !copy->holdsText()) return nullptr;
   constexpr unsigned kLinesBetweenLooks = 4096;
   thread_local unsigned linesRead = 0;
   if (++linesRead % kLinesBetweenLooks == 0) automation::raiseWhenPeerGone(object_);
+  return copy;
 }
 
 std::string CodeModule::Name() const { return rememberedGet(object_, "Name").toString(); }
@@ -146,22 +150,12 @@ vb::Long CodeModule::CountOfLines() const {
 }
 
 std::string CodeModule::Lines(vb::Long startLine, vb::Long count) const {
-  ModuleCopy* copy = ReadCache::copyOf(object_);
-  if (copy && copy->wantsText()) readWholeText(*copy, *this);
-  if (copy && copy->holdsText()) {
-    stopWhenTheIdeHasGone();
-    return copy->Lines(startLine, count);
-  }
+  if (const ModuleCopy* copy = heldText()) return copy->Lines(startLine, count);
   return askLines(object_, startLine, count);
 }
 
 std::string_view CodeModule::Line(vb::Long line, std::string& storage) const {
-  ModuleCopy* copy = ReadCache::copyOf(object_);
-  if (copy && copy->wantsText()) readWholeText(*copy, *this);
-  if (copy && copy->holdsText()) {
-    stopWhenTheIdeHasGone();
-    return copy->line(line);
-  }
+  if (const ModuleCopy* copy = heldText()) return copy->line(line);
   storage = askLines(object_, line, 1);
   return storage;
 }

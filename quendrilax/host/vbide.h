@@ -12,6 +12,8 @@
 
 namespace host {
 
+class ModuleCopy;
+
 class ObjectWrapper {
  public:
   ObjectWrapper() = default;
@@ -39,7 +41,9 @@ class CodeModule : public ObjectWrapper {
   void ReplaceLine(vb::Long line, std::string_view text) const;
 
  private:
-  void stopWhenTheIdeHasGone() const;
+  // The read cache's copy of the module with its text, read first when it is still to be;
+  // null when the reads go to the IDE.
+  const ModuleCopy* heldText() const;
 };
 
 class Property : public ObjectWrapper {
