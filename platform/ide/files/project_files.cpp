@@ -208,14 +208,16 @@ void makeRoomForDescriptors(size_t count) {
   if (high >= 0) ::close(high);
 }
 
-// Runs work(k) for every k below count, on up to that many threads.
+// Runs work(k) for every k below count, on up to that many threads, the calling one among
+// them: a save of one module starts none (a thread takes about a millisecond to start).
 void onThreads(size_t count, size_t threads, const std::function<void(size_t)>& work) {
   std::atomic<size_t> next = 0;
   const auto worker = [&] {
     for (size_t k; (k = next++) < count;) work(k);
   };
-  std::vector<std::jthread> pool(std::min(threads, count));
+  std::vector<std::jthread> pool(std::max<size_t>(std::min(threads, count), 1) - 1);
   for (std::jthread& thread : pool) thread = std::jthread(worker);
+  worker();
 }
 
 // What became of each module's save, in the project's order: the Failure that refused it, or
