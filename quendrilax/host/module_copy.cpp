@@ -1,7 +1,5 @@
 #include "quendrilax/host/module_copy.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -15,19 +13,14 @@ namespace {
 [[noreturn]] void raiseAsTheIde(int32_t number) { vb::raise(number, "VBIDE"); }
 
 // A line the IDE gives holds no line end of its own, so CR LF between them is unambiguous; a
-// lone CR stays inside its line, as the IDE keeps it. The text ends with CR LF.
-void splitAtCrLf(std::string_view text, std::vector<const char*>& lines) {
-  for (size_t start = 0; start < text.size(); start = text.find("\r\n", start) + 2)
-    lines.push_back(text.data() + start);
-}
-
-// A kept line runs to the CR LF after it.
-std::string_view lineAt(const char* start) {
-  const char* end = start;
-  // Each walk over the module asks for every line: the CR is looked for a word at a time,
-  // and there is one, as every kept line ends in CR LF.
-  while ((end = static_cast<const char*>(rawmemchr(end, '\r')))[1] != '\n') ++end;
-  return {start, static_cast<size_t>(end - start)};
+// lone CR stays inside its line, as the IDE keeps it.
+void splitAtCrLf(std::string_view text, std::vector<std::string_view>& lines) {
+  for (size_t start = 0;;) {
+    const size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + 2;
+  }
 }
 
 // The lines a text takes up in a module.
@@ -40,20 +33,14 @@ vb::Long codeLineCount(std::string_view text) {
 }  // namespace
 
 void ModuleCopy::take(std::vector<std::string> pieces) {
-  std::vector<const char*> lines;
+  std::vector<std::string_view> lines;
   lines.reserve(static_cast<size_t>(CountOfLines()));
-  for (std::string& piece : pieces) {
-    std::string& kept = texts_.emplace_back();
-    kept.reserve(piece.size() + 2);
-    kept.append(piece).append("\r\n");
-    piece = std::string();
-    splitAtCrLf(kept, lines);
-  }
+  for (std::string& piece : pieces) splitAtCrLf(texts_.emplace_back(std::move(piece)), lines);
   if (lines.size() != static_cast<size_t>(CountOfLines())) {
     texts_.clear();
     return giveUp();
   }
-  lines_ = vb::GapBuffer<const char*>(std::move(lines));
+  lines_ = vb::GapBuffer<std::string_view>(std::move(lines));
   state_ = State::Held;
 }
 
@@ -64,14 +51,14 @@ std::string ModuleCopy::Lines(vb::Long start, vb::Long count) const {
   std::string out;
   for (vb::Long n = start; n < start + count; ++n) {
     if (n > start) out += "\r\n";
-    out += lineAt(lines_[static_cast<size_t>(n - 1)]);
+    out += lines_[static_cast<size_t>(n - 1)];
   }
   return out;
 }
 
 std::string_view ModuleCopy::line(vb::Long n) const {
   if (n < 1 || n > CountOfLines()) raiseAsTheIde(vb::err::SubscriptOutOfRange);
-  return lineAt(lines_[static_cast<size_t>(n - 1)]);
+  return lines_[static_cast<size_t>(n - 1)];
 }
 
 void ModuleCopy::checkInsertion(vb::Long line) const {
@@ -83,7 +70,7 @@ void ModuleCopy::inserted(vb::Long line, std::string_view text) {
     if (knowsCount()) setCount(CountOfLines() + codeLineCount(text));
     return;
   }
-  const std::vector<const char*>& lines = keep(text);
+  const std::vector<std::string_view>& lines = keep(text);
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(lines.size()));
   lines_.insert(static_cast<size_t>(line - 1), lines.begin(), lines.end());
 }
@@ -108,21 +95,19 @@ void ModuleCopy::replaced(vb::Long line, std::string_view text) {
     if (knowsCount()) setCount(CountOfLines() + codeLineCount(text) - 1);
     return;
   }
-  const std::vector<const char*>& lines = keep(text);
+  const std::vector<std::string_view>& lines = keep(text);
   if (knowsCount()) setCount(CountOfLines() + static_cast<vb::Long>(lines.size()) - 1);
   lines_.replace(static_cast<size_t>(line - 1), lines.front());
   lines_.insert(static_cast<size_t>(line), lines.begin() + 1, lines.end());
 }
 
-const std::vector<const char*>& ModuleCopy::keep(std::string_view text) {
-  // Room for the most the text can take: every byte a line end of its own that becomes CR LF.
-  // The room is reserved: the kept text does not move while the lines go in.
-  std::string& kept = roomFor(2 * text.size() + 2);
+const std::vector<std::string_view>& ModuleCopy::keep(std::string_view text) {
+  // The room is reserved: the kept text does not move while the lines go in, nor after.
+  std::string& kept = roomFor(text.size());
+  const size_t at = kept.size();
+  kept.append(text);
   kept_.clear();
-  vb::forEachCodeLine(text, [&](std::string_view piece) {
-    kept_.push_back(kept.data() + kept.size());
-    kept.append(piece).append("\r\n");
-  });
+  vb::forEachCodeLine(std::string_view(kept).substr(at), [&](std::string_view line) { kept_.push_back(line); });
   return kept_;
 }
 

@@ -56,21 +56,21 @@ class ModuleCopy {
   // not: each new one reserves twice what the one before did, from kFirstText up to kTextAtMost
   // (or size, when more), so that a module that takes a few lines takes a few hundred bytes.
   std::string& roomFor(size_t size);
-  // Where the text's lines begin once kept, each followed by CR LF; valid up to the next keep.
-  const std::vector<const char*>& keep(std::string_view text);
+  // The text's lines once kept; valid up to the next keep.
+  const std::vector<std::string_view>& keep(std::string_view text);
 
   std::optional<vb::Long> count_;
   State state_ = State::Unread;
   // The texts as read and as inserted since, which stay put: an insertion goes at the end of
   // the last one, which never grows past what it reserved, so that thousands of insertions
-  // are a few texts to free. Each of their lines is followed by CR LF, and none holds one, so
-  // a line is where it begins: eight bytes a line.
+  // are a few texts to free. A line is where it lies in one of them: the walk asks for every
+  // line more than once, and its length need not be looked for again.
   static constexpr size_t kFirstText = 256;
   static constexpr size_t kTextAtMost = size_t{64} * 1024;
   std::deque<std::string> texts_;
   size_t lastReserved_ = 0;  // by the last text made for insertions
-  vb::GapBuffer<const char*> lines_;
-  std::vector<const char*> kept_;  // the last text kept's line starts: one room for every insertion
+  vb::GapBuffer<std::string_view> lines_;
+  std::vector<std::string_view> kept_;  // the last text kept's lines: one room for every insertion
 };
 
 }  // namespace host
