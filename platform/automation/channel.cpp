@@ -98,6 +98,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   vb::Variant awaitReply(uint32_t id, Args& args);
   void checkCanCall() const;
   std::string checkedSize(std::string message);
+  void appendPost(const wire::OutgoingCall& call);
   void commitMarshalled();
   void discardMarshalled();
   bool awaitPeer();
@@ -259,13 +260,14 @@ void Link::discardMarshalled() {
 vb::Variant Link::introduce(const vb::Variant& offer) {
   if (!send(wire::encodeHello({vb::projectName(), offer}, *this))) raiseUnavailable();
   commitMarshalled();
-  std::optional<Frame> frame = awaitPeer() ? reader_.next() : std::nullopt;
-  if (!frame || frame->oversized() || wire::typeOf(frame->payload) != wire::MessageType::Hello) {
+  Frame frame;
+  if (!awaitPeer() || !reader_.next(frame) || frame.oversized() ||
+      wire::typeOf(frame.payload) != wire::MessageType::Hello) {
     close();
     raiseUnavailable();
   }
   try {
-    wire::Hello hello = wire::decodeHello(frame->payload, *this);
+    wire::Hello hello = wire::decodeHello(frame.payload, *this);
     if (peerName_.empty()) peerName_ = hello.name;
     return hello.offer;
   } catch (const wire::Malformed&) {
@@ -292,17 +294,35 @@ vb::Variant Link::call(uint32_t handle, std::string_view member, CallKind kind, 
   flushPosted();
   checkCanCall();
   const uint32_t id = nextCallId_++;
-  const std::string message = checkedSize(wire::encodeCall({id, handle, std::string(member), kind, args}, *this));
+  const std::string message = checkedSize(wire::encodeCall({id, handle, member, kind, args}, *this));
   return exchange(message, id, args);
+}
+
+// The post goes into the outbox as a frame built in place, so that its texts are copied once,
+// from the arguments into the bytes that are written. A post that cannot go is taken out again.
+void Link::appendPost(const wire::OutgoingCall& call) {
+  const size_t begin = beginFrame(outbox_);
+  const auto takeOut = [&] {
+    outbox_.resize(begin);
+    discardMarshalled();
+  };
+  try {
+    wire::appendPost(outbox_, call, *this);
+  } catch (...) {
+    takeOut();
+    throw;
+  }
+  if (const size_t size = endFrame(outbox_, begin); size > wire::maxFrameSize) {
+    takeOut();
+    throw automationError(tooLong("a call", size));
+  }
 }
 
 // What call raises at once, post raises at once.
 void Link::post(uint32_t handle, std::string_view member, Args& args) {
   const std::shared_ptr<Link> keep = shared_from_this();
   checkCanCall();
-  const std::string message =
-      checkedSize(wire::encodePost({nextCallId_++, handle, std::string(member), CallKind::Method, args}, *this));
-  appendFrame(outbox_, message);
+  appendPost({nextCallId_++, handle, member, CallKind::Method, args});
   commitMarshalled();
   if (posted_++ == 0) postedOn.push_back(weak_from_this());
   if (outbox_.size() >= kPostedBytesAtOnce) sendPostedSoFar();  // a peer gone shows at the flush
@@ -364,7 +384,7 @@ std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std
   const auto requestNext = [&] {
     const size_t i = ids.size();
     ids.push_back(nextCallId_++);
-    const wire::Call read{ids.back(), handles[i], std::string(member), CallKind::PropertyGet, argsOfEach[i]};
+    const wire::OutgoingCall read{ids.back(), handles[i], member, CallKind::PropertyGet, argsOfEach[i]};
     request(checkedSize(wire::encodeCall(read, *this)), ids.back());
   };
   try {
@@ -409,9 +429,10 @@ vb::Variant Link::awaitReply(uint32_t id, Args& args) {
   const vb::ScopeExit taken([this, id] { awaited_.erase(id); });
   ++waiting_;
   const vb::ScopeExit done([this] { --waiting_; });
+  // One frame for all that arrives meanwhile: each reuses the room of the last.
+  Frame frame;
   for (;;) {
     if (std::optional<Frame>& reply = awaited_.at(id)) return takeReply(*reply, args);
-    Frame frame;
     if (!awaitPeer()) close();
     const Next got = next(frame);
     if (got == Next::Closed) raiseUnavailable();
@@ -511,12 +532,10 @@ bool Link::awaitStream(short events) {
 // call waiting for it. Messages that name no call to answer are dropped.
 Link::Next Link::next(Frame& frame) {
   if (!isOpen()) return Next::Closed;
-  std::optional<Frame> received = reader_.next();
-  if (!received) {
+  if (!reader_.next(frame)) {
     close();
     return Next::Closed;
   }
-  frame = std::move(*received);
   const std::optional<wire::MessageType> type = wire::typeOf(frame.payload);
   if (type == wire::MessageType::Reply) return Next::Reply;
   if (type == wire::MessageType::Call) serveCall(frame);

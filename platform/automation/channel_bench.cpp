@@ -1,5 +1,5 @@
-// The cost of one call across a channel: the far side serves on a thread of its own, as a
-// server process would.
+// The cost of one call across a channel, and of one posted call: the far side serves on a
+// thread of its own, as a server process would.
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -20,6 +20,7 @@ class Echo : public Dispatch<Echo> {
   static const MemberTable<Echo>& members() {
     static const MemberTable<Echo> table{
         {"Echo", CallKind::Method, [](Echo&, Args& a) { return arg(a, 0); }},
+        {"Take", CallKind::Method, [](Echo&, Args&) { return vb::Variant(); }},
     };
     return table;
   }
@@ -59,6 +60,23 @@ void BM_CallWithObject(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(call(pair.far(), "Echo", {object}));
 }
 BENCHMARK(BM_CallWithObject);
+
+// Posts as the add-in's walk makes them, a line number and a line of text each, flushed every
+// thousand: the cost of a post on the side that sends and on the side that serves, whichever
+// is the slower.
+void BM_PostWithText(benchmark::State& state) {
+  constexpr int kPostsAFlush = 1000;
+  Pair pair;
+  const vb::Variant text(std::string(static_cast<size_t>(state.range(0)), 'x'));
+  int posted = 0;
+  for (auto _ : state) {
+    post(pair.far(), "Take", {vb::Variant(vb::Long{posted}), text});
+    if (++posted % kPostsAFlush == 0) flushPostedCalls();
+  }
+  flushPostedCalls();
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PostWithText)->Arg(200);
 
 }  // namespace
 }  // namespace automation

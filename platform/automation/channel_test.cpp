@@ -293,6 +293,20 @@ TEST_F(ChannelTest, APostedCallThatFailsDropsTheLaterOnesAndItsErrorComesAtTheFl
   EXPECT_EQ(get(far, "Notes").toString(), "ac");
 }
 
+// A post too long for the channel fails at once and goes nowhere: the posts around it, gathered
+// in the same buffer, still arrive whole and in order.
+TEST_F(ChannelTest, APostTooLongFailsAtOnceAndThePostsAroundItArrive) {
+  note(far, "a");
+  const tests::support::Raised tooLong = raisedBy([&] { note(far, std::string(wire::maxFrameSize, 'x')); });
+  EXPECT_EQ(tooLong.number, vb::err::AutomationError);
+  // The text and the 27 bytes of the call around it.
+  EXPECT_EQ(tooLong.description, "Automation error: a call of " + std::to_string(wire::maxFrameSize + 27) +
+                                     " bytes is longer than the channel's limit of 16777216 bytes");
+  note(far, "b");
+  EXPECT_FALSE(postedFailure(flushPostedCalls));
+  EXPECT_EQ(get(far, "Notes").toString(), "ab");
+}
+
 // The call that flushes does not happen: the failed posted call comes first.
 TEST_F(ChannelTest, ACallAfterAFailedPostedCallRaisesItsErrorAndIsNotDone) {
   post(far, "Raise", {vb::Variant(int32_t{7}), vb::Variant("refused")});
@@ -447,12 +461,12 @@ class RawPeerTest : public testing::Test {
 
   void send(std::string_view payload) const { ASSERT_TRUE(writeFrame(raw_, payload)); }
   std::string receive() {
-    std::optional<Frame> frame = rawReader_.next();
-    if (!frame) throw std::runtime_error("the channel closed");
-    return frame->payload;
+    Frame frame;
+    if (!rawReader_.next(frame)) throw std::runtime_error("the channel closed");
+    return frame.payload;
   }
   std::string call(uint32_t id, uint32_t handle, std::string member, Args args) {
-    return wire::encodeCall({id, handle, std::move(member), CallKind::Method, std::move(args)}, handles_);
+    return wire::encodeCall({id, handle, member, CallKind::Method, args}, handles_);
   }
   // The channel serves one message; its reply.
   wire::Reply served(std::string_view payload) {

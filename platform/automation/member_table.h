@@ -53,7 +53,11 @@ class MemberTable {
  private:
   static bool readable(CallKind k) { return k == CallKind::Method || k == CallKind::PropertyGet; }
 
+  // Callers mostly spell a member as its table does: that look-up compares bytes, and only a
+  // name spelt otherwise is compared as VB compares names.
   const Member* find(std::string_view name, CallKind kind) const {
+    for (const Member& m : members_)
+      if (m.kind == kind && m.name == name) return &m;
     const Member* fallback = nullptr;
     for (const Member& m : members_) {
       if (!vb::sameText(m.name, name)) continue;

@@ -59,6 +59,9 @@ class Variant {
     const ObjectRef* object = std::get_if<ObjectRef>(&value_);
     return object ? object->get() : nullptr;
   }
+  // The text held, not copied: for a text that is written out as it stands. Null for a value
+  // that is no string.
+  const std::string* stringIf() const { return std::get_if<std::string>(&value_); }
 
   bool operator==(const Variant& other) const = default;
 

@@ -97,6 +97,19 @@ void appendFrame(std::string& frames, std::string_view payload) {
   frames.append(length.data(), length.size()).append(payload);
 }
 
+size_t beginFrame(std::string& frames) {
+  const size_t begin = frames.size();
+  frames.append(4, '\0');
+  return begin;
+}
+
+size_t endFrame(std::string& frames, size_t begin) {
+  const std::string_view payload = std::string_view(frames).substr(begin + 4);
+  const auto length = lengthOf(payload);
+  std::copy(length.begin(), length.end(), frames.begin() + static_cast<std::ptrdiff_t>(begin));
+  return payload.size();
+}
+
 bool writeFrames(int fd, std::string_view frames, const AwaitStream& await) { return sendAll(fd, await, frames); }
 
 std::optional<size_t> writeWithoutWaiting(int fd, std::string_view bytes) {
@@ -114,15 +127,13 @@ bool writeFrame(int fd, std::string_view payload, const AwaitStream& await) {
   return sendAll(fd, await, {length.data(), length.size()}, payload);
 }
 
-std::optional<Frame> FrameReader::next() {
+bool FrameReader::next(Frame& frame) {
   unsigned char header[4];
-  if (!take(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-  Frame frame;
+  if (!take(reinterpret_cast<char*>(header), sizeof header)) return false;
   frame.size = sizeOf(header);
   const size_t kept = frame.oversized() ? wire::headingSize : frame.size;
   frame.payload.resize(kept);
-  if (!take(frame.payload.data(), kept) || !skip(frame.size - kept)) return std::nullopt;
-  return frame;
+  return take(frame.payload.data(), kept) && skip(frame.size - kept);
 }
 
 // Reads what has arrived, at least one byte. Only take fills, and only once it has taken every

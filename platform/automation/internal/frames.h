@@ -29,6 +29,10 @@ using AwaitStream = std::function<bool(short events)>;
 bool writeFrame(int fd, std::string_view payload, const AwaitStream& await = {});
 // Frames gathered to go in one write: the payload framed at the end of frames.
 void appendFrame(std::string& frames, std::string_view payload);
+// A frame built in place at the end of frames, its payload appended between the two: where it
+// begins, and then its length written ahead of the payload; the payload's size.
+size_t beginFrame(std::string& frames);
+size_t endFrame(std::string& frames, size_t begin);
 bool writeFrames(int fd, std::string_view frames, const AwaitStream& await = {});
 // Writes what the stream takes of bytes at once, without waiting: how many it took, nothing
 // when the peer has gone.
@@ -40,8 +44,10 @@ std::optional<size_t> writeWithoutWaiting(int fd, std::string_view bytes);
 class FrameReader {
  public:
   explicit FrameReader(int fd, AwaitStream await = {}) : fd_(fd), await_(std::move(await)) {}
-  // Nothing when the stream has ended or failed, also in the middle of a frame.
-  std::optional<Frame> next();
+  // Reads the next frame into frame, into the room its payload has already: a reader of
+  // thousands of frames allocates for few of them. False when the stream has ended or failed,
+  // also in the middle of a frame.
+  bool next(Frame& frame);
   // Whether bytes of the next frame have arrived already: next() needs no wait to begin.
   bool holdsBytes() const { return begin_ < end_; }
 

@@ -8,15 +8,16 @@ namespace automation::wire {
 
 namespace {
 
+// Appends a message to bytes the caller owns: a fresh string, or the channel's outbox.
 class Writer {
  public:
-  explicit Writer(MessageType type) { u8(static_cast<uint8_t>(type)); }
+  Writer(std::string& bytes, MessageType type) : bytes_(bytes) { u8(static_cast<uint8_t>(type)); }
 
   void u8(uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
-  void u16(uint16_t v) { little(v, 2); }
-  void u32(uint32_t v) { little(v, 4); }
+  void u16(uint16_t v) { little<2>(v); }
+  void u32(uint32_t v) { little<4>(v); }
   void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void u64(uint64_t v) { little(v, 8); }
+  void u64(uint64_t v) { little<8>(v); }
 
   void string(std::string_view s) {
     // Longer than any frame: the frame check refuses the message.
@@ -43,7 +44,7 @@ class Writer {
         return u64(std::bit_cast<uint64_t>(v.toDouble()));
       case T::String:
         tag(Tag::String);
-        return string(v.toString());
+        return string(*v.stringIf());
       case T::Object:
         return object(v.toObject(), handles);
     }
@@ -54,11 +55,13 @@ class Writer {
     for (const vb::Variant& a : args) value(a, handles);
   }
 
-  std::string take() { return std::move(bytes_); }
-
  private:
-  void little(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<char>(v >> (8 * i)));
+  // The bytes of a number go in one append, not one at a time.
+  template <size_t N>
+  void little(uint64_t v) {
+    char bytes[N];
+    for (size_t i = 0; i < N; ++i) bytes[i] = static_cast<char>(v >> (8 * i));
+    bytes_.append(bytes, N);
   }
   void tag(Tag t) { u8(static_cast<uint8_t>(t)); }
 
@@ -69,7 +72,7 @@ class Writer {
     u32(ref.handle);
   }
 
-  std::string bytes_;
+  std::string& bytes_;
 };
 
 class Reader {
@@ -79,11 +82,11 @@ class Reader {
     if (u8() != static_cast<uint8_t>(expected)) throw Malformed("not a message of the expected type");
   }
 
-  uint8_t u8() { return static_cast<uint8_t>(little(1, "a byte")); }
-  uint16_t u16() { return static_cast<uint16_t>(little(2, "a 16-bit number")); }
-  uint32_t u32() { return static_cast<uint32_t>(little(4, "a 32-bit number")); }
+  uint8_t u8() { return static_cast<uint8_t>(little<1>("a byte")); }
+  uint16_t u16() { return static_cast<uint16_t>(little<2>("a 16-bit number")); }
+  uint32_t u32() { return static_cast<uint32_t>(little<4>("a 32-bit number")); }
   int32_t i32() { return static_cast<int32_t>(u32()); }
-  uint64_t u64() { return little(8, "a double"); }
+  uint64_t u64() { return little<8>("a double"); }
 
   std::string string() {
     const uint32_t n = u32();
@@ -148,11 +151,14 @@ class Reader {
   }
 
  private:
-  uint64_t little(size_t n, const char* what) {
-    if (rest_.size() < n) throw Malformed(std::string("the message ends where ") + what + " should be");
+  // A number of N bytes, copied as it stands: this machine's order is the wire's.
+  template <size_t N>
+  uint64_t little(const char* what) {
+    static_assert(std::endian::native == std::endian::little, "the channel's numbers are little-endian");
+    if (rest_.size() < N) throw Malformed(std::string("the message ends where ") + what + " should be");
     uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v |= uint64_t{static_cast<uint8_t>(rest_[i])} << (8 * i);
-    rest_.remove_prefix(n);
+    std::memcpy(&v, rest_.data(), N);
+    rest_.remove_prefix(N);
     return v;
   }
 
@@ -191,22 +197,33 @@ std::optional<Heading> headingOf(std::string_view payload) {
 }
 
 std::string encodeHello(const Hello& hello, Handles& handles) {
-  Writer w(MessageType::Hello);
+  std::string bytes;
+  Writer w(bytes, MessageType::Hello);
   w.string(hello.name);
   w.value(hello.offer, handles);
-  return w.take();
+  return bytes;
 }
 
 namespace {
 
-std::string encodeCallAs(MessageType type, const Call& call, Handles& handles) {
-  Writer w(type);
+// Room for the call at once, so that the bytes grow in one step: its texts and, at most,
+// what the rest takes.
+void reserveFor(std::string& out, const OutgoingCall& call) {
+  constexpr size_t kHeading = 1 + 4 + 4 + 4 + 1 + 4, kLongestValue = 9;
+  size_t size = out.size() + kHeading + call.member.size() + kLongestValue * call.args.size();
+  for (const vb::Variant& a : call.args)
+    if (const std::string* text = a.stringIf()) size += text->size();
+  out.reserve(size);
+}
+
+void appendCallAs(MessageType type, std::string& out, const OutgoingCall& call, Handles& handles) {
+  reserveFor(out, call);
+  Writer w(out, type);
   w.u32(call.id);
   w.u32(call.handle);
   w.string(call.member);
   w.u8(static_cast<uint8_t>(call.kind));
   w.values(call.args, handles);
-  return w.take();
 }
 
 Call decodeCallAs(MessageType type, std::string_view payload, Handles& handles, size_t budget) {
@@ -224,40 +241,56 @@ Call decodeCallAs(MessageType type, std::string_view payload, Handles& handles, 
 
 }  // namespace
 
-std::string encodeCall(const Call& call, Handles& handles) { return encodeCallAs(MessageType::Call, call, handles); }
+std::string encodeCall(const OutgoingCall& call, Handles& handles) {
+  std::string bytes;
+  appendCallAs(MessageType::Call, bytes, call, handles);
+  return bytes;
+}
 
-std::string encodePost(const Call& call, Handles& handles) { return encodeCallAs(MessageType::Post, call, handles); }
+std::string encodePost(const OutgoingCall& call, Handles& handles) {
+  std::string bytes;
+  appendPost(bytes, call, handles);
+  return bytes;
+}
+
+void appendPost(std::string& out, const OutgoingCall& call, Handles& handles) {
+  appendCallAs(MessageType::Post, out, call, handles);
+}
 
 std::string encodeFlush(uint32_t id) {
-  Writer w(MessageType::Flush);
+  std::string bytes;
+  Writer w(bytes, MessageType::Flush);
   w.u32(id);
-  return w.take();
+  return bytes;
 }
 
 std::string encodeResult(uint32_t id, const vb::Variant& result, const Args& args, Handles& handles) {
-  Writer w(MessageType::Reply);
+  std::string bytes;
+  Writer w(bytes, MessageType::Reply);
   w.u32(id);
   w.u8(0);
   w.value(result, handles);
   w.values(args, handles);
-  return w.take();
+  return bytes;
 }
 
 std::string encodeError(uint32_t id, const vb::Error& error) {
-  Writer w(MessageType::Reply);
+  std::string bytes;
+  Writer w(bytes, MessageType::Reply);
   w.u32(id);
   w.u8(1);
   w.i32(error.number());
   w.string(error.description());
   w.string(error.source());
-  return w.take();
+  return bytes;
 }
 
 std::string encodeRelease(const Release& release) {
-  Writer w(MessageType::Release);
+  std::string bytes;
+  Writer w(bytes, MessageType::Release);
   w.u32(release.handle);
   w.u32(release.count);
-  return w.take();
+  return bytes;
 }
 
 Hello decodeHello(std::string_view payload, Handles& handles) {

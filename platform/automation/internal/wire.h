@@ -81,6 +81,16 @@ struct Call {
   size_t decodedSize = 0;  // what the decoded call holds, as counted against its budget
 };
 
+// A call as its sender holds it, to be encoded: the member's name and the arguments stay the
+// caller's, and each text is copied once, from its value into the message.
+struct OutgoingCall {
+  uint32_t id = 0;
+  uint32_t handle = 0;
+  std::string_view member;
+  CallKind kind = CallKind::Method;
+  const Args& args;
+};
+
 struct Reply {
   uint32_t id = 0;
   std::optional<vb::Error> error;
@@ -105,8 +115,11 @@ std::optional<Heading> headingOf(std::string_view payload);
 std::optional<MessageType> typeOf(std::string_view payload);
 
 std::string encodeHello(const Hello& hello, Handles& handles);
-std::string encodeCall(const Call& call, Handles& handles);
-std::string encodePost(const Call& call, Handles& handles);
+std::string encodeCall(const OutgoingCall& call, Handles& handles);
+std::string encodePost(const OutgoingCall& call, Handles& handles);
+// The post's payload appended to out as it is: the channel builds its frames of posted calls in
+// the buffer they are written from.
+void appendPost(std::string& out, const OutgoingCall& call, Handles& handles);
 std::string encodeFlush(uint32_t id);
 std::string encodeResult(uint32_t id, const vb::Variant& result, const Args& args, Handles& handles);
 std::string encodeError(uint32_t id, const vb::Error& error);

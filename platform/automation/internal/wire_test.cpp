@@ -50,7 +50,7 @@ TEST(Wire, EveryValueTypeRoundTrips) {
       vb::Variant::nothing(),
       vb::Variant(thing),
   };
-  const Call sent{7, 42, "Lines", CallKind::PropertyGet, values};
+  const OutgoingCall sent{7, 42, "Lines", CallKind::PropertyGet, values};
   const Call got = decodeCall(encodeCall(sent, handles), handles);
   EXPECT_EQ(got.id, 7u);
   EXPECT_EQ(got.handle, 42u);
