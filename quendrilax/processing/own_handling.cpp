@@ -98,12 +98,14 @@ std::string_view handlerLabelOf(std::string_view line) {
 }
 
 bool clashesWithOwnHandling(const std::vector<std::string>& ownLines, const std::vector<std::string>& insertedTexts) {
+  // Most procedures have neither labels nor a handler of their own: then the texts, which
+  // differ from procedure to procedure, need not be looked through.
+  Handling own;
+  for (const std::string& line : ownLines) own.add(line);
+  if (own.labels.empty() && !own.handler) return false;
   Handling inserted;
   for (const std::string& text : insertedTexts)
     vb::forEachCodeLine(text, [&](std::string_view line) { inserted.add(line); });
-  if (inserted.labels.empty() && !inserted.handler) return false;
-  Handling own;
-  for (const std::string& line : ownLines) own.add(line);
   return inserted.definesAny(own.labels) || (inserted.handler && own.handler);
 }
 
