@@ -160,6 +160,11 @@ std::string_view CodeModule::Line(vb::Long line, std::string& storage) const {
   return storage;
 }
 
+std::string_view CodeModule::Line(vb::Long line, std::forward_list<std::string>& held) const {
+  if (const ModuleCopy* copy = heldText()) return copy->line(line);
+  return held.emplace_front(askLines(object_, line, 1));
+}
+
 void CodeModule::InsertLines(vb::Long line, std::string_view text) const {
   edit(
       object_, "InsertLines", {vb::Variant(line), vb::Variant(text)},

@@ -4,6 +4,7 @@
 // one object reference; a wrapper over Nothing is allowed and raises 91 when used.
 // Collections are read as VB's For Each reads them: Count, then Item(1) .. Item(Count).
 
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class CodeModule : public ObjectWrapper {
   // a view of the cache's copy, valid while the cache lives; otherwise of storage, which
   // takes the line as the IDE gives it.
   std::string_view Line(vb::Long line, std::string& storage) const;
+  // The same, where a line the IDE gives goes into held: the view stays valid while the cache
+  // or held lives, so that a walk may keep the lines it passes without copying them.
+  std::string_view Line(vb::Long line, std::forward_list<std::string>& held) const;
   // The edits are posted, not waited for, inside ReadCache::postingEdits (read_cache.h).
   void InsertLines(vb::Long line, std::string_view text) const;
   void DeleteLines(vb::Long startLine, vb::Long count = 1) const;

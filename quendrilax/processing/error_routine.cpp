@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/runtime/strings.h"
@@ -13,6 +15,28 @@ namespace quendrilax {
 namespace {
 
 constexpr std::string_view kName = "ShowError";
+
+// Whether one of the eight bytes is a "w" or a "W" (the one letter whose either case is that
+// byte with bit 0x20 set: 0x77) or is no ASCII.
+bool holdsWOrNonAscii(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const uint64_t w = (word | 0x2020202020202020u) ^ (kOnes * 'w');  // a zero byte where "w" was
+  return ((w - kOnes) & ~w & kHigh) != 0 || (word & kHigh) != 0;
+}
+
+// Whether the text may hold a "w", of either case, or a character beyond ASCII, looked at
+// eight bytes at a time: every line of a module is asked, and most hold neither.
+bool mayHoldWOrNonAscii(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (holdsWOrNonAscii(word)) return true;
+  }
+  uint64_t rest = 0;  // the zeros after the last bytes are neither
+  if (i < text.size()) std::memcpy(&rest, text.data() + i, text.size() - i);
+  return holdsWOrNonAscii(rest);
+}
 
 bool isNameCharacter(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -122,7 +146,7 @@ bool mayNameErrorRoutine(std::string_view line) {
 }
 
 bool mayHoldErrorRoutineLetters(std::string_view text) {
-  // Every line of a module is asked: most hold no "w" at all.
+  if (!mayHoldWOrNonAscii(text)) return false;
   return text.find('w') != std::string_view::npos || text.find('W') != std::string_view::npos ||
          !(vb::isAscii(text) || isLatin1(text));
 }

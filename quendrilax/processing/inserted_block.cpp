@@ -83,7 +83,8 @@ InsertedBlock InsertedBlock::footer(std::string_view sResolved, std::string_view
   return fromText(MyTrim(SubstituteOne(std::string(sResolved), "%t", sKind)) + CR + std::string(kMarker));
 }
 
-bool InsertedBlock::isAt(const std::vector<std::string>& lines, size_t from, std::vector<NameInBlock>* names) const {
+bool InsertedBlock::isAt(const std::vector<std::string_view>& lines, size_t from,
+                         std::vector<NameInBlock>* names) const {
   if (from > lines.size() || lines.size() - from < lines_.size()) return false;
   if (names) names->clear();
   for (size_t i = 0; i < lines_.size(); ++i)

@@ -35,7 +35,7 @@ class InsertedBlock {
 
   // Whether lines[from ..] begin with the block; names (when asked for) then tells where the
   // names stand, in line order.
-  bool isAt(const std::vector<std::string>& lines, size_t from, std::vector<NameInBlock>* names = nullptr) const;
+  bool isAt(const std::vector<std::string_view>& lines, size_t from, std::vector<NameInBlock>* names = nullptr) const;
 
  private:
   // One line of the block as VB compares it, cut at its placeholders: the texts between them

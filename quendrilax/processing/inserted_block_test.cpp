@@ -23,10 +23,13 @@ class InsertedBlockTest : public ProcessingTest {
   }
 };
 
+// The lines as the walk holds them.
+std::vector<std::string_view> views(const Lines& lines) { return {lines.begin(), lines.end()}; }
+
 // What a block is found to be: not the add-in's, or the add-in's with these names in it.
 std::string found(const InsertedBlock& block, const Lines& lines, size_t from = 0) {
   std::vector<NameInBlock> names;
-  if (!block.isAt(lines, from, &names)) return "not inserted";
+  if (!block.isAt(views(lines), from, &names)) return "not inserted";
   std::string out = "inserted";
   for (const NameInBlock& name : names)
     out += std::string(" %") + name.placeholder + "=" + lines[from + name.line].substr(name.at, name.size);
@@ -110,17 +113,17 @@ TEST_F(InsertedBlockTest, NamesAreBroughtUpToDateAndNothingElse) {
   const InsertedBlock block = InsertedBlock::procedureHeader(Templates::defaultText(Templates::Header), "Sub");
   const Lines old = header("OldTotal", "May, 2001");
   std::vector<NameInBlock> names;
-  ASSERT_TRUE(block.isAt(old, 0, &names));
+  ASSERT_TRUE(block.isAt(views(old), 0, &names));
   Lines expected = header("Total", "May, 2001");
   EXPECT_EQ(withCurrentNames(old, names, "Total", "Module1"), expected);
-  ASSERT_TRUE(block.isAt(expected, 0, &names));
+  ASSERT_TRUE(block.isAt(views(expected), 0, &names));
   EXPECT_EQ(withCurrentNames(expected, names, "Total", "Module1"), std::nullopt);
   EXPECT_EQ(withCurrentNames(expected, names, "total", "Module1").value()[3],
             "\tCONST sPROCEDURE As String = \"total\"");
 
   const InsertedBlock twice = InsertedBlock::moduleHeader("' %o and %o\r\n");
   const Lines module{"'   Old and Older  "};
-  ASSERT_TRUE(twice.isAt(module, 0, &names));
+  ASSERT_TRUE(twice.isAt(views(module), 0, &names));
   EXPECT_EQ(withCurrentNames(module, names, "", "Ledger"), (Lines{"'   Ledger and Ledger  "}));
 }
 

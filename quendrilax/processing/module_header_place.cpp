@@ -35,13 +35,13 @@ bool isDeftypeStatement(std::string_view line) {
   });
 }
 
-size_t linesAboveModuleHeader(const std::vector<std::string>& head) {
+size_t linesAboveModuleHeader(const std::vector<std::string_view>& head) {
   ConditionalBranches branches;
   size_t above = 0;
   bool pending = false;  // a Deftype statement above whose end the header cannot go yet
   bool continued = false;
   for (size_t i = 0; i < head.size(); ++i) {
-    const std::string& line = head[i];
+    const std::string_view line = head[i];
     if (!continued && isDeftypeStatement(line)) pending = true;
     continued = continues(line);
     branches.advance(line);

@@ -17,6 +17,6 @@ bool isDeftypeStatement(std::string_view line);
 // header: those up to the last line of the last Deftype statement among them (continued
 // lines end in " _") and, where that one stands in a conditional block, up to the block's
 // "#End If". 0 when head holds none.
-size_t linesAboveModuleHeader(const std::vector<std::string>& head);
+size_t linesAboveModuleHeader(const std::vector<std::string_view>& head);
 
 }  // namespace quendrilax

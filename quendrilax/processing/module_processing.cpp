@@ -1,6 +1,7 @@
 #include "quendrilax/processing/module_processing.h"
 
 #include <algorithm>
+#include <forward_list>
 #include <map>
 #include <tuple>
 
@@ -73,9 +74,11 @@ struct Body {
   vb::Long lFirst = 0;        // the header's place, the line of lines[0]
   vb::Long lClosingLine = 0;  // 0 when the procedure has none
   // From the header's place up to the closing line, or every line passed when there is none.
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   // The procedure's own lines above the header's place: its variants' and their blocks'.
-  std::vector<std::string> above;
+  std::vector<std::string_view> above;
+  // The texts of those lines that are not the add-in's copy of the module's (PassedLines).
+  std::forward_list<std::string> held;
   bool declarationIsLast = false;  // nothing follows the declaration: it is the module's last line
 };
 
@@ -130,7 +133,7 @@ class ModuleRun {
   // Whether one of the lines above the module's first procedure, head those from the module
   // header's line lFound (or line 1) on, is the skip-module comment. The lines above the
   // header, which the walk does not pass, are noticed here.
-  bool asksToBeSkipped(vb::Long lFound, const std::vector<std::string>& head) {
+  bool asksToBeSkipped(vb::Long lFound, const std::vector<std::string_view>& head) {
     if (operation_ == Operation::Remove) return false;
     if (std::ranges::any_of(head, isSkipModuleComment)) return true;
     if (lFound <= 1) return false;
@@ -250,10 +253,10 @@ class ModuleRun {
   }
 
   // The branch in force above each of the lines, which follow the lines taken in before.
-  std::vector<ConditionalBranches::Branch> follow(const std::vector<std::string>& lines) {
+  std::vector<ConditionalBranches::Branch> follow(const std::vector<std::string_view>& lines) {
     std::vector<ConditionalBranches::Branch> above;
     above.reserve(lines.size());
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
       above.push_back(branches_.current());
       branches_.advance(line);
       noticeLine(line);
@@ -298,13 +301,13 @@ class ModuleRun {
     const auto count = static_cast<vb::Long>(block.lineCount());
     if (count == 0 || vb::add<vb::Long>(lLine, count - 1) > oModule_.CountOfLines()) return std::nullopt;
     FoundBlock found{lLine, vb::splitCodeLines(oModule_.Lines(lLine, count)), {}};
-    if (!block.isAt(found.lines, 0, &found.names)) return std::nullopt;
+    if (!block.isAt({found.lines.begin(), found.lines.end()}, 0, &found.names)) return std::nullopt;
     return found;
   }
 
   // The lines [from, from + the block's lines) of a procedure's passed lines, when they are
   // the block; lFirst is the module's line of lines[0].
-  static std::optional<FoundBlock> blockIn(const std::vector<std::string>& lines, size_t from, vb::Long lFirst,
+  static std::optional<FoundBlock> blockIn(const std::vector<std::string_view>& lines, size_t from, vb::Long lFirst,
                                            const InsertedBlock& block) {
     FoundBlock found;
     if (!block.isAt(lines, from, &found.names)) return std::nullopt;
@@ -404,9 +407,9 @@ class ModuleRun {
         procedure = std::move(next);
         return more;
       }
-      body.above.insert(body.above.end(), std::make_move_iterator(passed.lines.begin()),
-                        std::make_move_iterator(passed.lines.end()));
-      body.above.push_back(next.declaration.sText);
+      body.above.insert(body.above.end(), passed.lines.begin(), passed.lines.end());
+      body.held.splice_after(body.held.before_begin(), passed.held);
+      body.above.push_back(body.held.emplace_front(next.declaration.sText));
       variants.push_back(next.branch);
       lBody = vb::add<vb::Long>(next.declaration.lLastLine, 1);
     }
@@ -423,18 +426,18 @@ class ModuleRun {
     body.lFirst = vb::add<vb::Long>(lBody, static_cast<vb::Long>(first));
     body.lClosingLine = passed.lClosingLine;
     body.declarationIsLast = passed.lines.empty() && !nextFound;
-    std::vector<std::string>& lines = passed.lines;
+    std::vector<std::string_view>& lines = passed.lines;
     lines.resize(closing);
-    body.above.insert(body.above.end(), std::make_move_iterator(lines.begin()),
-                      std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(first)));
+    body.above.insert(body.above.end(), lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
     body.lines = std::move(lines);
+    body.held.splice_after(body.held.before_begin(), passed.held);
   }
 
   // Whether the inserted texts clash with the procedure's own handling, in any of its lines.
   static bool clashes(const Body& body, const std::vector<std::string>& texts) {
     if (body.above.empty()) return clashesWithOwnHandling(body.lines, texts);
-    std::vector<std::string> own = body.above;
+    std::vector<std::string_view> own = body.above;
     own.insert(own.end(), body.lines.begin(), body.lines.end());
     return clashesWithOwnHandling(own, texts);
   }

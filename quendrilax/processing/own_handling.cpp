@@ -97,11 +97,12 @@ std::string_view handlerLabelOf(std::string_view line) {
   return label == "0" || label == "-1" ? std::string_view() : label;
 }
 
-bool clashesWithOwnHandling(const std::vector<std::string>& ownLines, const std::vector<std::string>& insertedTexts) {
+bool clashesWithOwnHandling(const std::vector<std::string_view>& ownLines,
+                            const std::vector<std::string>& insertedTexts) {
   // Most procedures have neither labels nor a handler of their own: then the texts, which
   // differ from procedure to procedure, need not be looked through.
   Handling own;
-  for (const std::string& line : ownLines) own.add(line);
+  for (const std::string_view line : ownLines) own.add(line);
   if (own.labels.empty() && !own.handler) return false;
   Handling inserted;
   for (const std::string& text : insertedTexts)

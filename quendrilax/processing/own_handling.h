@@ -20,6 +20,7 @@ std::string_view handlerLabelOf(std::string_view line);
 
 // Whether inserting the texts into a procedure whose own lines are these would define one of
 // its labels again (case ignored) or give it a second handler.
-bool clashesWithOwnHandling(const std::vector<std::string>& ownLines, const std::vector<std::string>& insertedTexts);
+bool clashesWithOwnHandling(const std::vector<std::string_view>& ownLines,
+                            const std::vector<std::string>& insertedTexts);
 
 }  // namespace quendrilax

@@ -66,7 +66,7 @@ bool headEquals(std::string_view text, size_t n, std::string_view other) {
 bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
   const size_t n = sPrefix.size();
   if (vb::isAscii(sPrefix) && vb::isAscii(sLine.substr(0, n + 1))) {
-    return sLine.size() > n && vb::sameText(sLine.substr(0, n), sPrefix) && sLine[n] == ' ';
+    return sLine.size() > n && sameAsciiText(sLine.substr(0, n), sPrefix) && sLine[n] == ' ';
   }
   const vb::Long chars = vb::Len(sPrefix);
   return vb::UCase(vb::Left(sLine, chars)) == vb::UCase(sPrefix) && vb::Mid(sLine, chars + 1, 1) == " ";
@@ -154,7 +154,8 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
                     std::string& sKind, std::string& sName, DeclarationText& declaration) {
   const std::string_view text = withoutIndentation(sLine);
   const std::string_view word = text.substr(0, text.find(' '));
-  sKind = kPrefixes.back().kind;
+  // Compared before it is assigned: it is so already after the first line.
+  if (sKind != kPrefixes.back().kind) sKind = kPrefixes.back().kind;
   if (!isDeclarationWord(word)) return LineKind::Other;
 
   vb::Long lLastLine = lLine;
@@ -184,7 +185,7 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
 void pass(PassedLines& passed, vb::Long lLine, std::string_view sLine) {
   if (passed.lClosingLine == 0 && !passed.sClosing.empty() && isClosingLine(sLine, passed.sClosing))
     passed.lClosingLine = lLine;
-  passed.lines.emplace_back(sLine);
+  passed.lines.push_back(sLine);
 }
 
 vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
@@ -193,7 +194,7 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
   bool declarationsBelow = true;
   std::string storage;
   for (vb::Long pos = lLine; pos <= count; pos = vb::add<vb::Long>(pos, 1)) {
-    const std::string_view sLine = oModule.Line(pos, storage);
+    const std::string_view sLine = passed ? oModule.Line(pos, passed->held) : oModule.Line(pos, storage);
     if (declarationsBelow) {
       switch (kindOfLine(oModule, pos, count, sLine, sKind, sName, declaration)) {
         case LineKind::Declaration:

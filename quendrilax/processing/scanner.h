@@ -3,6 +3,7 @@
 // procedure declarations and the lines that begin with a given text. They never change the
 // module and keep nothing between calls.
 
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,10 @@ struct PassedLines {
   // in: the procedure's closing line, "End " and its kind word; empty when none is looked for
   std::string sClosing;
   // Every line passed, from the first line searched up to the declaration found or the
-  // module's end.
-  std::vector<std::string> lines;
+  // module's end: where the add-in's copy of the module holds it, which stays put while the
+  // copy lives, or where held keeps the lines read from the IDE one by one.
+  std::vector<std::string_view> lines;
+  std::forward_list<std::string> held;
   vb::Long lClosingLine = 0;  // the first line passed that is a closing line; 0 when none is
 };
 

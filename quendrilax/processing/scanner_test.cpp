@@ -293,7 +293,7 @@ TEST_F(ScannerTest, FindUmNotesTheLinesItPasses) {
     passed.sClosing = "End Sub";
     EXPECT_EQ(FindUm(lLine, m, sKind, sName, declaration, passed), c.result) << c.from;
     EXPECT_EQ(passed.lClosingLine, c.closing) << c.from;
-    EXPECT_EQ(passed.lines, c.lines) << c.from;
+    EXPECT_EQ(Lines(passed.lines.begin(), passed.lines.end()), c.lines) << c.from;
   }
 }
 
@@ -307,7 +307,7 @@ TEST_F(ScannerTest, PassedLinesGoOnPastAContinuationThatRunsOff) {
   passed.sClosing = "End Sub";
   EXPECT_EQ(FindUm(lLine, module({"Sub A()", "Sub B(x, _", "End Sub _"}), sKind, sName, declaration, passed), 0);
   EXPECT_EQ(passed.lClosingLine, 3);
-  EXPECT_EQ(passed.lines, (Lines{"Sub B(x, _", "End Sub _"}));
+  EXPECT_EQ(Lines(passed.lines.begin(), passed.lines.end()), (Lines{"Sub B(x, _", "End Sub _"}));
   EXPECT_EQ(sKind, "Property");
 }
 
