@@ -1,6 +1,7 @@
 #include "quendrilax/processing/module_processing.h"
 
 #include <algorithm>
+#include <ctime>
 #include <forward_list>
 #include <map>
 #include <tuple>
@@ -185,11 +186,10 @@ class ModuleRun {
       event = isEventProcedure(procedure);
     } catch (const vb::Error&) {}
     if (event) {
-      const auto key = std::make_tuple(templateIndex, procedure.sKind, *event);
-      auto it = splits_.find(key);
+      auto it = splits_.find(std::make_tuple(templateIndex, std::string_view(procedure.sKind), *event));
       if (it == splits_.end())
         it = splits_
-                 .emplace(key,
+                 .emplace(std::make_tuple(templateIndex, procedure.sKind, *event),
                           SplitTemplate(window_.templates.txt(templateIndex), procedure.sKind, *event, sModuleName_))
                  .first;
       if (std::optional<std::string> text = it->second.expand(procedure.sName, today())) return std::move(*text);
@@ -204,12 +204,16 @@ class ModuleRun {
     return event_->second;
   }
 
-  // "%d" as Substitute writes it now: the text changes with the month only.
+  // "%d" as Substitute writes it now: the text changes with the month only, and the local
+  // time is looked up again only once the clock has moved on a second.
   const std::string& today() {
+    const std::time_t clock = std::time(nullptr);
+    if (today_ && today_->clock == clock) return today_->text;
     const std::tm now = vb::Now();
-    if (!today_ || today_->first.tm_year != now.tm_year || today_->first.tm_mon != now.tm_mon)
-      today_ = {now, vb::FormatDate(now, kDateFormat)};
-    return today_->second;
+    if (!today_ || today_->month.tm_year != now.tm_year || today_->month.tm_mon != now.tm_mon)
+      today_ = {now, clock, vb::FormatDate(now, kDateFormat)};
+    today_->clock = clock;
+    return today_->text;
   }
 
   std::string moduleHeaderPattern() const {
@@ -330,14 +334,13 @@ class ModuleRun {
   // procedure is an event procedure, so each is made once a run.
   const InsertedBlock& procedureBlock(int templateIndex, const Procedure& procedure) {
     const bool event = isEventProcedure(procedure);
-    const auto key = std::make_tuple(templateIndex, procedure.sKind, event);
-    auto it = blocks_.find(key);
+    const auto it = blocks_.find(std::make_tuple(templateIndex, std::string_view(procedure.sKind), event));
     if (it != blocks_.end()) return it->second;
     const std::string resolved =
         IntelligentSelectiveDelete(window_.templates.txt(templateIndex), procedure.sName, oComponent_);
     InsertedBlock block = templateIndex == Templates::Header ? InsertedBlock::procedureHeader(resolved, procedure.sKind)
                                                              : InsertedBlock::footer(resolved, procedure.sKind);
-    return blocks_.emplace(key, std::move(block)).first->second;
+    return blocks_.emplace(std::make_tuple(templateIndex, procedure.sKind, event), std::move(block)).first->second;
   }
 
   // The procedure's header and footer where they are the add-in's. The footer is looked for
@@ -545,10 +548,17 @@ class ModuleRun {
   const vb::Boolean bSkipHeader_;
   const vb::Boolean bSkipFooter_;
   const Operation operation_;
-  std::map<std::tuple<int, std::string, bool>, InsertedBlock> blocks_;
-  std::map<std::tuple<int, std::string, bool>, SplitTemplate> splits_;
-  std::optional<std::pair<std::string, bool>> event_;     // the last procedure asked about
-  std::optional<std::pair<std::tm, std::string>> today_;  // when "%d" was last written, and how
+  // By template, kind and whether the procedure is an event procedure; looked up without a
+  // copy of the kind.
+  std::map<std::tuple<int, std::string, bool>, InsertedBlock, std::less<>> blocks_;
+  std::map<std::tuple<int, std::string, bool>, SplitTemplate, std::less<>> splits_;
+  std::optional<std::pair<std::string, bool>> event_;  // the last procedure asked about
+  struct Today {
+    std::tm month;      // when "%d" was last written
+    std::time_t clock;  // when the clock was last read
+    std::string text;   // how
+  };
+  std::optional<Today> today_;
   ConditionalBranches branches_;
   bool callsErrorRoutine_ = false;       // a text inserted calls ShowError
   bool mayDeclareErrorRoutine_ = false;  // a line noticed may name ShowError's declaration

@@ -43,8 +43,11 @@ constexpr std::string_view kPlaces("\x01\x02", 2);
 constexpr size_t kSectionsAtMost = 32000;
 
 // A value that, put in, can neither make nor take part in a placeholder or a section marker.
+// Every procedure's name and date are asked, in one pass over their bytes.
 bool isInert(std::string_view value) {
-  return vb::isAscii(value) && value.find_first_of(std::string_view("%\x01\x02", 3)) == std::string_view::npos;
+  return std::ranges::none_of(value, [](char c) {
+    return c == '%' || c == kDatePlace || c == kNamePlace || static_cast<unsigned char>(c) >= 0x80;
+  });
 }
 
 }  // namespace
