@@ -56,10 +56,7 @@ std::string ModuleCopy::Lines(vb::Long start, vb::Long count) const {
   return out;
 }
 
-std::string_view ModuleCopy::line(vb::Long n) const {
-  if (n < 1 || n > CountOfLines()) raiseAsTheIde(vb::err::SubscriptOutOfRange);
-  return lines_[static_cast<size_t>(n - 1)];
-}
+void ModuleCopy::raiseOutOfRange() { raiseAsTheIde(vb::err::SubscriptOutOfRange); }
 
 void ModuleCopy::checkInsertion(vb::Long line) const {
   if (line < 1 || line > CountOfLines() + 1) raiseAsTheIde(vb::err::SubscriptOutOfRange);

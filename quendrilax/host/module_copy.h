@@ -35,7 +35,10 @@ class ModuleCopy {
   std::string Lines(vb::Long start, vb::Long count) const;
   // Line n as Lines(n, 1) gives it, errors included, without a copy: it stays where it is
   // while the copy lives.
-  std::string_view line(vb::Long n) const;
+  std::string_view line(vb::Long n) const {
+    if (n < 1 || n > CountOfLines()) raiseOutOfRange();
+    return lines_[static_cast<size_t>(n - 1)];
+  }
   // Raises what the IDE raises for InsertLines(line, ...): 9 outside 1 .. CountOfLines + 1.
   void checkInsertion(vb::Long line) const;
   // The IDE has taken InsertLines(line, text): the same lines go in here.
@@ -51,6 +54,9 @@ class ModuleCopy {
 
  private:
   enum class State { Unread, Held, Unreadable };
+
+  // 9, as the IDE raises it for a line outside the module.
+  [[noreturn]] static void raiseOutOfRange();
 
   // Room for size more bytes at the end of the last text, which a new text gives when it has
   // not: each new one reserves twice what the one before did, from kFirstText up to kTextAtMost

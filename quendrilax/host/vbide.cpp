@@ -129,14 +129,33 @@ void edit(const vb::Variant& module, std::string_view member, automation::Args a
 
 // A walk over the lines held asks the IDE nothing for a long while: now and then it looks
 // whether the IDE is still there, so that an add-in whose IDE has gone stops soon.
+// A walk over the lines held may go on for long without a word from the IDE: it is looked
+// after now and then, so that a walk over a dead IDE's module stops.
+constexpr unsigned kLinesBetweenLooks = 4096;
+
 const ModuleCopy* CodeModule::heldText() const {
   ModuleCopy* copy = ReadCache::copyOf(object_);
   if (copy && copy->wantsText()) readWholeText(*copy, *this);
   if (!copy || !copy->holdsText()) return nullptr;
-  constexpr unsigned kLinesBetweenLooks = 4096;
   thread_local unsigned linesRead = 0;
   if (++linesRead % kLinesBetweenLooks == 0) automation::raiseWhenPeerGone(object_);
   return copy;
+}
+
+const ModuleCopy* CodeModule::LineReader::copy() {
+  if (!copy_) return *(copy_ = module_.heldText());
+  if (*copy_ && ++linesRead_ % kLinesBetweenLooks == 0) automation::raiseWhenPeerGone(module_.object());
+  return *copy_;
+}
+
+std::string_view CodeModule::LineReader::Line(vb::Long line, std::string& storage) {
+  if (const ModuleCopy* held = copy()) return held->line(line);
+  return module_.Line(line, storage);
+}
+
+std::string_view CodeModule::LineReader::Line(vb::Long line, std::forward_list<std::string>& held) {
+  if (const ModuleCopy* copy = this->copy()) return copy->line(line);
+  return module_.Line(line, held);
 }
 
 std::string CodeModule::Name() const { return rememberedGet(object_, "Name").toString(); }

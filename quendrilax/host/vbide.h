@@ -5,6 +5,7 @@
 // Collections are read as VB's For Each reads them: Count, then Item(1) .. Item(Count).
 
 #include <forward_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,23 @@ class CodeModule : public ObjectWrapper {
   void InsertLines(vb::Long line, std::string_view text) const;
   void DeleteLines(vb::Long startLine, vb::Long count = 1) const;
   void ReplaceLine(vb::Long line, std::string_view text) const;
+
+  // Lines read one after another as Line reads them, with nothing edited in between: the read
+  // cache's copy is looked up once for all of them. It lives no longer than the loop that
+  // reads, inside the cache's.
+  class LineReader {
+   public:
+    explicit LineReader(const CodeModule& module) : module_(module) {}
+    std::string_view Line(vb::Long line, std::string& storage);
+    std::string_view Line(vb::Long line, std::forward_list<std::string>& held);
+
+   private:
+    const ModuleCopy* copy();
+
+    const CodeModule& module_;
+    std::optional<const ModuleCopy*> copy_;  // once looked up
+    unsigned linesRead_ = 0;
+  };
 
  private:
   // The read cache's copy of the module with its text, read first when it is still to be;

@@ -102,8 +102,9 @@ bool mayDeclareErrorRoutine(const host::CodeModule& oModule) {
   try {
     const vb::Long count = oModule.CountOfLines();
     std::string storage;
+    host::CodeModule::LineReader reader(oModule);
     for (vb::Long n = 1; n <= count; ++n)
-      if (mayNameErrorRoutine(oModule.Line(n, storage))) return true;
+      if (mayNameErrorRoutine(reader.Line(n, storage))) return true;
     return false;
   } catch (const vb::Error&) {
     return true;
@@ -138,6 +139,8 @@ bool mayNameErrorRoutine(std::string_view line) {
   constexpr size_t kW = 3;  // where "w" stands in kName
   for (const char w : {'w', 'W'}) {
     for (size_t at = line.find(w, kW); at != std::string_view::npos; at = line.find(w, at + 1)) {
+      // Most "w"s stand in other words ("With"): the name's first letter tells them at once.
+      if ((line[at - kW] | 0x20) != 's') continue;
       const std::string_view word = line.substr(at - kW, kName.size());
       if (vb::isAscii(word) && vb::sameText(word, kName) && endsAName(line.substr(at - kW + kName.size()))) return true;
     }

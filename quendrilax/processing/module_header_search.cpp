@@ -53,9 +53,10 @@ vb::Long findExpanded(const host::CodeModule& oModule, const std::string& sHeade
   for (size_t i = 0; i + 1 < lines.size(); ++i) upperLines.push_back(vb::UCase(lines[i]));
   const auto k = static_cast<vb::Long>(lines.size());
   std::string storage;
+  host::CodeModule::LineReader reader(oModule);
   for (vb::Long start = 1; start + k - 1 <= oModule.CountOfLines(); ++start) {
     vb::Long i = 0;
-    while (i < k - 1 && upperCaseIs(oModule.Line(start + i, storage), upperLines[static_cast<size_t>(i)])) ++i;
+    while (i < k - 1 && upperCaseIs(reader.Line(start + i, storage), upperLines[static_cast<size_t>(i)])) ++i;
     if (i < k - 1) continue;
     vb::Long last = start + k - 1;
     if (Find(last, lines.back(), oModule, last + 1)) return start;
@@ -123,9 +124,10 @@ vb::Long findPattern(const host::CodeModule& oModule, const std::string& sPatter
   const vb::Long count = oModule.CountOfLines();
   const auto k = static_cast<vb::Long>(patterns.size());
   std::string storage;
+  host::CodeModule::LineReader reader(oModule);
   for (vb::Long start = 1; start + k - 1 <= count; ++start) {
     vb::Long i = 0;
-    while (i < k && patterns[static_cast<size_t>(i)].matches(oModule.Line(start + i, storage))) ++i;
+    while (i < k && patterns[static_cast<size_t>(i)].matches(reader.Line(start + i, storage))) ++i;
     if (i == k) return start;
   }
   return 0;

@@ -193,8 +193,9 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
   const vb::Long count = oModule.CountOfLines();  // nothing edits the module while we search
   bool declarationsBelow = true;
   std::string storage;
+  host::CodeModule::LineReader reader(oModule);
   for (vb::Long pos = lLine; pos <= count; pos = vb::add<vb::Long>(pos, 1)) {
-    const std::string_view sLine = passed ? oModule.Line(pos, passed->held) : oModule.Line(pos, storage);
+    const std::string_view sLine = passed ? reader.Line(pos, passed->held) : reader.Line(pos, storage);
     if (declarationsBelow) {
       switch (kindOfLine(oModule, pos, count, sLine, sKind, sName, declaration)) {
         case LineKind::Declaration:
@@ -303,8 +304,9 @@ vb::Boolean Find(vb::Long& lLine, const std::string& sTarget, const host::CodeMo
     vb::Long pos = lLine;
     bool found = false;
     std::string storage;
+    host::CodeModule::LineReader reader(oModule);
     while (within(pos)) {
-      if (headEquals(oModule.Line(pos, storage), static_cast<size_t>(n), target)) {
+      if (headEquals(reader.Line(pos, storage), static_cast<size_t>(n), target)) {
         found = true;
         break;
       }
