@@ -110,7 +110,8 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   void serveCall(const Frame& frame);
   void servePost(const Frame& frame);
   void serveFlush(const Frame& frame);
-  wire::Call decodeServed(const Frame& frame, bool posted);
+  void decodeServed(const Frame& frame, bool posted, wire::Call& call);
+  void keepRoom(Args& args);
   vb::Variant invokeServed(wire::Call& call);
   vb::ObjectRef exported(uint32_t handle) const;
   void applyRelease(const Frame& frame);
@@ -145,6 +146,9 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   std::unordered_map<uint32_t, std::optional<Frame>> awaited_;
   // Of the peer's posted calls since its last flush, the error of the one that failed.
   std::optional<vb::Error> postedFailure_;
+  // What the arguments of the last posted call served leave for the next one's (keepRoom); a
+  // post served while another is, finds none.
+  Args postedArgsRoom_;
   // The peer's offer, kept while this side holds another object of the peer.
   vb::ObjectRef keptOffer_;
 };
@@ -554,7 +558,7 @@ void Link::serveCall(const Frame& frame) {
   vb::Variant result;
   std::string reply;
   try {
-    call = decodeServed(frame, false);
+    decodeServed(frame, false, call);
     result = invokeServed(call);
     if (!isOpen()) return;  // the member closed the channel: nobody to answer
     reply = wire::encodeResult(heading->id, result, call.args, *this);
@@ -575,8 +579,11 @@ void Link::serveCall(const Frame& frame) {
 // the posted calls after it are dropped (decoded all the same, so that the objects they
 // carry are released).
 void Link::servePost(const Frame& frame) {
+  wire::Call call;
+  call.args.swap(postedArgsRoom_);
+  const vb::ScopeExit roomKept([&] { keepRoom(call.args); });
   try {
-    wire::Call call = decodeServed(frame, true);
+    decodeServed(frame, true, call);
     if (postedFailure_) return;
     invokeServed(call);
   } catch (const vb::Error& e) {
@@ -599,11 +606,22 @@ void Link::serveFlush(const Frame& frame) {
   send(failure ? wire::encodeError(heading->id, *failure) : wire::encodeResult(heading->id, {}, {}, *this));
 }
 
-wire::Call Link::decodeServed(const Frame& frame, bool posted) {
+// A served post's arguments, done with, become the room of the next one's: the vector, and the
+// texts, which the next post's texts are decoded into. Everything else they hold goes now.
+void Link::keepRoom(Args& args) {
+  for (vb::Variant& a : args)
+    if (!a.stringIf()) a = {};
+  args.swap(postedArgsRoom_);
+}
+
+void Link::decodeServed(const Frame& frame, bool posted, wire::Call& call) {
   if (frame.oversized()) throw automationError(tooLong("the call", frame.size));
   const size_t budget = wire::maxDecodedSize - servedSize;
   try {
-    return posted ? wire::decodePost(frame.payload, *this, budget) : wire::decodeCall(frame.payload, *this, budget);
+    if (posted)
+      wire::decodePostInto(call, frame.payload, *this, budget);
+    else
+      wire::decodeCallInto(call, frame.payload, *this, budget);
   } catch (const wire::TooLarge& e) {
     throw automationError(std::string("the call is too large: ") + e.what());
   } catch (const wire::Malformed& e) {

@@ -307,6 +307,15 @@ TEST_F(ChannelTest, APostTooLongFailsAtOnceAndThePostsAroundItArrive) {
   EXPECT_EQ(get(far, "Notes").toString(), "ab");
 }
 
+// The peer keeps the room of a served post's arguments for the next one, but not what they
+// hold: an object a posted call carries is let go of once the call is done.
+TEST_F(ChannelTest, AnObjectAPostedCallCarriesIsLetGoOfOnceTheCallIsDone) {
+  const int32_t before = get(far, "Tables").toLong();
+  post(far, "IsMe", {vb::Variant(std::make_shared<Ball>()), vb::Variant("text")});
+  EXPECT_FALSE(postedFailure(flushPostedCalls));
+  EXPECT_EQ(get(far, "Tables").toLong(), before);
+}
+
 // The call that flushes does not happen: the failed posted call comes first.
 TEST_F(ChannelTest, ACallAfterAFailedPostedCallRaisesItsErrorAndIsNotDone) {
   post(far, "Raise", {vb::Variant(int32_t{7}), vb::Variant("refused")});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/runtime/arithmetic.h"
@@ -62,6 +63,15 @@ class Variant {
   // The text held, not copied: for a text that is written out as it stands. Null for a value
   // that is no string.
   const std::string* stringIf() const { return std::get_if<std::string>(&value_); }
+
+  // Holds text from now on. A text held already keeps its room: a value set again and again
+  // allocates once.
+  void setText(std::string_view text) {
+    if (std::string* held = std::get_if<std::string>(&value_))
+      held->assign(text);
+    else
+      value_.emplace<std::string>(text);
+  }
 
   bool operator==(const Variant& other) const = default;
 

@@ -88,11 +88,14 @@ class Reader {
   int32_t i32() { return static_cast<int32_t>(u32()); }
   uint64_t u64() { return little<8>("a double"); }
 
-  std::string string() {
+  std::string string() { return std::string(text()); }
+
+  // A string's bytes as they lie in the message.
+  std::string_view text() {
     const uint32_t n = u32();
     if (n > rest_.size()) throw Malformed("a string of " + std::to_string(n) + " bytes runs past the message's end");
     charge(n);
-    std::string s(rest_.substr(0, n));
+    const std::string_view s = rest_.substr(0, n);
     rest_.remove_prefix(n);
     return s;
   }
@@ -128,16 +131,32 @@ class Reader {
   }
 
   Args values(Handles& handles) {
+    Args args;
+    valuesInto(args, handles);
+    return args;
+  }
+
+  // The values into args, whose room is used again: its vector's, and a text's where an
+  // element held one.
+  void valuesInto(Args& args, Handles& handles) {
     const uint32_t n = u32();
     // Every value takes at least one byte: a count beyond that is a lie, not a reservation.
     if (n > rest_.size()) throw Malformed(std::to_string(n) + " values in " + std::to_string(rest_.size()) + " bytes");
     if (n > maxArguments)
       throw TooLarge(std::to_string(n) + " arguments are more than the " + std::to_string(maxArguments) +
                      " one call may carry");
-    Args args;
-    args.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) args.push_back(value(handles));
-    return args;
+    args.resize(n);
+    for (vb::Variant& a : args) valueInto(a, handles);
+  }
+
+  void valueInto(vb::Variant& into, Handles& handles) {
+    if (rest_.empty() || static_cast<Tag>(rest_[0]) != Tag::String) {
+      into = value(handles);
+      return;
+    }
+    charge(sizeof(vb::Variant));
+    rest_.remove_prefix(1);
+    into.setText(text());
   }
 
   CallKind kind() {
@@ -226,17 +245,15 @@ void appendCallAs(MessageType type, std::string& out, const OutgoingCall& call, 
   w.values(call.args, handles);
 }
 
-Call decodeCallAs(MessageType type, std::string_view payload, Handles& handles, size_t budget) {
+void decodeCallAs(MessageType type, Call& call, std::string_view payload, Handles& handles, size_t budget) {
   Reader r(payload, type, budget);
-  Call call;
   call.id = r.u32();
   call.handle = r.u32();
-  call.member = r.string();
+  call.member = r.text();
   call.kind = r.kind();
-  call.args = r.values(handles);
+  r.valuesInto(call.args, handles);
   r.end();
   call.decodedSize = r.decoded();
-  return call;
 }
 
 }  // namespace
@@ -303,11 +320,23 @@ Hello decodeHello(std::string_view payload, Handles& handles) {
 }
 
 Call decodeCall(std::string_view payload, Handles& handles, size_t budget) {
-  return decodeCallAs(MessageType::Call, payload, handles, budget);
+  Call call;
+  decodeCallInto(call, payload, handles, budget);
+  return call;
 }
 
 Call decodePost(std::string_view payload, Handles& handles, size_t budget) {
-  return decodeCallAs(MessageType::Post, payload, handles, budget);
+  Call call;
+  decodePostInto(call, payload, handles, budget);
+  return call;
+}
+
+void decodeCallInto(Call& call, std::string_view payload, Handles& handles, size_t budget) {
+  decodeCallAs(MessageType::Call, call, payload, handles, budget);
+}
+
+void decodePostInto(Call& call, std::string_view payload, Handles& handles, size_t budget) {
+  decodeCallAs(MessageType::Post, call, payload, handles, budget);
 }
 
 Reply decodeReply(std::string_view payload, Handles& handles) {

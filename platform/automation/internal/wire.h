@@ -130,6 +130,10 @@ std::string encodeRelease(const Release& release);
 Hello decodeHello(std::string_view payload, Handles& handles);
 Call decodeCall(std::string_view payload, Handles& handles, size_t budget = maxDecodedSize);
 Call decodePost(std::string_view payload, Handles& handles, size_t budget = maxDecodedSize);
+// The same into call, whose room is used again: the vector of its arguments, and the text of an
+// argument that held one before. A peer serves thousands of posted calls one after the other.
+void decodeCallInto(Call& call, std::string_view payload, Handles& handles, size_t budget = maxDecodedSize);
+void decodePostInto(Call& call, std::string_view payload, Handles& handles, size_t budget = maxDecodedSize);
 Reply decodeReply(std::string_view payload, Handles& handles);
 Release decodeRelease(std::string_view payload);
 uint32_t decodeFlush(std::string_view payload);  // the flush's id

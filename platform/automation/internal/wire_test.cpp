@@ -103,6 +103,29 @@ TEST(Wire, PostsAndFlushesAreTheirOwnMessages) {
   EXPECT_THROW(decodeFlush(flush + "x"), Malformed);
 }
 
+// A peer decodes one posted call after the other into the same room: each holds what a fresh
+// decode of it would, whatever the elements held before and however many there were.
+TEST(Wire, APostDecodedIntoTheRoomOfAnotherHoldsWhatAFreshOneWould) {
+  ListHandles handles;
+  const vb::Variant thing(std::make_shared<Thing>());
+  const std::vector<Args> posts{
+      {vb::Variant(int32_t{1}), vb::Variant(std::string(300, 'a'))},
+      {vb::Variant("b"), vb::Variant(int32_t{2}), thing},
+      {vb::Variant(std::string(40, 'c')), vb::Variant(), vb::Variant("d")},
+      {},
+      {thing, vb::Variant("")},
+  };
+  Call room;
+  for (const Args& args : posts) {
+    const std::string post = encodePost({5, 2, "InsertLines", CallKind::Method, args}, handles);
+    decodePostInto(room, post, handles);
+    const Call fresh = decodePost(post, handles);
+    EXPECT_EQ(room.member, "InsertLines");
+    EXPECT_EQ(room.args, args);
+    EXPECT_EQ(room.decodedSize, fresh.decodedSize);
+  }
+}
+
 TEST(Wire, NaNSurvives) {
   ListHandles handles;
   const Call got = decodeCall(encodeCall({1, 1, "X", CallKind::Method, {vb::Variant(std::nan(""))}}, handles), handles);
