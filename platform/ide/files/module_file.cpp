@@ -110,9 +110,9 @@ std::vector<std::string> ModuleFile::encodeInserted() const {
   std::vector<std::string> encoded;
   if (text_.insertedAscii()) return encoded;
   text_.forEachRun([](std::string_view) {},
-                   [&](size_t i) {
-                     if (vb::isAscii(text_.text(i))) return;
-                     auto bytes = codePage_.encode(text_.text(i));
+                   [&](size_t i, std::string_view text) {
+                     if (vb::isAscii(text)) return;
+                     auto bytes = codePage_.encode(text);
                      if (!bytes)
                        failAt(path_, fileLineOf(i),
                               "the text cannot be written in code page " + std::to_string(codePage_.number()));
@@ -121,27 +121,63 @@ std::vector<std::string> ModuleFile::encodeInserted() const {
   return encoded;
 }
 
+namespace {
+
+// Gathers bytes into pieces of one length, each handed to put once it is full and more bytes
+// follow, and a shorter last one at the end: a line is not a call of its own, and neither the
+// stamp nor the file's writer copies a piece again. Most bytes come a line at a time, a text
+// and a line end: such bytes that fit into the piece are one copy.
+class Pieces {
+ public:
+  Pieces(size_t length, const std::function<void(std::string_view)>& put) : piece_(length, '\0'), put_(put) {}
+
+  void add(std::string_view bytes) {
+    if (bytes.size() > piece_.size() - used_) return addAcross(bytes);
+    std::copy(bytes.begin(), bytes.end(), piece_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += bytes.size();
+  }
+  // A line end, one or two bytes, or none: copied without a call.
+  void addLineEnd(std::string_view end) {
+    if (end.size() > piece_.size() - used_) return addAcross(end);
+    for (const char c : end) piece_[used_++] = c;
+  }
+  void finish() {
+    if (used_ > 0) put_(std::string_view(piece_).substr(0, used_));
+  }
+
+ private:
+  void addAcross(std::string_view bytes);
+
+  std::string piece_;
+  size_t used_ = 0;
+  const std::function<void(std::string_view)>& put_;
+};
+
+void Pieces::addAcross(std::string_view bytes) {
+  while (bytes.size() > piece_.size() - used_) {
+    const size_t taken = piece_.size() - used_;
+    if (used_ == 0) {
+      put_(bytes.substr(0, taken));  // a whole piece of the bytes given needs no copy
+    } else {
+      std::copy_n(bytes.begin(), taken, piece_.begin() + static_cast<std::ptrdiff_t>(used_));
+      put_(piece_);
+      used_ = 0;
+    }
+    bytes.remove_prefix(taken);
+  }
+  add(bytes);
+}
+
+}  // namespace
+
 void ModuleFile::write(const std::vector<std::string>& encoded,
                        const std::function<void(std::string_view)>& put) const {
-  // The bytes go out in pieces as long as the stamp's and a shorter last one: a line is not a
-  // call of its own, and neither the stamp nor the file's writer copies a piece again.
-  std::string piece;
-  piece.reserve(kPiece);
-  const auto gather = [&](std::string_view bytes) {
-    while (piece.size() + bytes.size() >= kPiece) {
-      const size_t taken = kPiece - piece.size();
-      piece.append(bytes.substr(0, taken));
-      bytes.remove_prefix(taken);
-      put(piece);
-      piece.clear();
-    }
-    piece.append(bytes);
-  };
+  Pieces pieces(kPiece, put);
   // Each line end is held back until more follows: the file's last line may have none.
   std::string_view lineEnd;
   const auto putLine = [&](std::string_view bytes, std::string_view end) {
-    gather(lineEnd);
-    gather(bytes);
+    pieces.addLineEnd(lineEnd);
+    pieces.add(bytes);
     lineEnd = end;
   };
   const LineBreaks& breaks = text_.breaks();
@@ -153,16 +189,15 @@ void ModuleFile::write(const std::vector<std::string>& encoded,
   putKept(text_.header());
   size_t next = 0;
   const std::string_view newLine = lineEndBytes(text_.newLines());
-  text_.forEachRun(putKept, [&](size_t i) {
-    const std::string_view text = text_.text(i);
+  text_.forEachRun(putKept, [&](size_t, std::string_view text) {
     putLine(encoded.empty() || vb::isAscii(text) ? text : std::string_view(encoded[next++]), newLine);
   });
   // A last line without a line end got the file's own while the text was held: only that goes
   // again. The lone CR that ends the last line of a file of LF line ends reads as a CR LF then,
   // and stays.
   if (!finalLineEnd_) lineEnd = lineEnd.ends_with(newLine) ? lineEnd.substr(0, lineEnd.size() - newLine.size()) : "";
-  gather(lineEnd);
-  if (!piece.empty()) put(piece);
+  pieces.addLineEnd(lineEnd);
+  pieces.finish();
 }
 
 std::string ModuleFile::bytes() const {

@@ -317,5 +317,29 @@ TEST_F(ModuleFileTest, HugeInputWorks) {
   EXPECT_EQ(tall.bytes(), many);
 }
 
+// The bytes go out in pieces, and a piece's end falls anywhere in a line or its line end: the
+// file written is the text's, and is the one its stamp knows when it is saved again.
+TEST_F(ModuleFileTest, ALargeModuleWithManyInsertedLinesIsWrittenWholeAndSavedAgain) {
+  std::string bytes, expected;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string line = "x = " + std::to_string(i) + (i % 1000 == 0 ? " ' \xE9" : "");
+    bytes += line + "\r\n";
+    expected += line + "\r\n";
+    if (i % 3 == 0) expected += i % 2 == 0 ? "' inserted\r\n" : "' ins\xE9r\xE9\r\n";
+  }
+  bytes.resize(bytes.size() - 2);  // no line end after the last line
+  expected.resize(expected.size() - 2);
+  ModuleFile file = read("large.bas", bytes);
+  for (size_t i = 30000; i-- > 0;)
+    if (i % 3 == 0) file.insertLines(i + 1, {i % 2 == 0 ? "' inserted" : "' ins\u00E9r\u00E9"});
+  // Compared whole: GoogleTest's diff of two such texts takes minutes.
+  EXPECT_TRUE(file.bytes() == expected);
+  file.save();
+  EXPECT_TRUE(folder.read("large.bas") == expected);
+  file.insertLines(0, {"' again"});
+  file.save();
+  EXPECT_TRUE(folder.read("large.bas") == "' again\r\n" + expected);
+}
+
 }  // namespace
 }  // namespace ide

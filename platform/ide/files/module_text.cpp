@@ -101,16 +101,44 @@ std::optional<size_t> ModuleText::replacedOffsetOf(size_t i) const {
 std::string_view ModuleText::hiddenAfter(size_t at) const {
   const std::string_view file = fileBytes();
   const size_t start = breaks_.lineAt(file, at).next;
-  size_t end = start;
+  return file.substr(start, endOfFileLine(file, at) - start);
+}
+
+size_t ModuleText::endOfFileLine(std::string_view file, size_t at) const {
+  size_t end = breaks_.lineAt(file, at).next;
   while (end < file.size() && isAttributeLine(file.substr(end))) end = breaks_.lineAt(file, end).next;
-  return file.substr(start, end - start);
+  return end;
 }
 
 std::optional<std::string_view> ModuleText::fileBytesOf(size_t i) const {
   const std::optional<size_t> at = fileOffsetOf(i);
   if (!at) return std::nullopt;
-  const std::string_view hidden = hiddenAfter(*at);
-  return fileBytes().substr(*at, static_cast<size_t>(hidden.data() + hidden.size() - fileBytes().data()) - *at);
+  const std::string_view file = fileBytes();
+  return file.substr(*at, endOfFileLine(file, *at) - *at);
+}
+
+std::string ModuleText::joined(size_t first, size_t count) const {
+  std::string out;
+  if (count == 0) return out;
+  const size_t last = first + count - 1;
+  size_t bytes = 2 * (count - 1);
+  for (size_t i = first; i <= last; ++i) bytes += lines_[i].size;
+  out.reserve(bytes);
+  // Most lines are the file's and follow each other there with CR LF between them: such a run
+  // is copied at once, as the file holds it.
+  const std::string_view file = fileBytes();
+  const auto followsWithCrLf = [&](uint32_t end, const Line& next) {
+    return next.at < fileSize_ && next.at == end + 2 && file.substr(end, 2) == "\r\n";
+  };
+  TextArena::Reader texts(arena_);
+  for (size_t i = first; i <= last;) {
+    if (i > first) out.append("\r\n");
+    const uint32_t start = lines_[i].at;
+    uint32_t end = start + lines_[i].size;
+    for (++i; i <= last && followsWithCrLf(end, lines_[i]); ++i) end = lines_[i].at + lines_[i].size;
+    out.append(start < fileSize_ ? file.substr(start, end - start) : texts.at(start, end - start));
+  }
+  return out;
 }
 
 std::vector<std::string> ModuleText::visibleLines() const {

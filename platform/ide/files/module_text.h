@@ -89,9 +89,11 @@ class ModuleText {
   bool insertedAscii() const { return insertedAscii_; }
   // The text in order, for writing it: kept(bytes) for each run of lines kept from the file,
   // as the file holds them (lines of a file keep their order, so a run is one piece of it),
-  // and inserted(i) for each line inserted since the file was read.
+  // and inserted(i, text(i)) for each line inserted since the file was read.
   template <class Kept, class Inserted>
   void forEachRun(Kept&& kept, Inserted&& inserted) const;
+  // Lines first .. first + count - 1 (within size()) joined by CR LF.
+  std::string joined(size_t first, size_t count) const;
   const LineBreaks& breaks() const { return breaks_; }
   // The bytes of the file and of the texts kept beside it.
   size_t bytesHeld() const { return arena_.end(); }
@@ -120,6 +122,9 @@ class ModuleText {
   std::optional<size_t> replacedOffsetOf(size_t i) const;
   // The hidden lines that follow the line of the file at offset at, each with its line end.
   std::string_view hiddenAfter(size_t at) const;
+  // Where the bytes of the line of the file at offset at end: its line end, and its hidden
+  // lines, are among them.
+  size_t endOfFileLine(std::string_view file, size_t at) const;
   std::string_view fileBytes() const { return arena_.at(0, static_cast<uint32_t>(fileSize_)); }
   // Before an edit: the lines as saved are kept apart from the visible ones.
   void keepSaved();
@@ -153,38 +158,41 @@ class ModuleText {
 
 template <class Kept, class Inserted>
 void ModuleText::forEachRun(Kept&& kept, Inserted&& inserted) const {
+  const std::string_view file = fileBytes();
   constexpr size_t kNoRun = std::string_view::npos;
   size_t start = kNoRun;  // of the run being gathered
-  const auto endRun = [&](size_t last) {
-    const std::string_view bytes = *fileBytesOf(last);
-    kept(fileBytes().substr(start, static_cast<size_t>(bytes.data() + bytes.size() - fileBytes().data()) - start));
+  size_t last = 0;        // where its last line begins
+  const auto endRun = [&] {
+    kept(file.substr(start, endOfFileLine(file, last) - start));
     start = kNoRun;
   };
   // The decoded lines of the file come in the order of decoded_: the next one met is this one
   // or, once lines were deleted, one further on.
   auto nextDecoded = decoded_.begin();
+  // The inserted lines mostly lie one after the other in a block of the arena.
+  TextArena::Reader texts(arena_);
   for (size_t i = 0; i < size(); ++i) {
     // A line of the file that is ASCII is its own text at the front of the arena.
-    const uint32_t at = lines_[i].at;
-    const bool decoded = at >= fileSize_ && at < decodedEnd_;
+    const Line line = lines_[i];
+    const bool decoded = line.at >= fileSize_ && line.at < decodedEnd_;
     if (decoded)
-      while (nextDecoded->text != at) ++nextDecoded;
-    if (at < fileSize_ || decoded) {
-      const size_t offset = decoded ? nextDecoded->bytes : at;
-      if (start != kNoRun && fileLinesDeleted_ &&
-          fileBytesOf(i - 1)->data() + fileBytesOf(i - 1)->size() != fileBytes().data() + offset)
-        endRun(i - 1);
+      while (nextDecoded->text != line.at) ++nextDecoded;
+    if (line.at < fileSize_ || decoded) {
+      const size_t offset = decoded ? nextDecoded->bytes : line.at;
+      if (start != kNoRun && fileLinesDeleted_ && endOfFileLine(file, last) != offset) endRun();
       if (start == kNoRun) start = offset;
+      last = offset;
       continue;
     }
-    if (start != kNoRun) endRun(i - 1);
-    inserted(i);
+    if (start != kNoRun) endRun();
+    inserted(i, texts.at(line.at, line.size));
+    if (replaced_.empty()) continue;
     if (const std::optional<size_t> replaced = replacedOffsetOf(i)) {
       const std::string_view hidden = hiddenAfter(*replaced);
       if (!hidden.empty()) kept(hidden);
     }
   }
-  if (start != kNoRun) endRun(size() - 1);
+  if (start != kNoRun) endRun();
 }
 
 }  // namespace ide

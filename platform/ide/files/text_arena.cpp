@@ -41,8 +41,18 @@ std::string_view TextArena::at(uint32_t place, uint32_t size) const {
   // The first block holds a module file's bytes, where most of its lines lie.
   if (!blocks_.empty() && place < blocks_.front().bytes.size())
     return std::string_view(blocks_.front().bytes).substr(place, size);
-  const auto index = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), place) - starts_.begin() - 1);
+  const size_t index = blockOf(place);
   return std::string_view(blocks_[index].bytes).substr(place - starts_[index], size);
+}
+
+size_t TextArena::blockOf(uint32_t place) const {
+  return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), place) - starts_.begin() - 1);
+}
+
+void TextArena::Reader::findBlockOf(uint32_t place) {
+  const size_t index = arena_->blockOf(place);
+  block_ = arena_->blocks_[index].bytes;
+  start_ = arena_->starts_[index];
 }
 
 }  // namespace ide

@@ -24,6 +24,9 @@ class TextArena {
   uint32_t adopt(std::string text);
 
   std::string_view at(uint32_t place, uint32_t size) const;
+  // Reads texts one after the other, as a walk over a module's lines does: a text in the block
+  // of the one before is found there, without the search for its block.
+  class Reader;
   // Every text added so far lies below this place, every later one at or above it.
   uint32_t end() const {
     return blocks_.empty() ? 0 : starts_.back() + static_cast<uint32_t>(blocks_.back().bytes.size());
@@ -38,12 +41,31 @@ class TextArena {
     size_t reserved = 0;  // a block that reserved room takes texts until they no longer fit
   };
   uint32_t startOfNextBlock(size_t size) const;
+  // The block that holds place (below end()).
+  size_t blockOf(uint32_t place) const;
 
   // Blocks stay where they are, as their texts must; the place where each starts lies beside
   // the others', for the search of a place.
   std::deque<Block> blocks_;
   std::vector<uint32_t> starts_;  // of blocks_[i]
   size_t lastReserved_ = 0;       // by the last block that took small texts
+};
+
+class TextArena::Reader {
+ public:
+  explicit Reader(const TextArena& arena) : arena_(&arena) {}
+
+  std::string_view at(uint32_t place, uint32_t size) {
+    if (place - start_ >= block_.size()) findBlockOf(place);  // also when place lies below start_
+    return block_.substr(place - start_, size);
+  }
+
+ private:
+  void findBlockOf(uint32_t place);
+
+  const TextArena* arena_;
+  std::string_view block_;  // the bytes of the block last read
+  uint32_t start_ = 0;      // its place
 };
 
 }  // namespace ide

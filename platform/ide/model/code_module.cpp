@@ -45,12 +45,7 @@ std::string CodeModule::Lines(vb::Long start, vb::Long count) const {
   if (count < 0) raiseHostError(vb::err::InvalidProcedureCall);
   const vb::Long lines = CountOfLines();
   if (start < 1 || start > lines || count > lines - start + 1) raiseHostError(vb::err::SubscriptOutOfRange);
-  std::string out;
-  for (vb::Long n = start; n < start + count; ++n) {
-    if (n > start) out += "\r\n";
-    out += file_->text().text(static_cast<size_t>(n - 1));
-  }
-  return out;
+  return file_->text().joined(static_cast<size_t>(start - 1), static_cast<size_t>(count));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/automation/call.h"
 #include "platform/ide/base/test_folder.h"
 #include "tests/support/raised.h"
@@ -77,6 +79,54 @@ TEST_F(CodeModuleTest, LinesJoinsWithCrLfAndRaises9OutsideTheModule) {
               }),
               standardError(b.error, "VBIDE"))
         << b.start << "," << b.count;
+}
+
+// Lines copies the lines of the file that follow each other there with CR LF between them at
+// once: every other kind of line, and every other gap between two lines, ends such a run.
+TEST_F(CodeModuleTest, LinesJoinsEveryKindOfLineAsTheyAreVisible) {
+  const struct {
+    std::string name, bytes;
+    std::function<void(const vb::Variant&)> edit;
+  } cases[] = {
+      {"hidden, decoded and mixed lines",
+       "Attribute VB_Name = \"Module1\"\r\nA\r\nSub S()\r\nAttribute S.VB_UserMemId = 0\r\nF\r\n' \xE9\r\nB\nC\r\n"
+       "y\rz\r\n\r\nD\r\nE\r\nEnd Sub\r\n",
+       [](const vb::Variant& m) {
+         call(m, "InsertLines", {12, "after\r\n' \xC3\xA9t\xC3\xA9"});
+         call(m, "DeleteLines", {8, 1});  // the empty line between y z and D
+         call(m, "ReplaceLine", {9, "E2"});
+         call(m, "InsertLines", {1, "first"});
+       }},
+      // The first text inserted lies right after the file's bytes.
+      {"inserted after the last line", "A\r\nB\r\n",
+       [](const vb::Variant& m) {
+         call(m, "InsertLines", {3, "C"});
+       }},
+      {"an empty line of LF taken out", "A\n\nB\n",
+       [](const vb::Variant& m) {
+         call(m, "DeleteLines", {2, 1});
+       }},
+      {"an empty line of CR taken out", "A\r\rB\r",
+       [](const vb::Variant& m) {
+         call(m, "DeleteLines", {2, 1});
+       }},
+  };
+  for (const auto& c : cases) {
+    const vb::Variant module = moduleWith(c.bytes);
+    for (const bool edited : {false, true}) {
+      if (edited) c.edit(module);
+      const Lines lines = visible();
+      for (size_t start = 0; start < lines.size(); ++start) {
+        std::string joined;
+        for (size_t end = start; end < lines.size(); ++end) {
+          joined += (end > start ? "\r\n" : "") + lines[end];
+          const auto count = static_cast<int32_t>(end - start + 1);
+          ASSERT_EQ(get(module, "Lines", {static_cast<int32_t>(start + 1), count}).toString(), joined)
+              << c.name << (edited ? ", edited: " : ": ") << start + 1 << "," << count;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(CodeModuleTest, AnEmptyModuleTakesLinesAtLineOne) {
