@@ -61,11 +61,13 @@ class GapBuffer {
     gapBegin_ = at;
   }
 
-  // Grows the storage so the gap holds count more elements; the gap stays where it is.
+  // Grows the storage so the gap holds count more elements; the gap stays where it is. The
+  // storage doubles, so that the insertions into a module read whole (which about double its
+  // lines) move it once or twice.
   void reserveGap(size_t count) {
     if (gapSize() >= count) return;
     const size_t used = size();
-    const size_t newGap = std::max(count, used / 2 + 16);
+    const size_t newGap = std::max(count, used + 16);
     std::vector<T> grown(used + newGap);
     std::move(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(gapBegin_), grown.begin());
     std::move(slots_.begin() + static_cast<std::ptrdiff_t>(gapEnd_), slots_.end(),
