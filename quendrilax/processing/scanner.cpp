@@ -45,6 +45,13 @@ constexpr std::array<Prefix, 24> kPrefixes{{
     {"Property", "Property"},
 }};
 
+// Each prefix's first word, which a line's first word is compared with before the prefix.
+constexpr auto kPrefixFirstWords = [] {
+  std::array<std::string_view, kPrefixes.size()> words{};
+  for (size_t i = 0; i < kPrefixes.size(); ++i) words[i] = kPrefixes[i].text.substr(0, kPrefixes[i].text.find(' '));
+  return words;
+}();
+
 bool isAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -168,8 +175,9 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
   // A prefix that begins with another word cannot match: only the others are tested, in order.
   const bool plainWord = vb::isAscii(word);
   vb::Boolean bFound = vb::False;
-  for (const Prefix& prefix : kPrefixes) {
-    if (plainWord && !sameAsciiText(word, prefix.text.substr(0, prefix.text.find(' ')))) continue;
+  for (size_t i = 0; i < kPrefixes.size(); ++i) {
+    const Prefix& prefix = kPrefixes[i];
+    if (plainWord && !sameAsciiText(word, kPrefixFirstWords[i])) continue;
     sKind = prefix.kind;
     // Check finds no declaration where the line does not begin with the prefix.
     if (plainWord && !beginsWithPrefix(joined, prefix.text)) continue;
