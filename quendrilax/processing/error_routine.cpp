@@ -129,7 +129,7 @@ bool declaresErrorRoutine(const host::CodeModule& oModule) {
 // upper case can only be its own ASCII ones holds it only around a "w", looked for a word at
 // a time.
 bool mayNameErrorRoutine(std::string_view line) {
-  if (!mayHoldErrorRoutineLetters(line)) return false;
+  if (!mayHoldWOrNonAscii(line)) return false;
   if (!vb::isAscii(line) && !isLatin1(line)) {
     const std::string upper = vb::UCase(line), name = vb::UCase(kName);
     for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1))
