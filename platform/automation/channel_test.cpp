@@ -474,7 +474,7 @@ class RawPeerTest : public testing::Test {
     if (!rawReader_.next(frame)) throw std::runtime_error("the channel closed");
     return frame.payload;
   }
-  std::string call(uint32_t id, uint32_t handle, std::string member, Args args) {
+  std::string call(uint32_t id, uint32_t handle, std::string_view member, const Args& args) {
     return wire::encodeCall({id, handle, member, CallKind::Method, args}, handles_);
   }
   // The channel serves one message; its reply.
