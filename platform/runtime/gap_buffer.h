@@ -22,6 +22,14 @@ class GapBuffer {
   bool empty() const { return size() == 0; }
 
   const T& operator[](size_t i) const { return slots_[i < gapBegin_ ? i : i + gapSize()]; }
+  // The elements in order, copied as the two runs around the gap.
+  std::vector<T> items() const {
+    std::vector<T> out;
+    out.reserve(size());
+    out.insert(out.end(), slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(gapBegin_));
+    out.insert(out.end(), slots_.begin() + static_cast<std::ptrdiff_t>(gapEnd_), slots_.end());
+    return out;
+  }
 
   // Puts items before position at (0 .. size()).
   template <class It>

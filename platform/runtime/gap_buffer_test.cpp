@@ -57,6 +57,7 @@ TEST(GapBuffer, InsertsErasesAndReplacesAnywhereAsAVectorWould) {
       }
     }
     ASSERT_EQ(contents(buffer), expected) << "step " << step;
+    ASSERT_EQ(buffer.items(), expected) << "step " << step;
   }
 }
 

@@ -86,6 +86,11 @@ void ModuleFile::insertLines(size_t at, const std::vector<std::string_view>& lin
   changed_ = true;
 }
 
+void ModuleFile::insertLines(size_t at, std::string_view text, const std::vector<std::string_view>& lines) {
+  text_.insert(at, text, lines);
+  changed_ = true;
+}
+
 void ModuleFile::deleteLines(size_t at, size_t count) {
   text_.erase(at, count);
   changed_ = true;

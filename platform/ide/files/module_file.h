@@ -29,6 +29,8 @@ class ModuleFile {
   const ModuleText& text() const { return text_; }
 
   void insertLines(size_t at, const std::vector<std::string_view>& lines);
+  // The lines of text, cut at its line ends (lines are views of it), before line index at.
+  void insertLines(size_t at, std::string_view text, const std::vector<std::string_view>& lines);
   void deleteLines(size_t at, size_t count);
   void replaceLine(size_t at, std::string_view line);
   // Whether the visible lines differ from those in the file: lines taken out and put back

@@ -64,6 +64,17 @@ void ModuleText::insert(size_t at, const std::vector<std::string_view>& texts) {
   lines_.insert(at, inserted.begin(), inserted.end());
 }
 
+void ModuleText::insert(size_t at, std::string_view text, const std::vector<std::string_view>& lines) {
+  keepSaved();
+  const uint32_t place = arena_.add(text);
+  insertedAscii_ = insertedAscii_ && vb::isAscii(text);  // its line ends are ASCII
+  std::vector<Line> inserted;
+  inserted.reserve(lines.size());
+  for (const std::string_view line : lines)
+    inserted.push_back({place + static_cast<uint32_t>(line.data() - text.data()), static_cast<uint32_t>(line.size())});
+  lines_.insert(at, inserted.begin(), inserted.end());
+}
+
 void ModuleText::erase(size_t at, size_t count) {
   keepSaved();
   for (size_t i = at; i < at + count && !fileLinesDeleted_; ++i) fileLinesDeleted_ = fileOffsetOf(i).has_value();
@@ -166,8 +177,7 @@ bool ModuleText::differsFromSaved() const {
 
 void ModuleText::keepSaved() {
   if (!savedAreVisible_) return;
-  saved_.resize(lines_.size());
-  for (size_t i = 0; i < lines_.size(); ++i) saved_[i] = lines_[i];
+  saved_ = lines_.items();
   savedAreVisible_ = false;
 }
 

@@ -74,6 +74,9 @@ class ModuleText {
   // Puts the lines before line index at (0 .. size()); the hidden lines of the line above
   // stay with it.
   void insert(size_t at, const std::vector<std::string_view>& texts);
+  // The same for lines that are the pieces of text, in order, cut at its line ends: the text is
+  // kept once, its line ends with it, and each line is a place in it.
+  void insert(size_t at, std::string_view text, const std::vector<std::string_view>& lines);
   // Takes out the count lines from line index at on (at + count <= size()).
   void erase(size_t at, size_t count);
   // Line index at (below size()) holds text from now on.

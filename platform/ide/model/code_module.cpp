@@ -61,7 +61,7 @@ std::vector<std::string_view> codeLines(std::string_view text) {
 
 void CodeModule::InsertLines(vb::Long line, std::string_view text) {
   if (line < 1 || line > CountOfLines() + 1) raiseHostError(vb::err::SubscriptOutOfRange);
-  file_->insertLines(static_cast<size_t>(line - 1), codeLines(text));
+  file_->insertLines(static_cast<size_t>(line - 1), text, codeLines(text));
 }
 
 void CodeModule::DeleteLines(vb::Long start, vb::Long count) {

@@ -54,6 +54,8 @@ TEST_F(CodeModuleTest, InsertLinesSplitsTheTextAtEveryKindOfLineEnd) {
     call(module, "InsertLines", {c.line, c.text});
     EXPECT_EQ(visible(), c.expected) << c.line << " " << c.text;
     EXPECT_EQ(get(module, "CountOfLines").toLong(), static_cast<int32_t>(c.expected.size()));
+    files.back()->save();  // and the file written holds them so
+    EXPECT_EQ(ModuleFile::read(files.back()->path(), CodePage()).text().visibleLines(), c.expected) << c.text;
   }
 }
 
