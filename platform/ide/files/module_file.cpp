@@ -1,6 +1,8 @@
 #include "platform/ide/files/module_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string_view>
@@ -10,6 +12,38 @@
 #include "platform/runtime/utf8.h"
 
 namespace ide {
+namespace {
+
+// A piece's hash in four lanes of eight bytes, which the processor works on side by side: each
+// word is multiplied into its lane and the lane turned, a step that gives each word a state of
+// the lane of its own, so that no single word or byte changed goes unnoticed. It takes about
+// half the instructions a byte of std::hash, whose one chain takes a word at a time.
+uint64_t hashOfPiece(std::string_view piece) {
+  constexpr uint64_t kOdd1 = 0x9E3779B185EBCA87, kOdd2 = 0xC2B2AE3D27D4EB4F;
+  const auto word = [&](size_t at) {
+    uint64_t word = 0;
+    std::memcpy(&word, piece.data() + at, sizeof word);
+    return word;
+  };
+  const auto step = [](uint64_t lane, uint64_t word) { return std::rotl(lane + word * kOdd2, 31) * kOdd1; };
+  uint64_t a = kOdd1, b = kOdd2, c = 0, d = ~uint64_t{0};
+  size_t at = 0;
+  for (; at + 32 <= piece.size(); at += 32) {
+    a = step(a, word(at));
+    b = step(b, word(at + 8));
+    c = step(c, word(at + 16));
+    d = step(d, word(at + 24));
+  }
+  uint64_t hash = piece.size();
+  for (const uint64_t lane : {a, b, c, d}) hash = std::rotl(hash ^ (lane * kOdd2), 27) * kOdd1;
+  for (; at < piece.size(); ++at) hash = std::rotl(hash ^ (static_cast<unsigned char>(piece[at]) * kOdd1), 11) * kOdd2;
+  // Every bit of the lanes and of the last bytes spread over the whole hash.
+  hash = (hash ^ (hash >> 33)) * kOdd2;
+  hash = (hash ^ (hash >> 29)) * kOdd1;
+  return hash ^ (hash >> 32);
+}
+
+}  // namespace
 
 void ModuleFile::Stamp::add(std::string_view bytes) {
   size_ += bytes.size();
@@ -37,9 +71,7 @@ ModuleFile::Stamp& ModuleFile::Stamp::done() {
   return *this;
 }
 
-void ModuleFile::Stamp::addPiece(std::string_view piece) {
-  hash_ = (hash_ ^ std::hash<std::string_view>{}(piece)) * 0x100000001b3;
-}
+void ModuleFile::Stamp::addPiece(std::string_view piece) { hash_ = (hash_ ^ hashOfPiece(piece)) * 0x100000001b3; }
 
 ModuleFile::Stamp ModuleFile::stampOf(std::string_view bytes) {
   Stamp stamp;

@@ -241,6 +241,24 @@ TEST_F(ModuleFileTest, SaveRefusesAFileChangedOnDisk) {
   EXPECT_FALSE(std::filesystem::exists(file.path()));
 }
 
+// The file is told from others by the hashes of its pieces: one byte changed anywhere, in a
+// piece or in the bytes after the last whole one, is a file changed.
+TEST_F(ModuleFileTest, SaveRefusesAFileChangedOnDiskInOneByte) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 200000; ++i) bytes += "x = " + std::to_string(i) + "\r\n";
+  for (const size_t at : {size_t{0}, size_t{31}, size_t{32}, size_t{65535}, size_t{65536}, size_t{100001},
+                          bytes.size() - 3, bytes.size() - 1}) {
+    ModuleFile file = read("m.bas", bytes);
+    file.insertLines(1, {"new"});
+    std::string changed = bytes;
+    changed[at] = changed[at] == 'x' ? 'y' : 'x';
+    folder.write("m.bas", changed);
+    EXPECT_EQ(failureOf([&] { file.save(); }),
+              file.path().string() + ": changed on disk since it was read; not written")
+        << at;
+  }
+}
+
 TEST_F(ModuleFileTest, LinesNotChangedKeepTheirBytesInEveryCodePage) {
   // Code page 932 holds some characters twice (ED 40 and FA 5C), and so do others: a line is
   // never decoded and encoded again only to be written back.
