@@ -88,13 +88,16 @@ bool beginsWithAnyPrefix(std::string_view sLine) {
 constexpr std::array<std::string_view, 7> kFirstWords{"Friend",   "Public", "Private", "Static",
                                                       "Function", "Sub",    "Property"};
 
+// Every line of a module is tested: most begin with a letter no first word begins with, whose
+// upper case is ASCII too, whatever follows it.
+bool mayBeginWithDeclarationWord(std::string_view text) {
+  if (text.empty() || !isAsciiByte(text.front())) return true;
+  const char first = lowerAscii(text.front());
+  return first == 'f' || first == 'p' || first == 's';
+}
+
 bool isDeclarationWord(std::string_view word) {
-  // Every line of a module is tested: most begin with a letter no first word begins with,
-  // whose upper case is ASCII too, whatever follows it.
-  if (!word.empty() && isAsciiByte(word.front())) {
-    const char first = lowerAscii(word.front());
-    if (first != 'f' && first != 'p' && first != 's') return false;
-  }
+  if (!mayBeginWithDeclarationWord(word)) return false;
   if (vb::isAscii(word))
     return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return sameAsciiText(word, w); });
   // Some letters beyond ASCII have an ASCII upper case, as VB's UCase gives it.
@@ -160,9 +163,10 @@ enum class LineKind { Declaration, Other, NoDeclarationBelow };
 LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lCount, std::string_view sLine,
                     std::string& sKind, std::string& sName, DeclarationText& declaration) {
   const std::string_view text = withoutIndentation(sLine);
-  const std::string_view word = text.substr(0, text.find(' '));
   // Compared before it is assigned: it is so already after the first line.
   if (sKind != kPrefixes.back().kind) sKind = kPrefixes.back().kind;
+  if (!mayBeginWithDeclarationWord(text)) return LineKind::Other;
+  const std::string_view word = text.substr(0, text.find(' '));
   if (!isDeclarationWord(word)) return LineKind::Other;
 
   vb::Long lLastLine = lLine;
