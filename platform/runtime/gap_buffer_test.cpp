@@ -29,35 +29,39 @@ TEST(GapBuffer, InsertsAnywhereAsAVectorWould) {
   }
 }
 
+// Made with no room beside the items, and with room in front of them.
 TEST(GapBuffer, InsertsErasesAndReplacesAnywhereAsAVectorWould) {
-  std::mt19937 random(11);
-  GapBuffer<std::string> buffer({"a", "b", "c"});
-  std::vector<std::string> expected{"a", "b", "c"};
-  for (int step = 0; step < 1000; ++step) {
-    const size_t at = random() % (expected.size() + 1);
-    const size_t count = std::min<size_t>(random() % 4, expected.size() - at);
-    switch (random() % 3) {
-      case 0:
-        buffer.erase(at, count);
-        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at),
-                       expected.begin() + static_cast<std::ptrdiff_t>(at + count));
-        break;
-      case 1: {
-        if (at == expected.size()) continue;
-        // Appended rather than "r" + ...: GCC 12 at -O3 warns of an overlapping copy there.
-        const std::string text = std::string("r").append(std::to_string(step));
-        buffer.replace(at, text);
-        expected[at] = text;
-        break;
+  for (const size_t gap : {size_t{0}, size_t{5}}) {
+    std::mt19937 random(11);
+    GapBuffer<std::string> buffer({"a", "b", "c"}, gap);
+    std::vector<std::string> expected{"a", "b", "c"};
+    ASSERT_EQ(contents(buffer), expected);
+    for (int step = 0; step < 1000; ++step) {
+      const size_t at = random() % (expected.size() + 1);
+      const size_t count = std::min<size_t>(random() % 4, expected.size() - at);
+      switch (random() % 3) {
+        case 0:
+          buffer.erase(at, count);
+          expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                         expected.begin() + static_cast<std::ptrdiff_t>(at + count));
+          break;
+        case 1: {
+          if (at == expected.size()) continue;
+          // Appended rather than "r" + ...: GCC 12 at -O3 warns of an overlapping copy there.
+          const std::string text = std::string("r").append(std::to_string(step));
+          buffer.replace(at, text);
+          expected[at] = text;
+          break;
+        }
+        default: {
+          const std::vector<std::string> items(count, std::to_string(step));
+          buffer.insert(at, items.begin(), items.end());
+          expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.end());
+        }
       }
-      default: {
-        const std::vector<std::string> items(count, std::to_string(step));
-        buffer.insert(at, items.begin(), items.end());
-        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.end());
-      }
+      ASSERT_EQ(contents(buffer), expected) << "gap " << gap << ", step " << step;
+      ASSERT_EQ(buffer.items(), expected) << "gap " << gap << ", step " << step;
     }
-    ASSERT_EQ(contents(buffer), expected) << "step " << step;
-    ASSERT_EQ(buffer.items(), expected) << "step " << step;
   }
 }
 

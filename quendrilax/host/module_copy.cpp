@@ -33,14 +33,17 @@ vb::Long codeLineCount(std::string_view text) {
 }  // namespace
 
 void ModuleCopy::take(std::vector<std::string> pieces) {
+  // Room for as many lines again, which a module's headers and footers come to: the lines
+  // are moved once to make it, and not again.
+  const auto count = static_cast<size_t>(CountOfLines());
   std::vector<std::string_view> lines;
-  lines.reserve(static_cast<size_t>(CountOfLines()));
+  lines.reserve(2 * count);
   for (std::string& piece : pieces) splitAtCrLf(texts_.emplace_back(std::move(piece)), lines);
-  if (lines.size() != static_cast<size_t>(CountOfLines())) {
+  if (lines.size() != count) {
     texts_.clear();
     return giveUp();
   }
-  lines_ = vb::GapBuffer<std::string_view>(std::move(lines));
+  lines_ = vb::GapBuffer<std::string_view>(std::move(lines), count);
   state_ = State::Held;
 }
 
