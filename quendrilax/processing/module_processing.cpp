@@ -186,7 +186,7 @@ class ModuleRun {
       event = isEventProcedure(procedure);
     } catch (const vb::Error&) {}
     if (event) {
-      auto it = splits_.find(std::make_tuple(templateIndex, std::string_view(procedure.sKind), *event));
+      auto it = splits_.find(std::forward_as_tuple(templateIndex, procedure.sKind, *event));
       if (it == splits_.end())
         it = splits_
                  .emplace(std::make_tuple(templateIndex, procedure.sKind, *event),
@@ -334,7 +334,7 @@ class ModuleRun {
   // procedure is an event procedure, so each is made once a run.
   const InsertedBlock& procedureBlock(int templateIndex, const Procedure& procedure) {
     const bool event = isEventProcedure(procedure);
-    const auto it = blocks_.find(std::make_tuple(templateIndex, std::string_view(procedure.sKind), event));
+    const auto it = blocks_.find(std::forward_as_tuple(templateIndex, procedure.sKind, event));
     if (it != blocks_.end()) return it->second;
     const std::string resolved =
         IntelligentSelectiveDelete(window_.templates.txt(templateIndex), procedure.sName, oComponent_);
