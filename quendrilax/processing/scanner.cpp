@@ -230,15 +230,12 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
 
 bool isClosingLine(std::string_view sLine, std::string_view sClosing) {
   const std::string_view text = withoutIndentation(sLine);
-  // Most lines begin with another character than the closing line, and one of ASCII is all
-  // of its own upper case's first character.
-  if (!text.empty() && !sClosing.empty() && isAsciiByte(text.front()) && isAsciiByte(sClosing.front()) &&
-      lowerAscii(text.front()) != lowerAscii(sClosing.front()))
-    return false;
-  // Every line a walk passes is tested: the ASCII closing lines need no count of characters.
-  if (vb::isAscii(sClosing)) {
-    const std::string_view head = text.substr(0, sClosing.size());
-    if (vb::isAscii(head)) return sameAsciiText(head, sClosing);
+  // Every line a walk passes is tested, and most differ from the closing line early, in a
+  // character of ASCII, which is all of its own upper case: byte by byte up to there.
+  for (size_t i = 0; i < sClosing.size() && i < text.size(); ++i) {
+    if (!isAsciiByte(text[i]) || !isAsciiByte(sClosing[i])) break;
+    if (lowerAscii(text[i]) != lowerAscii(sClosing[i])) return false;
+    if (i + 1 == sClosing.size()) return true;
   }
   return headEquals(text, static_cast<size_t>(vb::Len(sClosing)), sClosing);
 }

@@ -254,11 +254,22 @@ TEST(IsClosingLine, LooksPastBlanksAndTabsButNotPastAComment) {
     std::string line;
     bool closing;
   } cases[] = {
-      {"End Sub", true},       {"end sub ' done", true},
-      {"    End Sub", true},   {"\t End Sub", true},
-      {"'End Sub", false},     {"  ' End Sub", false},
-      {"End Function", false}, {"x = 1: End Sub", false},
-      {"EndSub", false},       {"", false},
+      {"End Sub", true},
+      {"end sub ' done", true},
+      {"    End Sub", true},
+      {"\t End Sub", true},
+      {"'End Sub", false},
+      {"  ' End Sub", false},
+      {"End Function", false},
+      {"x = 1: End Sub", false},
+      {"EndSub", false},
+      {"", false},
+      {"End", false},
+      {"End S\xC3\xBC"
+       "b",
+       false},
+      {"\xC3\x89nd Sub", false},
+      {"End \xC5\xBFub", true},  // a long s, whose upper case is S
   };
   for (const auto& c : cases) EXPECT_EQ(isClosingLine(c.line, "End Sub"), c.closing) << c.line;
 }
