@@ -6,6 +6,7 @@
 
 #include "platform/ide/base/error_testing.h"
 #include "platform/ide/base/test_folder.h"
+#include "platform/runtime/strings.h"
 
 namespace ide {
 namespace {
@@ -91,6 +92,33 @@ TEST_F(ModuleFileTest, InsertedLinesTakeTheFilesLineEndAndKeepHiddenLinesInPlace
     file.insertLines(c.at, {c.bytes.starts_with("x =") ? "été" : "new"});
     EXPECT_TRUE(file.changed());
     EXPECT_EQ(file.bytes(), c.expected) << c.bytes;
+  }
+}
+
+// An insertion's text is kept whole, its own line ends and all: the file written has the
+// file's line end after each of its lines.
+TEST_F(ModuleFileTest, TheLinesOfAnInsertedTextTakeTheFilesLineEnd) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> texts;  // inserted one after the other from line 1 on
+    std::string expected;
+  } cases[] = {
+      {"A\r\nB\r\n", {"x\r\ny\r\nz"}, "A\r\nx\r\ny\r\nz\r\nB\r\n"},
+      {"A\nB\n", {"x\r\ny\r\nz"}, "A\nx\ny\nz\nB\n"},
+      {"A\rB\r", {"x\r\ny\nz\r"}, "A\rx\ry\rz\rB\r"},
+      {"A\r\nB", {"x\ny\rz\r\n\r\n"}, "A\r\nx\r\ny\r\nz\r\n\r\nB"},
+      {"A\r\nB\r\n", {"x\r\ny\r\n", "z"}, "A\r\nx\r\ny\r\nz\r\nB\r\n"},
+  };
+  for (const auto& c : cases) {
+    ModuleFile file = read("m.bas", c.bytes);
+    size_t at = 1;
+    for (const std::string& text : c.texts) {
+      std::vector<std::string_view> lines;
+      vb::forEachCodeLine(text, [&](std::string_view line) { lines.push_back(line); });
+      file.insertLines(at, text, lines);
+      at += lines.size();
+    }
+    EXPECT_EQ(file.bytes(), c.expected) << c.texts.front();
   }
 }
 

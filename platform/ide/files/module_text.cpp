@@ -115,10 +115,14 @@ std::string_view ModuleText::hiddenAfter(size_t at) const {
   return file.substr(start, endOfFileLine(file, at) - start);
 }
 
-size_t ModuleText::endOfFileLine(std::string_view file, size_t at) const {
-  size_t end = breaks_.lineAt(file, at).next;
-  while (end < file.size() && isAttributeLine(file.substr(end))) end = breaks_.lineAt(file, end).next;
-  return end;
+size_t ModuleText::endOfFileLine(std::string_view file, Line line, size_t at) const {
+  return endOfHiddenLines(
+      file, line.at < fileSize_ ? breaks_.nextAfter(file, line.at + line.size) : breaks_.lineAt(file, at).next);
+}
+
+size_t ModuleText::endOfHiddenLines(std::string_view file, size_t at) const {
+  while (at < file.size() && isAttributeLine(file.substr(at))) at = breaks_.lineAt(file, at).next;
+  return at;
 }
 
 std::optional<std::string_view> ModuleText::fileBytesOf(size_t i) const {

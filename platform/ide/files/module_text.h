@@ -51,6 +51,10 @@ class LineBreaks {
   bool endsWithLineEnd(std::string_view file) const { return file.empty() || file.back() == (crOnly_ ? '\r' : '\n'); }
   // The line end of the last line of bytes, which ends with one.
   LineEnd lastLineEnd(std::string_view bytes) const;
+  // Where the next line begins after the line whose text ends at offset end of file, where its
+  // line end begins: a CR there begins a CR LF, as a lone CR is part of a line's text, unless
+  // the file's lines end with a CR.
+  size_t nextAfter(std::string_view file, size_t end) const { return end + (!crOnly_ && file[end] == '\r' ? 2 : 1); }
   // The number of line ends in bytes.
   size_t countLineEnds(std::string_view bytes) const;
 
@@ -127,7 +131,14 @@ class ModuleText {
   std::string_view hiddenAfter(size_t at) const;
   // Where the bytes of the line of the file at offset at end: its line end, and its hidden
   // lines, are among them.
-  size_t endOfFileLine(std::string_view file, size_t at) const;
+  size_t endOfFileLine(std::string_view file, size_t at) const {
+    return endOfHiddenLines(file, breaks_.lineAt(file, at).next);
+  }
+  // The same for line, which is at offset at: the line end of a line that is ASCII begins
+  // where its text ends, and is not looked for.
+  size_t endOfFileLine(std::string_view file, Line line, size_t at) const;
+  // Where the hidden lines from offset at on end: at where there are none.
+  size_t endOfHiddenLines(std::string_view file, size_t at) const;
   std::string_view fileBytes() const { return arena_.at(0, static_cast<uint32_t>(fileSize_)); }
   // Before an edit: the lines as saved are kept apart from the visible ones.
   void keepSaved();
@@ -164,9 +175,10 @@ void ModuleText::forEachRun(Kept&& kept, Inserted&& inserted) const {
   const std::string_view file = fileBytes();
   constexpr size_t kNoRun = std::string_view::npos;
   size_t start = kNoRun;  // of the run being gathered
-  size_t last = 0;        // where its last line begins
+  Line last;              // its last line
+  size_t lastAt = 0;      // where that begins in the file
   const auto endRun = [&] {
-    kept(file.substr(start, endOfFileLine(file, last) - start));
+    kept(file.substr(start, endOfFileLine(file, last, lastAt) - start));
     start = kNoRun;
   };
   // The decoded lines of the file come in the order of decoded_: the next one met is this one
@@ -182,9 +194,10 @@ void ModuleText::forEachRun(Kept&& kept, Inserted&& inserted) const {
       while (nextDecoded->text != line.at) ++nextDecoded;
     if (line.at < fileSize_ || decoded) {
       const size_t offset = decoded ? nextDecoded->bytes : line.at;
-      if (start != kNoRun && fileLinesDeleted_ && endOfFileLine(file, last) != offset) endRun();
+      if (start != kNoRun && fileLinesDeleted_ && endOfFileLine(file, last, lastAt) != offset) endRun();
       if (start == kNoRun) start = offset;
-      last = offset;
+      last = line;
+      lastAt = offset;
       continue;
     }
     if (start != kNoRun) endRun();
