@@ -40,6 +40,16 @@ class GapBuffer {
     return out;
   }
 
+  // Puts count items before position at (0 .. size()), the k-th of them make(k): made in place,
+  // with no sequence of them made first.
+  template <class Make>
+  void insertMade(size_t at, size_t count, Make&& make) {
+    reserveGap(count);
+    moveGapTo(at);
+    for (size_t k = 0; k < count; ++k) slots_[gapBegin_ + k] = make(k);
+    gapBegin_ += count;
+  }
+
   // Puts items before position at (0 .. size()).
   template <class It>
   void insert(size_t at, It first, It last) {

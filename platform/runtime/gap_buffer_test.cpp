@@ -81,6 +81,16 @@ void insert(GapBuffer<std::string>& buffer, size_t at, std::vector<std::string> 
   buffer.insert(at, lines.begin(), lines.end());
 }
 
+TEST(GapBuffer, InsertsItemsMadeInPlace) {
+  using Lines = std::vector<std::string>;
+  GapBuffer<std::string> buffer({"a", "b"});
+  const Lines made{"x", "y", "z"};
+  buffer.insertMade(1, 3, [&](size_t k) { return made[k]; });
+  buffer.insertMade(4, 0, [&](size_t k) { return made[k]; });
+  buffer.insertMade(0, 1, [](size_t) { return std::string("top"); });
+  EXPECT_EQ(buffer.items(), (Lines{"top", "a", "x", "y", "z", "b"}));
+}
+
 TEST(GapBuffer, InsertsAnywhereAndKeepsOrder) {
   using Lines = std::vector<std::string>;
   GapBuffer<std::string> buffer({"a", "b", "c"});

@@ -68,11 +68,9 @@ void ModuleText::insert(size_t at, std::string_view text, const std::vector<std:
   keepSaved();
   const uint32_t place = arena_.add(text);
   insertedAscii_ = insertedAscii_ && vb::isAscii(text);  // its line ends are ASCII
-  std::vector<Line> inserted;
-  inserted.reserve(lines.size());
-  for (const std::string_view line : lines)
-    inserted.push_back({place + static_cast<uint32_t>(line.data() - text.data()), static_cast<uint32_t>(line.size())});
-  lines_.insert(at, inserted.begin(), inserted.end());
+  lines_.insertMade(at, lines.size(), [&](size_t k) {
+    return Line{place + static_cast<uint32_t>(lines[k].data() - text.data()), static_cast<uint32_t>(lines[k].size())};
+  });
 }
 
 void ModuleText::erase(size_t at, size_t count) {
