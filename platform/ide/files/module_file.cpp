@@ -176,7 +176,9 @@ class Pieces {
   // A line end, one or two bytes, or none: copied without a call.
   void addLineEnd(std::string_view end) {
     if (end.size() > piece_.size() - used_) return addAcross(end);
-    for (const char c : end) piece_[used_++] = c;
+    char* to = piece_.data() + used_;
+    for (const char c : end) *to++ = c;
+    used_ += end.size();
   }
   void finish() {
     if (used_ > 0) put_(std::string_view(piece_).substr(0, used_));
