@@ -391,7 +391,9 @@ class ModuleRun {
       next.lLine = lBody;
       PassedLines passed;
       passed.sClosing = "End " + procedure.sKind;
+      passed.lines.reserve(linesPassedLast_);  // procedures of a module tend to be alike in length
       const bool more = FindUm(next.lLine, oModule_, next.sKind, next.sName, next.declaration, passed) > 0;
+      linesPassedLast_ = passed.lines.size();
       if (more) noticeDeclaration(next);
       const std::vector<ConditionalBranches::Branch> branches = follow(passed.lines);
       next.branch = branches_.current();
@@ -562,6 +564,7 @@ class ModuleRun {
   ConditionalBranches branches_;
   bool callsErrorRoutine_ = false;       // a text inserted calls ShowError
   bool mayDeclareErrorRoutine_ = false;  // a line noticed may name ShowError's declaration
+  size_t linesPassedLast_ = 0;           // by the last search for a procedure's closing line
 
   // What was inserted, or taken out.
   vb::Integer iModuleHeaders_ = 0;
