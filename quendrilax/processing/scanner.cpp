@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "platform/runtime/strings.h"
@@ -107,6 +108,8 @@ bool isDeclarationWord(std::string_view word) {
 
 std::string_view withoutIndentation(std::string_view line) {
   size_t first = 0;
+  // Every line of a module is asked, and most are indented with blanks: eight at a time.
+  while (first + 8 <= line.size() && std::memcmp(line.data() + first, "        ", 8) == 0) first += 8;
   while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
   return line.substr(first);
 }
@@ -156,13 +159,12 @@ std::optional<std::string> asciiNameAfter(std::string_view sLine, std::string_vi
 
 enum class LineKind { Declaration, Other, NoDeclarationBelow };
 
-// What the line sLine at lLine is. A continued declaration's further lines are read here; when
-// its continuation runs past the end, every line below continues as well and none of them can
-// be a declaration either. sKind is left as the prefix tests leave it: "Property" after a line
-// that none matched.
-LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lCount, std::string_view sLine,
+// What the line at lLine is, text its text after its indentation. A continued declaration's
+// further lines are read here; when its continuation runs past the end, every line below
+// continues as well and none of them can be a declaration either. sKind is left as the prefix
+// tests leave it: "Property" after a line that none matched.
+LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lCount, std::string_view text,
                     std::string& sKind, std::string& sName, DeclarationText& declaration) {
-  const std::string_view text = withoutIndentation(sLine);
   // Compared before it is assigned: it is so already after the first line.
   if (sKind != kPrefixes.back().kind) sKind = kPrefixes.back().kind;
   if (!mayBeginWithDeclarationWord(text)) return LineKind::Other;
@@ -194,8 +196,20 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
   return LineKind::Other;
 }
 
-void pass(PassedLines& passed, vb::Long lLine, std::string_view sLine) {
-  if (passed.lClosingLine == 0 && !passed.sClosing.empty() && isClosingLine(sLine, passed.sClosing))
+// isClosingLine of a line's text after its indentation.
+bool closes(std::string_view text, std::string_view sClosing) {
+  // Every line a walk passes is tested, and most differ from the closing line early, in a
+  // character of ASCII, which is all of its own upper case: byte by byte up to there.
+  for (size_t i = 0; i < sClosing.size() && i < text.size(); ++i) {
+    if (!isAsciiByte(text[i]) || !isAsciiByte(sClosing[i])) break;
+    if (lowerAscii(text[i]) != lowerAscii(sClosing[i])) return false;
+    if (i + 1 == sClosing.size()) return true;
+  }
+  return headEquals(text, static_cast<size_t>(vb::Len(sClosing)), sClosing);
+}
+
+void pass(PassedLines& passed, vb::Long lLine, std::string_view sLine, std::string_view text) {
+  if (passed.lClosingLine == 0 && !passed.sClosing.empty() && closes(text, passed.sClosing))
     passed.lClosingLine = lLine;
   passed.lines.push_back(sLine);
 }
@@ -208,8 +222,9 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
   host::CodeModule::LineReader reader(oModule);
   for (vb::Long pos = lLine; pos <= count; pos = vb::add<vb::Long>(pos, 1)) {
     const std::string_view sLine = passed ? reader.Line(pos, passed->held) : reader.Line(pos, storage);
+    const std::string_view text = withoutIndentation(sLine);
     if (declarationsBelow) {
-      switch (kindOfLine(oModule, pos, count, sLine, sKind, sName, declaration)) {
+      switch (kindOfLine(oModule, pos, count, text, sKind, sName, declaration)) {
         case LineKind::Declaration:
           lLine = pos;
           return pos;
@@ -221,7 +236,7 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
           break;
       }
     }
-    if (passed != nullptr) pass(*passed, pos, sLine);
+    if (passed != nullptr) pass(*passed, pos, sLine, text);
   }
   return 0;
 }
@@ -229,15 +244,7 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
 }  // namespace
 
 bool isClosingLine(std::string_view sLine, std::string_view sClosing) {
-  const std::string_view text = withoutIndentation(sLine);
-  // Every line a walk passes is tested, and most differ from the closing line early, in a
-  // character of ASCII, which is all of its own upper case: byte by byte up to there.
-  for (size_t i = 0; i < sClosing.size() && i < text.size(); ++i) {
-    if (!isAsciiByte(text[i]) || !isAsciiByte(sClosing[i])) break;
-    if (lowerAscii(text[i]) != lowerAscii(sClosing[i])) return false;
-    if (i + 1 == sClosing.size()) return true;
-  }
-  return headEquals(text, static_cast<size_t>(vb::Len(sClosing)), sClosing);
+  return closes(withoutIndentation(sLine), sClosing);
 }
 
 vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
