@@ -30,6 +30,13 @@ std::string UCase(std::string_view s);
 bool sameText(std::string_view a, std::string_view b);
 std::string LCase(std::string_view s);
 
+// The text after its leading blanks and tabs (a code line without its indentation): inline,
+// as every line of a module passes here more than once.
+inline std::string_view withoutLeadingBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
+}
+
 // Trim, LTrim and RTrim remove blanks (not tabs) as VB's do.
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);

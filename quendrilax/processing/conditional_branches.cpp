@@ -10,13 +10,6 @@ namespace {
 
 enum class Directive { None, If, ElseIf, Else, EndIf };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view skipBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
-
 // Takes the word off text when text begins with it and no letter, digit or "_" follows.
 bool consumeWord(std::string_view& text, std::string_view word) {
   if (!vb::sameText(text.substr(0, word.size()), word)) return false;
@@ -24,14 +17,14 @@ bool consumeWord(std::string_view& text, std::string_view word) {
     const auto next = static_cast<unsigned char>(text[word.size()]);
     if (std::isalnum(next) != 0 || next == '_' || next >= 0x80) return false;
   }
-  text = skipBlanks(text.substr(word.size()));
+  text = vb::withoutLeadingBlanks(text.substr(word.size()));
   return true;
 }
 
 Directive directiveOf(std::string_view line) {
-  std::string_view text = skipBlanks(line);
+  std::string_view text = vb::withoutLeadingBlanks(line);
   if (text.empty() || text.front() != '#') return Directive::None;
-  text = skipBlanks(text.substr(1));
+  text = vb::withoutLeadingBlanks(text.substr(1));
   if (consumeWord(text, "If")) return Directive::If;
   if (consumeWord(text, "ElseIf")) return Directive::ElseIf;
   if (consumeWord(text, "Else")) return Directive::Else;

@@ -13,11 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 14> kTypes{"Bool", "Byte", "Int", "Lng",  "LngLng", "LngPtr", "Cur",
                                                   "Sng",  "Dbl",  "Dec", "Date", "Str",    "Obj",    "Var"};
 
-std::string_view withoutIndentation(std::string_view line) {
-  const size_t first = line.find_first_not_of(" \t");
-  return first == std::string_view::npos ? std::string_view() : line.substr(first);
-}
-
 bool continues(std::string_view line) {
   const size_t last = line.find_last_not_of(" \t");
   return last != std::string_view::npos && line.substr(0, last + 1).ends_with(" _");
@@ -26,7 +21,7 @@ bool continues(std::string_view line) {
 }  // namespace
 
 bool isDeftypeStatement(std::string_view line) {
-  const std::string_view text = withoutIndentation(line);
+  const std::string_view text = vb::withoutLeadingBlanks(line);
   if (!vb::sameText(text.substr(0, 3), "Def")) return false;
   const std::string_view rest = text.substr(3);
   return std::ranges::any_of(kTypes, [&](std::string_view type) {

@@ -16,11 +16,6 @@ bool isLetter(char c) {
 }
 bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
-std::string_view skipBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
-
 // The name or number at the start of text; empty when text starts with neither.
 std::string_view leadingWord(std::string_view text) {
   if (text.empty()) return {};
@@ -38,17 +33,17 @@ bool consumeKeyword(std::string_view& text, std::string_view keyword) {
   if (!vb::sameText(text.substr(0, keyword.size()), keyword)) return false;
   const std::string_view rest = text.substr(keyword.size());
   if (rest.empty() || !isBlank(rest.front())) return false;
-  text = skipBlanks(rest);
+  text = vb::withoutLeadingBlanks(rest);
   return true;
 }
 
 // The statement after the line's own number or label.
 std::string_view statementOf(std::string_view line) {
-  std::string_view text = skipBlanks(line);
+  std::string_view text = vb::withoutLeadingBlanks(line);
   const std::string_view word = leadingWord(text);
-  if (!labelOf(line).empty()) return skipBlanks(text.substr(word.size() + 1));
+  if (!labelOf(line).empty()) return vb::withoutLeadingBlanks(text.substr(word.size() + 1));
   if (!word.empty() && isDigit(word.front()) && word.size() < text.size() && isBlank(text[word.size()]))
-    return skipBlanks(text.substr(word.size()));
+    return vb::withoutLeadingBlanks(text.substr(word.size()));
   return text;
 }
 
@@ -67,7 +62,7 @@ struct Handling {
   bool handler = false;
 
   void add(std::string_view line) {
-    const std::string_view text = skipBlanks(line);
+    const std::string_view text = vb::withoutLeadingBlanks(line);
     // A line without a ":" defines no label.
     const std::string_view label = text.find(':') == std::string_view::npos ? std::string_view() : labelOf(line);
     if (!label.empty()) labels.push_back(label);
@@ -83,7 +78,7 @@ struct Handling {
 }  // namespace
 
 std::string_view labelOf(std::string_view line) {
-  const std::string_view text = skipBlanks(line);
+  const std::string_view text = vb::withoutLeadingBlanks(line);
   const std::string_view word = leadingWord(text);
   if (word.empty() || word.size() >= text.size() || text[word.size()] != ':') return {};
   if (word.size() + 1 < text.size() && text[word.size() + 1] == '=') return {};

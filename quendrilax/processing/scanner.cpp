@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 
 #include "platform/runtime/strings.h"
@@ -106,14 +105,6 @@ bool isDeclarationWord(std::string_view word) {
   return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return upper == vb::UCase(w); });
 }
 
-std::string_view withoutIndentation(std::string_view line) {
-  size_t first = 0;
-  // Every line of a module is asked, and most are indented with blanks: eight at a time.
-  while (first + 8 <= line.size() && std::memcmp(line.data() + first, "        ", 8) == 0) first += 8;
-  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
-  return line.substr(first);
-}
-
 std::string_view withoutTrailingBlanks(std::string_view line) {
   const size_t last = line.find_last_not_of(" \t");
   return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
@@ -137,7 +128,7 @@ std::optional<std::string> joinContinued(const host::CodeModule& oModule, std::s
     if (lLine > lCount) return std::nullopt;
     line = oModule.Lines(lLine, 1);
     text += ' ';
-    text += withoutContinuation(withoutIndentation(line));
+    text += withoutContinuation(vb::withoutLeadingBlanks(line));
   }
   lLastLine = lLine;
   return text;
@@ -222,7 +213,7 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
   host::CodeModule::LineReader reader(oModule);
   for (vb::Long pos = lLine; pos <= count; pos = vb::add<vb::Long>(pos, 1)) {
     const std::string_view sLine = passed ? reader.Line(pos, passed->held) : reader.Line(pos, storage);
-    const std::string_view text = withoutIndentation(sLine);
+    const std::string_view text = vb::withoutLeadingBlanks(sLine);
     if (declarationsBelow) {
       switch (kindOfLine(oModule, pos, count, text, sKind, sName, declaration)) {
         case LineKind::Declaration:
@@ -244,7 +235,7 @@ vb::Long findDeclaration(vb::Long& lLine, const host::CodeModule& oModule, std::
 }  // namespace
 
 bool isClosingLine(std::string_view sLine, std::string_view sClosing) {
-  return closes(withoutIndentation(sLine), sClosing);
+  return closes(vb::withoutLeadingBlanks(sLine), sClosing);
 }
 
 vb::Long FindUm(vb::Long& lLine, const host::CodeModule& oModule, std::string& sKind, std::string& sName,
