@@ -129,8 +129,6 @@ void edit(const vb::Variant& module, std::string_view member, automation::Args a
 
 // A walk over the lines held asks the IDE nothing for a long while: now and then it looks
 // whether the IDE is still there, so that an add-in whose IDE has gone stops soon.
-// A walk over the lines held may go on for long without a word from the IDE: it is looked
-// after now and then, so that a walk over a dead IDE's module stops.
 constexpr unsigned kLinesBetweenLooks = 4096;
 
 const ModuleCopy* CodeModule::heldText() const {
@@ -150,12 +148,13 @@ const ModuleCopy* CodeModule::LineReader::copy() {
 
 std::string_view CodeModule::LineReader::Line(vb::Long line, std::string& storage) {
   if (const ModuleCopy* held = copy()) return held->line(line);
-  return module_.Line(line, storage);
+  storage = askLines(module_.object(), line, 1);
+  return storage;
 }
 
 std::string_view CodeModule::LineReader::Line(vb::Long line, std::forward_list<std::string>& held) {
   if (const ModuleCopy* copy = this->copy()) return copy->line(line);
-  return module_.Line(line, held);
+  return held.emplace_front(askLines(module_.object(), line, 1));
 }
 
 std::string CodeModule::Name() const { return rememberedGet(object_, "Name").toString(); }
@@ -171,17 +170,6 @@ vb::Long CodeModule::CountOfLines() const {
 std::string CodeModule::Lines(vb::Long startLine, vb::Long count) const {
   if (const ModuleCopy* copy = heldText()) return copy->Lines(startLine, count);
   return askLines(object_, startLine, count);
-}
-
-std::string_view CodeModule::Line(vb::Long line, std::string& storage) const {
-  if (const ModuleCopy* copy = heldText()) return copy->line(line);
-  storage = askLines(object_, line, 1);
-  return storage;
-}
-
-std::string_view CodeModule::Line(vb::Long line, std::forward_list<std::string>& held) const {
-  if (const ModuleCopy* copy = heldText()) return copy->line(line);
-  return held.emplace_front(askLines(object_, line, 1));
 }
 
 void CodeModule::InsertLines(vb::Long line, std::string_view text) const {

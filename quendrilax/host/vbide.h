@@ -33,25 +33,23 @@ class CodeModule : public ObjectWrapper {
   std::string Name() const;
   vb::Long CountOfLines() const;
   std::string Lines(vb::Long startLine, vb::Long count) const;
-  // Lines(line, 1) without a copy while a read cache holds the module's text (read_cache.h):
-  // a view of the cache's copy, valid while the cache lives; otherwise of storage, which
-  // takes the line as the IDE gives it.
-  std::string_view Line(vb::Long line, std::string& storage) const;
-  // The same, where a line the IDE gives goes into held: the view stays valid while the cache
-  // or held lives, so that a walk may keep the lines it passes without copying them.
-  std::string_view Line(vb::Long line, std::forward_list<std::string>& held) const;
   // The edits are posted, not waited for, inside ReadCache::postingEdits (read_cache.h).
   void InsertLines(vb::Long line, std::string_view text) const;
   void DeleteLines(vb::Long startLine, vb::Long count = 1) const;
   void ReplaceLine(vb::Long line, std::string_view text) const;
 
-  // Lines read one after another as Line reads them, with nothing edited in between: the read
-  // cache's copy is looked up once for all of them. It lives no longer than the loop that
-  // reads, inside the cache's.
+  // Lines read one after another with nothing edited in between: the read cache's copy is
+  // looked up once for all of them. It lives no longer than the loop that reads, inside the
+  // cache's.
   class LineReader {
    public:
     explicit LineReader(const CodeModule& module) : module_(module) {}
+    // Lines(line, 1) without a copy while a read cache holds the module's text (read_cache.h):
+    // a view of the cache's copy, valid while the cache lives; otherwise of storage, which
+    // takes the line as the IDE gives it.
     std::string_view Line(vb::Long line, std::string& storage);
+    // The same, where a line the IDE gives goes into held: the view stays valid while the cache
+    // or held lives, so that a walk may keep the lines it passes without copying them.
     std::string_view Line(vb::Long line, std::forward_list<std::string>& held);
 
    private:

@@ -78,8 +78,8 @@ bool mayHoldName(std::string_view text) { return !vb::isAscii(text) || holdsName
 
 // Whether, after the name, nothing but blanks comes before a "(", a continuation or the end.
 bool endsAName(std::string_view rest) {
-  const size_t next = rest.find_first_not_of(" \t");
-  return next == std::string_view::npos || rest[next] == '(' || rest[next] == '_';
+  const std::string_view next = vb::withoutLeadingBlanks(rest);
+  return next.empty() || next.front() == '(' || next.front() == '_';
 }
 
 // Whether every character of the text beyond ASCII is one of Latin-1 (U+0080 to U+00FF),

@@ -97,8 +97,8 @@ bool InsertedBlock::lineMatches(const LinePattern& pattern, std::string_view lin
   const std::vector<std::string>& pieces = pattern.pieces;
   // Every procedure's first and last lines are asked: most differ in their first character.
   if (!pieces.front().empty()) {
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || upper(line[first]) != pieces.front().front()) return false;
+    const std::string_view text = vb::withoutLeadingBlanks(line);
+    if (text.empty() || upper(text.front()) != pieces.front().front()) return false;
   }
   // Where the characters stand is needed only for the names in placeholders.
   std::vector<size_t> at;
