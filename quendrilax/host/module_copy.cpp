@@ -38,9 +38,10 @@ void ModuleCopy::take(std::vector<std::string> pieces) {
   const auto count = static_cast<size_t>(CountOfLines());
   std::vector<std::string_view> lines;
   lines.reserve(2 * count);
-  for (std::string& piece : pieces) splitAtCrLf(texts_.emplace_back(std::move(piece)), lines);
+  for (std::string& piece : pieces) splitAtCrLf(wholeTexts_.emplace_back(texts_.emplace_back(std::move(piece))), lines);
   if (lines.size() != count) {
     texts_.clear();
+    wholeTexts_.clear();
     return giveUp();
   }
   lines_ = vb::GapBuffer<std::string_view>(std::move(lines), count);
@@ -106,8 +107,9 @@ const std::vector<std::string_view>& ModuleCopy::keep(std::string_view text) {
   std::string& kept = roomFor(text.size());
   const size_t at = kept.size();
   kept.append(text);
+  const std::string_view whole = wholeTexts_.emplace_back(std::string_view(kept).substr(at));
   kept_.clear();
-  vb::forEachCodeLine(std::string_view(kept).substr(at), [&](std::string_view line) { kept_.push_back(line); });
+  vb::forEachCodeLine(whole, [&](std::string_view line) { kept_.push_back(line); });
   return kept_;
 }
 

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ class ModuleCopy {
     if (n < 1 || n > CountOfLines()) raiseOutOfRange();
     return lines_[static_cast<size_t>(n - 1)];
   }
+  // The texts the lines held were taken from, each whole: the pieces read and each text
+  // inserted or put in since. Every line held lies in one of them, and so may lines taken out.
+  std::span<const std::string_view> texts() const { return wholeTexts_; }
   // Raises what the IDE raises for InsertLines(line, ...): 9 outside 1 .. CountOfLines + 1.
   void checkInsertion(vb::Long line) const;
   // The IDE has taken InsertLines(line, text): the same lines go in here.
@@ -74,7 +78,8 @@ class ModuleCopy {
   static constexpr size_t kFirstText = 256;
   static constexpr size_t kTextAtMost = size_t{64} * 1024;
   std::deque<std::string> texts_;
-  size_t lastReserved_ = 0;  // by the last text made for insertions
+  std::vector<std::string_view> wholeTexts_;  // of texts_, as each came
+  size_t lastReserved_ = 0;                   // by the last text made for insertions
   vb::GapBuffer<std::string_view> lines_;
   std::vector<std::string_view> kept_;  // the last text kept's lines: one room for every insertion
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "quendrilax/host/fake/fake_ide.h"
@@ -133,6 +134,30 @@ TEST_F(ReadCacheTest, PostedEditsAreDoneToTheCopyAsToTheModule) {
   EXPECT_EQ(oModule.CountOfLines(), 3);
   EXPECT_EQ(oModule.Lines(1, 3), "a\r\nB\r\nB2");
   EXPECT_EQ(calls["Lines"], 1);
+}
+
+// A look through the texts a copy holds is a look at every line of the module, its edits'
+// included; without a cache there are none to look through.
+TEST_F(ReadCacheTest, TheTextsHeldHoldEveryLine) {
+  const CodeModule oModule = open({"a", "b", "c"});
+  EXPECT_FALSE(oModule.HeldTexts());
+  const ReadCache cache;
+  ReadCache::postingEdits([&] {
+    oModule.InsertLines(2, "x\r\ny\rz");
+    oModule.ReplaceLine(1, "A\nA2");
+    oModule.DeleteLines(4);
+  });
+  const auto texts = oModule.HeldTexts();
+  ASSERT_TRUE(texts);
+  const auto held = [&](std::string_view line) {
+    return std::ranges::any_of(*texts, [&](std::string_view text) {
+      return line.data() >= text.data() && line.data() + line.size() <= text.data() + text.size();
+    });
+  };
+  CodeModule::LineReader reader(oModule);
+  std::string storage;
+  EXPECT_EQ(oModule.CountOfLines(), 6);
+  for (vb::Long n = 1; n <= oModule.CountOfLines(); ++n) EXPECT_TRUE(held(reader.Line(n, storage))) << n;
 }
 
 TEST_F(ReadCacheTest, AnEmptyModuleIsNotReadAndRaisesNineForItsFirstLine) {

@@ -157,6 +157,11 @@ std::string_view CodeModule::LineReader::Line(vb::Long line, std::forward_list<s
   return held.emplace_front(askLines(module_.object(), line, 1));
 }
 
+std::optional<std::span<const std::string_view>> CodeModule::HeldTexts() const {
+  if (const ModuleCopy* copy = heldText()) return copy->texts();
+  return std::nullopt;
+}
+
 std::string CodeModule::Name() const { return rememberedGet(object_, "Name").toString(); }
 
 vb::Long CodeModule::CountOfLines() const {

@@ -6,6 +6,7 @@
 
 #include <forward_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ class CodeModule : public ObjectWrapper {
   void InsertLines(vb::Long line, std::string_view text) const;
   void DeleteLines(vb::Long startLine, vb::Long count = 1) const;
   void ReplaceLine(vb::Long line, std::string_view text) const;
+  // The texts the lines were taken from, each whole, where the read cache holds the module's
+  // text (read_cache.h, ModuleCopy::texts): a look through them all is a look at every line,
+  // without a look for each line's end. Nothing when the reads go to the IDE.
+  std::optional<std::span<const std::string_view>> HeldTexts() const;
 
   // Lines read one after another with nothing edited in between: the read cache's copy is
   // looked up once for all of them. It lives no longer than the loop that reads, inside the

@@ -24,19 +24,40 @@ bool holdsWOrNonAscii(uint64_t word) {
   return ((w - kOnes) & ~w & kHigh) != 0 || (word & kHigh) != 0;
 }
 
-// Whether the text may hold a "w", of either case, or a character beyond ASCII, looked at
-// eight bytes at a time: every line of a module is asked, and most hold neither.
-bool mayHoldWOrNonAscii(std::string_view text) {
-  size_t i = 0;
+bool isWOrNonAscii(char c) { return ((c | 0x20) == 'w') | (static_cast<unsigned char>(c) >= 0x80); }
+
+// Whether one of the kBlock bytes from p on isWOrNonAscii, in a loop of a fixed length without
+// a way out and without branches, which the compiler makes a few instructions for many bytes
+// at once: the high bit of every byte, and of a "w", gathered.
+constexpr size_t kBlock = 64;
+bool blockHoldsWOrNonAscii(const char* p) {
+  unsigned char high = 0;
+  for (size_t i = 0; i < kBlock; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    high |= static_cast<unsigned char>(((c | 0x20) == 'w' ? 0x80 : 0) | c);
+  }
+  return (high & 0x80) != 0;
+}
+
+// Where the first "w", of either case, or byte beyond ASCII stands from `from` on: every line
+// of a module is looked through, and most hold neither. A long text is looked at a block at a
+// time, a line eight bytes at a time.
+size_t findWOrNonAscii(std::string_view text, size_t from) {
+  size_t i = from;
+  while (i + kBlock <= text.size() && !blockHoldsWOrNonAscii(text.data() + i)) i += kBlock;
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t word = 0;
     std::memcpy(&word, text.data() + i, 8);
-    if (holdsWOrNonAscii(word)) return true;
+    if (holdsWOrNonAscii(word)) break;
   }
-  uint64_t rest = 0;  // the zeros after the last bytes are neither
-  if (i < text.size()) std::memcpy(&rest, text.data() + i, text.size() - i);
-  return holdsWOrNonAscii(rest);
+  for (; i < text.size(); ++i)
+    if (isWOrNonAscii(text[i])) return i;
+  return std::string_view::npos;
 }
+
+bool mayHoldWOrNonAscii(std::string_view text) { return findWOrNonAscii(text, 0) != std::string_view::npos; }
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 bool isNameCharacter(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -76,30 +97,56 @@ bool holdsNameInAsciiCase(std::string_view text) {
 // nothing of that name, as blanking strings and cutting comments makes no new letters.
 bool mayHoldName(std::string_view text) { return !vb::isAscii(text) || holdsNameInAsciiCase(text); }
 
-// Whether, after the name, nothing but blanks comes before a "(", a continuation or the end.
+// Whether, after the name, nothing but blanks comes before a "(", a continuation or the end
+// of its line.
 bool endsAName(std::string_view rest) {
   const std::string_view next = vb::withoutLeadingBlanks(rest);
-  return next.empty() || next.front() == '(' || next.front() == '_';
+  return next.empty() || next.front() == '(' || next.front() == '_' || isLineEnd(next.front());
 }
 
-// Whether every character of the text beyond ASCII is one of Latin-1 (U+0080 to U+00FF),
-// none of which has an upper case in ASCII.
+constexpr size_t kW = 3;  // where "w" stands in kName
+
+// Whether kName, of ASCII, stands around the "w" at `at` of the text and endsAName.
+bool namesAroundW(std::string_view text, size_t at) {
+  // Most "w"s stand in other words ("With"): the name's first letter tells them at once.
+  if (at < kW || (text[at - kW] | 0x20) != 's') return false;
+  const std::string_view word = text.substr(at - kW, kName.size());
+  return vb::isAscii(word) && vb::sameText(word, kName) && endsAName(text.substr(at - kW + kName.size()));
+}
+
+// Whether a character of Latin-1 beyond ASCII (U+0080 to U+00FF) begins at i, whose two bytes
+// are C2 or C3 and a continuation byte.
+bool isLatin1Pair(std::string_view text, size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  return (c == 0xC2 || c == 0xC3) && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+}
+
+// Whether every character of the text beyond ASCII is one of Latin-1, none of which has an
+// upper case in ASCII.
 bool isLatin1(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) continue;
-    if ((c != 0xC2 && c != 0xC3) || i + 1 == text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80)
-      return false;
+    if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+    if (!isLatin1Pair(text, i)) return false;
     ++i;
   }
   return true;
 }
 
+// The line of the text that holds the byte at `at`, its lines ended by CR, LF or both.
+std::string_view lineAround(std::string_view text, size_t at) {
+  size_t begin = at, end = at;
+  while (begin > 0 && !isLineEnd(text[begin - 1])) --begin;
+  while (end < text.size() && !isLineEnd(text[end])) ++end;
+  return text.substr(begin, end - begin);
+}
+
 // Whether a line of the module may name a declaration of the error routine. Most modules
-// name none: a look at each line tells, without walking from declaration to declaration.
-// Nothing tells when a line cannot be read: the walk then meets the error.
+// name none: a look at each line tells, without walking from declaration to declaration; the
+// texts a copy of the module holds are looked through whole (a line taken out since may make
+// the look say yes). Nothing tells when a line cannot be read: the walk then meets the error.
 bool mayDeclareErrorRoutine(const host::CodeModule& oModule) {
   try {
+    if (const auto texts = oModule.HeldTexts()) return std::ranges::any_of(*texts, anyLineMayNameErrorRoutine);
     const vb::Long count = oModule.CountOfLines();
     std::string storage;
     host::CodeModule::LineReader reader(oModule);
@@ -136,28 +183,29 @@ bool mayNameErrorRoutine(std::string_view line) {
       if (endsAName(std::string_view(upper).substr(at + name.size()))) return true;
     return false;
   }
-  constexpr size_t kW = 3;  // where "w" stands in kName
-  for (const char w : {'w', 'W'}) {
-    for (size_t at = line.find(w, kW); at != std::string_view::npos; at = line.find(w, at + 1)) {
-      // Most "w"s stand in other words ("With"): the name's first letter tells them at once.
-      if ((line[at - kW] | 0x20) != 's') continue;
-      const std::string_view word = line.substr(at - kW, kName.size());
-      if (vb::isAscii(word) && vb::sameText(word, kName) && endsAName(line.substr(at - kW + kName.size()))) return true;
-    }
-  }
+  for (const char w : {'w', 'W'})
+    for (size_t at = line.find(w, kW); at != std::string_view::npos; at = line.find(w, at + 1))
+      if (namesAroundW(line, at)) return true;
   return false;
 }
 
-bool mayHoldErrorRoutineLetters(std::string_view text) {
-  if (!mayHoldWOrNonAscii(text)) return false;
-  return text.find('w') != std::string_view::npos || text.find('W') != std::string_view::npos ||
-         !(vb::isAscii(text) || isLatin1(text));
-}
-
-bool mayHoldErrorRoutineName(std::string_view text) {
-  if (!mayHoldErrorRoutineLetters(text)) return false;
-  if (vb::isAscii(text) || isLatin1(text)) return holdsNameInAsciiCase(text);
-  return vb::UCase(text).find(vb::UCase(kName)) != std::string::npos;
+// A line whose characters beyond ASCII are all of Latin-1 may name it only around one of its
+// "w"s, which is looked at where it stands; the line of any other character beyond ASCII is
+// asked whole (its characters may have an upper case of ASCII).
+bool anyLineMayNameErrorRoutine(std::string_view text) {
+  for (size_t at = findWOrNonAscii(text, 0); at != std::string_view::npos;) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      if (namesAroundW(text, at)) return true;
+      at = findWOrNonAscii(text, at + 1);
+    } else if (isLatin1Pair(text, at)) {
+      at = findWOrNonAscii(text, at + 2);
+    } else {
+      const std::string_view line = lineAround(text, at);
+      if (mayNameErrorRoutine(line)) return true;
+      at = findWOrNonAscii(text, static_cast<size_t>(line.data() + line.size() - text.data()));
+    }
+  }
+  return false;
 }
 
 bool callsErrorRoutine(std::string_view text) {
@@ -167,8 +215,8 @@ bool callsErrorRoutine(std::string_view text) {
   return calls;
 }
 
-bool projectDeclaresErrorRoutine(const host::VBE& vbe, const host::CodeModule& oFirst, bool firstMayDeclare) {
-  if (firstMayDeclare && declaresErrorRoutine(oFirst)) return true;
+bool projectDeclaresErrorRoutine(const host::VBE& vbe, const host::CodeModule& oFirst) {
+  if (declaresErrorRoutine(oFirst)) return true;
   const std::string sFirst = oFirst.Name();
   const host::VBComponents components = vbe.ActiveVBProject().VBComponents();
   const vb::Long count = components.Count();

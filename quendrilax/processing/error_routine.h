@@ -22,15 +22,11 @@ bool callsErrorRoutine(std::string_view text);
 // module none of whose lines may declares none.
 bool mayNameErrorRoutine(std::string_view line);
 
-// Whether the text may hold the letters of ShowError's name in upper case: a text without a
-// "w" of ASCII or Latin-1 holds none, on any of its lines.
-bool mayHoldErrorRoutineLetters(std::string_view text);
-
-// Whether the text, in upper case, holds ShowError's name anywhere.
-bool mayHoldErrorRoutineName(std::string_view text);
+// Whether a line of the text, its lines ended by CR, LF or both, mayNameErrorRoutine.
+bool anyLineMayNameErrorRoutine(std::string_view text);
 
 // Whether a module of the project declares a Sub or Function ShowError; oFirst, the module at
-// hand, is searched first, unless none of its lines mayNameErrorRoutine (firstMayDeclare).
-bool projectDeclaresErrorRoutine(const host::VBE& vbe, const host::CodeModule& oFirst, bool firstMayDeclare);
+// hand, is searched first. A module none of whose lines mayNameErrorRoutine is not walked.
+bool projectDeclaresErrorRoutine(const host::VBE& vbe, const host::CodeModule& oFirst);
 
 }  // namespace quendrilax

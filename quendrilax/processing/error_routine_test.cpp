@@ -7,22 +7,27 @@
 namespace quendrilax {
 namespace {
 
-// The letters are looked for eight bytes at a time: a "w" is found in every place of texts
-// of every length around that, and nothing else of ASCII counts.
-TEST(ErrorRoutineLetters, AWIsFoundWhereverItStands) {
-  for (size_t size = 0; size <= 19; ++size) {
-    const std::string plain(size, 'x');
-    EXPECT_FALSE(mayHoldErrorRoutineLetters(plain)) << size;
-    for (size_t at = 0; at < size; ++at)
-      for (const char w : {'w', 'W'}) {
-        std::string text = plain;
-        text[at] = w;
-        EXPECT_TRUE(mayHoldErrorRoutineLetters(text)) << size << " " << at;
+// The lines that may name it are found eight bytes at a time, by their "w" or a byte beyond
+// ASCII: a declaration is found wherever it stands in texts of every length around that, on
+// its own line, and nothing else of ASCII counts.
+TEST(ErrorRoutineLines, ADeclarationIsFoundWhereverItStands) {
+  for (const std::string_view end : {"\r\n", "\r", "\n"})
+    for (size_t size = 0; size <= 19; ++size) {
+      const std::string filler(size, 'x');
+      EXPECT_FALSE(anyLineMayNameErrorRoutine(filler + std::string(end) + filler)) << size;
+      for (size_t at = 0; at <= size; ++at) {
+        const std::string above = filler.substr(0, at) + std::string(end);
+        for (const std::string_view line : {"Sub ShowError()", "Sub SHOWERROR ()", "Sub showerror _"}) {
+          const std::string text = above + std::string(line) + std::string(end) + filler;
+          EXPECT_TRUE(anyLineMayNameErrorRoutine(text)) << text;
+        }
+        // The name called, not declared, with a "(" on the line below.
+        EXPECT_FALSE(anyLineMayNameErrorRoutine(above + "ShowError \"x\"" + std::string(end) + "(" + filler));
       }
-  }
-  EXPECT_FALSE(mayHoldErrorRoutineLetters("Sub A(): x = 1: End Sub 0123456789_ \t\"'ABCDEFGHIJKLMNOPQRSTUVXYZ"));
-  EXPECT_FALSE(mayHoldErrorRoutineLetters("caf\xC3\xA9 au lait"));  // Latin-1 beyond ASCII
-  EXPECT_TRUE(mayHoldErrorRoutineLetters("\xC5\xBF"));              // a letter beyond Latin-1 may be one in upper case
+    }
+  EXPECT_FALSE(anyLineMayNameErrorRoutine("Sub A(): x = 1: End Sub 0123456789_ \t\"'ABCDEFGHIJKLMNOPQRSTUVXYZ"));
+  EXPECT_FALSE(anyLineMayNameErrorRoutine("With txtName\r\nEnd With\r\ncaf\xC3\xA9 au lait"));
+  EXPECT_TRUE(anyLineMayNameErrorRoutine("x\r\n\xC5\xBFhowError ()"));  // a long s is S in upper case
   EXPECT_TRUE(mayNameErrorRoutine("Public Sub ShowError(ByVal s As String)"));
   EXPECT_FALSE(mayNameErrorRoutine("Public Sub ShowErrors()"));
 }

@@ -132,14 +132,12 @@ class ModuleRun {
   }
 
   // Whether one of the lines above the module's first procedure, head those from the module
-  // header's line lFound (or line 1) on, is the skip-module comment. The lines above the
-  // header, which the walk does not pass, are noticed here.
+  // header's line lFound (or line 1) on, is the skip-module comment.
   bool asksToBeSkipped(vb::Long lFound, const std::vector<std::string_view>& head) {
     if (operation_ == Operation::Remove) return false;
     if (std::ranges::any_of(head, isSkipModuleComment)) return true;
     if (lFound <= 1) return false;
     const std::string above = oModule_.Lines(1, lFound - 1);
-    notice(above);
     return std::ranges::any_of(vb::splitCodeLines(above), isSkipModuleComment);
   }
 
@@ -162,7 +160,7 @@ class ModuleRun {
 
   bool errorRoutineDeclared() const {
     std::optional<bool>& declared = window_.facts->errorRoutineDeclared;
-    if (!declared) declared = projectDeclaresErrorRoutine(window_.VBInstance, oModule_, mayDeclareErrorRoutine_);
+    if (!declared) declared = projectDeclaresErrorRoutine(window_.VBInstance, oModule_);
     return *declared;
   }
 
@@ -236,7 +234,6 @@ class ModuleRun {
     PassedLines head;
     const bool found =
         FindUm(procedure.lLine, oModule_, procedure.sKind, procedure.sName, procedure.declaration, head) > 0;
-    if (found) noticeDeclaration(procedure);
     if (asksToBeSkipped(lFound, head.lines)) {
       left_.moduleSkipped = true;
       return false;
@@ -250,7 +247,7 @@ class ModuleRun {
     if (lFound > 0 || operation_ != Operation::Insert) return found;
 
     const auto lHeader = vb::add<vb::Long>(lStart, static_cast<vb::Long>(linesAboveModuleHeader(head.lines)));
-    insertLines(lHeader, header);
+    oModule_.InsertLines(lHeader, header);
     iModuleHeaders_ = vb::add<vb::Integer>(iModuleHeaders_, 1);
     shift(procedure, lineCount(header));
     return found;
@@ -263,36 +260,8 @@ class ModuleRun {
     for (const std::string_view line : lines) {
       above.push_back(branches_.current());
       branches_.advance(line);
-      noticeLine(line);
     }
     return above;
-  }
-
-  // The module's edits, whose texts the look for a declared ShowError notices.
-  void insertLines(vb::Long lLine, std::string_view text) {
-    notice(text);
-    oModule_.InsertLines(lLine, text);
-  }
-  void replaceLine(vb::Long lLine, std::string_view text) {
-    notice(text);
-    oModule_.ReplaceLine(lLine, text);
-  }
-
-  // What the module holds is noticed as the walk passes it, and what the run puts in as it
-  // goes in: whether a line of it may name a declaration of ShowError, which, inserting, the
-  // completion message looks for.
-  void notice(std::string_view text) {
-    if (mayHoldErrorRoutineLetters(text)) vb::forEachCodeLine(text, [&](std::string_view line) { noticeLine(line); });
-  }
-  void noticeLine(std::string_view line) {
-    if (operation_ == Operation::Insert && !mayDeclareErrorRoutine_)
-      mayDeclareErrorRoutine_ = mayNameErrorRoutine(line);
-  }
-  // A declaration's lines, which the walk does not pass, are in its text, continuation lines
-  // joined: where that text nowhere holds the name, none of them names the declaration.
-  void noticeDeclaration(const Procedure& procedure) {
-    if (operation_ == Operation::Insert)
-      mayDeclareErrorRoutine_ = mayDeclareErrorRoutine_ || mayHoldErrorRoutineName(procedure.declaration.sText);
   }
 
   static void shift(Procedure& procedure, vb::Long lines) {
@@ -326,7 +295,7 @@ class ModuleRun {
     if (!current) return;
     for (size_t i = 0; i < current->size(); ++i)
       if ((*current)[i] != block.lines[i])
-        replaceLine(vb::add<vb::Long>(block.lLine, static_cast<vb::Long>(i)), (*current)[i]);
+        oModule_.ReplaceLine(vb::add<vb::Long>(block.lLine, static_cast<vb::Long>(i)), (*current)[i]);
     iNames_ = vb::add<vb::Integer>(iNames_, 1);
   }
 
@@ -394,7 +363,6 @@ class ModuleRun {
       passed.lines.reserve(linesPassedLast_);  // procedures of a module tend to be alike in length
       const bool more = FindUm(next.lLine, oModule_, next.sKind, next.sName, next.declaration, passed) > 0;
       linesPassedLast_ = passed.lines.size();
-      if (more) noticeDeclaration(next);
       const std::vector<ConditionalBranches::Branch> branches = follow(passed.lines);
       next.branch = branches_.current();
       if (singleLine || passed.lClosingLine > 0 || !more || !isVariant(next, procedure, variants)) {
@@ -536,8 +504,8 @@ class ModuleRun {
     const vb::Long lHeaderLines = header ? lineCount(texts.front()) : 0;
     const vb::Long lFooterAt = vb::add<vb::Long>(body.lClosingLine, lHeaderLines);
     const vb::Long inserted = vb::add<vb::Long>(lHeaderLines, footer ? lineCount(texts.back()) : 0);
-    if (header) insertLines(body.lFirst, texts.front());
-    if (footer) insertLines(lFooterAt, texts.back());
+    if (header) oModule_.InsertLines(body.lFirst, texts.front());
+    if (footer) oModule_.InsertLines(lFooterAt, texts.back());
     iHeaders_ = iHeaders;
     iFooters_ = iFooters;
     return inserted;
@@ -562,9 +530,8 @@ class ModuleRun {
   };
   std::optional<Today> today_;
   ConditionalBranches branches_;
-  bool callsErrorRoutine_ = false;       // a text inserted calls ShowError
-  bool mayDeclareErrorRoutine_ = false;  // a line noticed may name ShowError's declaration
-  size_t linesPassedLast_ = 0;           // by the last search for a procedure's closing line
+  bool callsErrorRoutine_ = false;  // a text inserted calls ShowError
+  size_t linesPassedLast_ = 0;      // by the last search for a procedure's closing line
 
   // What was inserted, or taken out.
   vb::Integer iModuleHeaders_ = 0;
