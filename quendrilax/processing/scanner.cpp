@@ -45,12 +45,26 @@ constexpr std::array<Prefix, 24> kPrefixes{{
     {"Property", "Property"},
 }};
 
-// Each prefix's first word, which a line's first word is compared with before the prefix.
+// Every prefix begins with one of these words followed by a blank (the blank after the prefix
+// included), so a line whose first word is another one matches none of the prefixes.
+constexpr std::array<std::string_view, 7> kFirstWords{"Friend",   "Public", "Private", "Static",
+                                                      "Function", "Sub",    "Property"};
+
+// Which of kFirstWords each prefix begins with, which a line's first word is compared with
+// before the prefix.
 constexpr auto kPrefixFirstWords = [] {
-  std::array<std::string_view, kPrefixes.size()> words{};
-  for (size_t i = 0; i < kPrefixes.size(); ++i) words[i] = kPrefixes[i].text.substr(0, kPrefixes[i].text.find(' '));
+  std::array<size_t, kPrefixes.size()> words{};
+  for (size_t i = 0; i < kPrefixes.size(); ++i) {
+    const std::string_view first = kPrefixes[i].text.substr(0, kPrefixes[i].text.find(' '));
+    words[i] = static_cast<size_t>(std::ranges::find(kFirstWords, first) - kFirstWords.begin());
+  }
   return words;
 }();
+
+// The longest prefix's length: a line whose bytes up to past it are ASCII is compared with
+// every prefix byte by byte.
+constexpr size_t kLongestPrefix =
+    std::ranges::max(kPrefixes, {}, [](const Prefix& p) { return p.text.size(); }).text.size();
 
 bool isAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -69,12 +83,17 @@ bool headEquals(std::string_view text, size_t n, std::string_view other) {
   return vb::UCase(vb::Left(text, static_cast<vb::Long>(n))) == vb::UCase(other);
 }
 
+// sLine begins with the ASCII sPrefix (case ignored) followed by a blank, its bytes that far
+// ASCII: the blank is looked at first, where most prefixes that begin as the line does differ.
+bool beginsWithAsciiPrefix(std::string_view sLine, std::string_view sPrefix) {
+  const size_t n = sPrefix.size();
+  return sLine.size() > n && sLine[n] == ' ' && sameAsciiText(sLine.substr(0, n), sPrefix);
+}
+
 // sLine begins with sPrefix (case ignored) followed by a blank.
 bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
-  const size_t n = sPrefix.size();
-  if (vb::isAscii(sPrefix) && vb::isAscii(sLine.substr(0, n + 1))) {
-    return sLine.size() > n && sameAsciiText(sLine.substr(0, n), sPrefix) && sLine[n] == ' ';
-  }
+  if (vb::isAscii(sPrefix) && vb::isAscii(sLine.substr(0, sPrefix.size() + 1)))
+    return beginsWithAsciiPrefix(sLine, sPrefix);
   const vb::Long chars = vb::Len(sPrefix);
   return vb::UCase(vb::Left(sLine, chars)) == vb::UCase(sPrefix) && vb::Mid(sLine, chars + 1, 1) == " ";
 }
@@ -82,11 +101,6 @@ bool beginsWithPrefix(std::string_view sLine, std::string_view sPrefix) {
 bool beginsWithAnyPrefix(std::string_view sLine) {
   return std::ranges::any_of(kPrefixes, [&](const Prefix& p) { return beginsWithPrefix(sLine, p.text); });
 }
-
-// Every prefix begins with one of these words followed by a blank (the blank after the prefix
-// included), so a line whose first word is another one matches none of the prefixes.
-constexpr std::array<std::string_view, 7> kFirstWords{"Friend",   "Public", "Private", "Static",
-                                                      "Function", "Sub",    "Property"};
 
 // Every line of a module is tested: most begin with a letter no first word begins with, whose
 // upper case is ASCII too, whatever follows it.
@@ -96,10 +110,16 @@ bool mayBeginWithDeclarationWord(std::string_view text) {
   return first == 'f' || first == 'p' || first == 's';
 }
 
+// Which of kFirstWords the word of ASCII is, case ignored; kFirstWords.size() for none.
+size_t asciiFirstWord(std::string_view word) {
+  return static_cast<size_t>(
+      std::ranges::find_if(kFirstWords, [&](std::string_view w) { return sameAsciiText(word, w); }) -
+      kFirstWords.begin());
+}
+
 bool isDeclarationWord(std::string_view word) {
   if (!mayBeginWithDeclarationWord(word)) return false;
-  if (vb::isAscii(word))
-    return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return sameAsciiText(word, w); });
+  if (vb::isAscii(word)) return asciiFirstWord(word) < kFirstWords.size();
   // Some letters beyond ASCII have an ASCII upper case, as VB's UCase gives it.
   const std::string upper = vb::UCase(word);
   return std::ranges::any_of(kFirstWords, [&](std::string_view w) { return upper == vb::UCase(w); });
@@ -171,13 +191,16 @@ LineKind kindOfLine(const host::CodeModule& oModule, vb::Long lLine, vb::Long lC
   const std::string_view joined = continued ? std::string_view(*continued) : text;
   // A prefix that begins with another word cannot match: only the others are tested, in order.
   const bool plainWord = vb::isAscii(word);
+  const size_t firstWord = plainWord ? asciiFirstWord(word) : kFirstWords.size();
+  const bool plainHead = plainWord && vb::isAscii(joined.substr(0, kLongestPrefix + 1));
   vb::Boolean bFound = vb::False;
   for (size_t i = 0; i < kPrefixes.size(); ++i) {
     const Prefix& prefix = kPrefixes[i];
-    if (plainWord && !sameAsciiText(word, kPrefixFirstWords[i])) continue;
+    if (plainWord && kPrefixFirstWords[i] != firstWord) continue;
     sKind = prefix.kind;
     // Check finds no declaration where the line does not begin with the prefix.
-    if (plainWord && !beginsWithPrefix(joined, prefix.text)) continue;
+    if (plainHead ? !beginsWithAsciiPrefix(joined, prefix.text) : plainWord && !beginsWithPrefix(joined, prefix.text))
+      continue;
     if (Check(bFound, joined, prefix.text, sName)) {
       declaration = {lLastLine, std::string(joined)};
       return LineKind::Declaration;

@@ -91,6 +91,8 @@ TEST_F(ScannerTest, EveryPrefixGivesItsKindWordAndTheName) {
       {"PRIVATE SUB Shout()", "Sub", "Shout"},
       {"Sub ()", "Sub", ""},
       {"Sub Éclair()", "Sub", "Éclair"},
+      {"Private Static Property Get Ñame()", "Property", "Ñame"},  // beyond ASCII past the longest prefix
+      {"Public Function Été() As Long", "Function", "Été"},
   };
   for (const auto& c : cases) EXPECT_EQ(findFrom(1, module({c.line})), (Found{1, 1, c.kind, c.name})) << c.line;
 }
