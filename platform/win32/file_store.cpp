@@ -106,12 +106,42 @@ struct stat existingFile(const fs::path& file, const fs::path& target) {
   return st;
 }
 
+// A large file's bytes are handed to the disk a MiB at a time as they are written, and the rest
+// once all are: the disk writes them while the writer goes on, and the fsync that follows
+// waits only for what is still on its way. A small file is left to its fsync.
+class WriteBehind {
+ public:
+  explicit WriteBehind(int fd) : fd_(fd) {}
+  void written(size_t bytes) {
+    written_ += bytes;
+    if (written_ - handedOver_ >= kStretch) handOver();
+  }
+  void finish() {
+    if (handedOver_ > 0 && written_ > handedOver_) handOver();
+  }
+
+ private:
+  static constexpr size_t kStretch = size_t{1} << 20;
+
+  // Only a start of the writing: the fsync waits for it all the same and reports its failure.
+  void handOver() {
+    (void)::sync_file_range(fd_, static_cast<off_t>(handedOver_), static_cast<off_t>(written_ - handedOver_),
+                            SYNC_FILE_RANGE_WRITE);
+    handedOver_ = written_;
+  }
+
+  int fd_;
+  size_t written_ = 0, handedOver_ = 0;
+};
+
 void writeInGatheredPieces(int fd, const fs::path& file, const WriteContents& write, const ReplaceCalls& calls) {
   // Small pieces are gathered, so that a piece is not a system call of its own.
   constexpr size_t kGathered = size_t{64} * 1024;
   std::string gathered;
+  WriteBehind behind(fd);
   const auto writeOut = [&](std::string_view bytes) {
     if (!writeAll(fd, bytes, calls)) raiseFileAccess(file, "write", "write", errno);
+    behind.written(bytes.size());
   };
   write([&](std::string_view piece) {
     if (gathered.size() + piece.size() > kGathered) {
@@ -123,6 +153,7 @@ void writeInGatheredPieces(int fd, const fs::path& file, const WriteContents& wr
     gathered.append(piece);
   });
   writeOut(gathered);
+  behind.finish();
 }
 
 }  // namespace

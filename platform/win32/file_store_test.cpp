@@ -115,6 +115,40 @@ TEST_F(FileStore, AReplacementInStepsChangesTheFileAtItsCommit) {
   syncFolder(replacement.folder());
 }
 
+// Writes the first 1.5 MiB it is given, then the disk is full.
+ssize_t writeOneAndAHalfMiBThenFail(int fd, const void* data, size_t size) {
+  static size_t written = 0;
+  if (written >= (size_t{3} << 19)) {
+    written = 0;
+    errno = ENOSPC;
+    return -1;
+  }
+  written += size;
+  return ::write(fd, data, size);
+}
+
+// A large file goes to the disk in stretches while it is written, whatever the pieces it is
+// handed in: the file replaced holds all of it, and one whose writing fails after a stretch
+// went is left as it was.
+TEST_F(FileStore, ALargeFileIsWrittenWholeOrNotAtAll) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (size_t{7} << 19); ++i) bytes += "x = " + std::to_string(i) + "\r\n";
+  const auto inPieces = [&](const std::function<void(std::string_view)>& put) {
+    std::string_view rest = bytes;
+    for (size_t size = 1; !rest.empty(); size = size * 3 % 200'003) {
+      put(rest.substr(0, size));
+      rest.remove_prefix(std::min(size, rest.size()));
+    }
+  };
+  const fs::path file = write("Module1.bas", "old bytes\r\n");
+  EXPECT_THAT(raisedBy([&] { replaceFile(file, inPieces, {writeOneAndAHalfMiBThenFail}); }).description,
+              HasSubstr("(write: No space left on device)"));
+  EXPECT_EQ(readFile(file), "old bytes\r\n");
+  EXPECT_THAT(others(dir.path(), {"Module1.bas"}), ::testing::IsEmpty());
+  replaceFile(file, inPieces);
+  EXPECT_TRUE(readFile(file) == bytes);
+}
+
 TEST_F(FileStore, AFolderThatCannotBeSyncedIsAnErrorNamingItAndTheCall) {
   const struct {
     fs::path folder;

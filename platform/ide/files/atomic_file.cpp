@@ -78,6 +78,24 @@ void CheckedReplacement::makeDurable() {
   reportedAsFailure([&] { replacement_->makeDurable(); });
 }
 
+// The file is checked once the new bytes are written, while the disk takes them (a large file's
+// are on their way as they are written), so that the check costs no time of its own.
+void CheckedReplacement::writeDurably(const WriteBytes& write, const win32::FolderListing* listing) {
+  try {
+    reportedAsFailure([&] { replacement_.emplace(file_, write, calls_, listing); });
+  } catch (...) {
+    check_();  // a refusal comes before a failure of the writing, as in write
+    throw;
+  }
+  try {
+    check_();
+  } catch (...) {
+    replacement_.reset();  // and its temporary file with it
+    throw;
+  }
+  makeDurable();
+}
+
 void CheckedReplacement::commit() {
   reportedAsFailure([&] { replacement_->commit(); });
 }

@@ -260,8 +260,7 @@ void ModuleFile::refuseChangedOnDisk() const {
 void ModuleFile::save() {
   if (!changed()) return;
   Saving saving(*this);
-  saving.write();
-  saving.makeDurable();
+  saving.writeDurably();
   saving.commit();
 }
 
@@ -271,17 +270,24 @@ ModuleFile::Saving::Saving(ModuleFile& module, const win32::ReplaceCalls& calls)
       replacement_(
           module.path_, [&module] { module.refuseChangedOnDisk(); }, calls) {}
 
+WriteBytes ModuleFile::Saving::stampedBytes() {
+  return [this](const std::function<void(std::string_view)>& put) {
+    module_->write(encoded_, [&](std::string_view bytes) {
+      written_.add(bytes);
+      put(bytes);
+    });
+  };
+}
+
+// The stamp is done at once: it keeps the bytes of its last piece until then, and every module
+// of a batch waits with its stamp for the renames.
 void ModuleFile::Saving::write(const win32::FolderListing* listing) {
-  replacement_.write(
-      [&](const std::function<void(std::string_view)>& put) {
-        module_->write(encoded_, [&](std::string_view bytes) {
-          written_.add(bytes);
-          put(bytes);
-        });
-      },
-      listing);
-  // Done at once: a stamp keeps the bytes of its last piece until then, and every module of a
-  // batch waits with its stamp for the renames.
+  replacement_.write(stampedBytes(), listing);
+  written_.done();
+}
+
+void ModuleFile::Saving::writeDurably(const win32::FolderListing* listing) {
+  replacement_.writeDurably(stampedBytes(), listing);
   written_.done();
 }
 

@@ -113,10 +113,16 @@ class ModuleFile::Saving {
   // With the listing of the file's folder taken before, when there is one.
   void write(const win32::FolderListing* listing = nullptr);
   void makeDurable() { replacement_.makeDurable(); }
+  // write and makeDurable, the file checked while its new bytes go to the disk
+  // (CheckedReplacement::writeDurably).
+  void writeDurably(const win32::FolderListing* listing = nullptr);
   void commit();
   std::filesystem::path folder() const { return replacement_.folder(); }
 
  private:
+  // Hands the module's bytes over, stamping them as they go.
+  WriteBytes stampedBytes();
+
   ModuleFile* module_;
   std::vector<std::string> encoded_;  // encodeInserted()
   CheckedReplacement replacement_;

@@ -254,8 +254,9 @@ class Outcomes {
 
 // The changed modules of a project saved together, a batch at a time, each step over the whole
 // batch before the next: the locks, the checks and the temporary files, the fsyncs, the
-// renames; a module that fails a step takes no other, and its file stays as it was. Once all
-// are renamed, each folder they were renamed in is synced.
+// renames (a module alone is checked after its temporary file is written, while the disk takes
+// it); a module that fails a step takes no other, and its file stays as it was. Once all are
+// renamed, each folder they were renamed in is synced.
 class ProjectSave {
  public:
   ProjectSave(Project& project, const win32::ReplaceCalls& calls) : calls_(calls) {
@@ -308,8 +309,13 @@ class ProjectSave {
         if (saving[k] && !outcomes.run(batch[k], [&] { what(k); })) saving[k].reset();
       });
     };
-    step(kWriters, [&](size_t k) { saving[k]->write(&listings_.at(modules_[batch[k]]->path().parent_path())); });
-    step(kWaiters, [&](size_t k) { saving[k]->makeDurable(); });
+    const auto listing = [&](size_t k) { return &listings_.at(modules_[batch[k]]->path().parent_path()); };
+    if (batch.size() == 1) {
+      step(1, [&](size_t k) { saving[k]->writeDurably(listing(k)); });
+    } else {
+      step(kWriters, [&](size_t k) { saving[k]->write(listing(k)); });
+      step(kWaiters, [&](size_t k) { saving[k]->makeDurable(); });
+    }
     step(kRenamers, [&](size_t k) { saving[k]->commit(); });
     for (const std::optional<ModuleFile::Saving>& saved : saving)
       if (saved) renamedIn_.insert(saved->folder());

@@ -10,6 +10,7 @@
 
 #include "platform/ide/base/error_testing.h"
 #include "platform/ide/base/test_folder.h"
+#include "tests/support/scratch.h"
 
 namespace ide {
 namespace {
@@ -291,6 +292,54 @@ TEST(ProjectSave, AModuleThatFailsAStepIsLeftAsItWasAndTheOthersAreSaved) {
       EXPECT_EQ(modules.read(n), failed ? ManyModules::original(n) : ManyModules::changed(n)) << n;
       EXPECT_EQ(modules.project().components[static_cast<size_t>(n - 1)].file->changed(), failed) << n;
     }
+    EXPECT_EQ(modules.strays(), std::vector<std::string>{});
+  }
+}
+
+ssize_t failingWrite(int, const void*, size_t) {
+  errno = EIO;
+  return -1;
+}
+int failingFsync(int) {
+  errno = EIO;
+  return -1;
+}
+// The file another program writes over in place while a save writes the temporary file.
+std::filesystem::path editedWhileSaved;
+ssize_t writeWhileTheFileIsEdited(int fd, const void* data, size_t size) {
+  tests::support::writeFile(editedWhileSaved, "edited elsewhere\r\n");
+  return ::write(fd, data, size);
+}
+
+// A module saved alone has its file checked once the temporary file is written, while the disk
+// takes it: a file changed on disk before, or while the temporary file was written, is
+// refused, a refusal comes before a failure of the writing, and neither leaves a temporary
+// file or renames anything.
+TEST(ProjectSave, AModuleSavedAloneIsRefusedOrFailsWithoutATrace) {
+  const std::string refused = ": changed on disk since it was read; not written";
+  const struct {
+    const char* name;
+    win32::ReplaceCalls calls;
+    bool editedBefore;
+    std::string failure;  // after the file's name
+  } cases[] = {
+      {"edited before", {}, true, refused},
+      {"edited while the temporary file is written", {writeWhileTheFileIsEdited}, false, refused},
+      {"edited before, the write failing", {failingWrite}, true, refused},
+      {"edited before, the fsync failing", {::write, ::rename, failingFsync}, true, refused},
+      {"the write failing", {failingWrite}, false, " (write: Input/output error)"},
+      {"the fsync failing", {::write, ::rename, failingFsync}, false, " (fsync: Input/output error)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManyModules modules(1);
+    editedWhileSaved = modules.path(1);
+    if (c.editedBefore) modules.folder().write(ManyModules::file(1), "edited elsewhere\r\n");
+    const bool edited = c.failure == refused;
+    const std::string prefix = edited ? "" : "Path/File access error: cannot write ";
+    EXPECT_EQ(saveProject(modules.project(), c.calls), std::vector<std::string>{prefix + modules.path(1) + c.failure});
+    EXPECT_EQ(modules.read(1), edited ? "edited elsewhere\r\n" : ManyModules::original(1));
+    EXPECT_TRUE(modules.project().components[0].file->changed());
     EXPECT_EQ(modules.strays(), std::vector<std::string>{});
   }
 }
