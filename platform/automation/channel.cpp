@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +57,9 @@ class Proxy;
 class Link final : public std::enable_shared_from_this<Link>, private wire::Handles {
  public:
   Link(int fd, std::string peerName, pid_t peerProcess)
-      : fd_(fd), reader_(fd, streamWait()), peerName_(std::move(peerName)), peerProcess_(peerProcess) {}
+      : fd_(fd), reader_(fd, streamWait()), peerName_(std::move(peerName)) {
+    if (peerProcess > 0) peerProcess_.emplace(peerProcess);
+  }
   ~Link() { close(); }
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -129,7 +132,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   vb::UniqueFd fd_;
   FrameReader reader_;
   std::string peerName_;
-  pid_t peerProcess_;
+  std::optional<WatchedProcess> peerProcess_;
   uint32_t nextHandle_ = 1;
   uint32_t nextCallId_ = 1;
   int waiting_ = 0;  // calls of this side waiting for their replies
@@ -485,14 +488,14 @@ void Link::serveArrived() {
 bool Link::peerHasEnded() {
   const std::shared_ptr<Link> keep = shared_from_this();
   serveArrived();
-  if (isOpen() && peerProcess_ > 0 && isEnding(peerProcess_)) close();
+  if (isOpen() && peerProcess_ && peerProcess_->isEnding()) close();
   return !isOpen();
 }
 
 void Link::raiseWhenPeerGone() const {
   pollfd p{fd_.get(), POLLRDHUP, 0};
   const bool hungUp = !isOpen() || (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
-  if (hungUp || (peerProcess_ > 0 && isEnding(peerProcess_))) raiseUnavailable();
+  if (hungUp || (peerProcess_ && peerProcess_->isEnding())) raiseUnavailable();
 }
 
 // Waits until the peer's next message begins to arrive; false when the pending-call policy
