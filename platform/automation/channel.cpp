@@ -47,6 +47,10 @@ thread_local int nestedCalls = 0;
 thread_local std::vector<std::weak_ptr<Link>> postedOn;
 // What the calls being served on this thread hold once decoded (wire::maxDecodedSize).
 thread_local size_t servedSize = 0;
+// The round of looks at the peers' processes going on on this thread (OneLookAPeer), 0 when
+// none is, and the number of rounds begun, which tells each round from those before it.
+thread_local uint64_t lookRound = 0;
+thread_local uint64_t roundsBegun = 0;
 
 }  // namespace
 
@@ -133,6 +137,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   FrameReader reader_;
   std::string peerName_;
   std::optional<WatchedProcess> peerProcess_;
+  uint64_t lookedAtIn_ = 0;  // the round of looks (OneLookAPeer) that last looked at the peer's process
   uint32_t nextHandle_ = 1;
   uint32_t nextCallId_ = 1;
   int waiting_ = 0;  // calls of this side waiting for their replies
@@ -488,7 +493,11 @@ void Link::serveArrived() {
 bool Link::peerHasEnded() {
   const std::shared_ptr<Link> keep = shared_from_this();
   serveArrived();
-  if (isOpen() && peerProcess_ && peerProcess_->isEnding()) close();
+  const bool lookedAtThisRound = lookRound != 0 && lookedAtIn_ == lookRound;
+  if (isOpen() && peerProcess_ && !lookedAtThisRound) {
+    if (peerProcess_->isEnding()) close();
+    lookedAtIn_ = lookRound;
+  }
   return !isOpen();
 }
 
@@ -734,6 +743,10 @@ std::vector<vb::Variant> getEachOf(const std::vector<vb::Variant>& objects, std:
                                    std::vector<Args> argsOfEach) {
   return readEach(objects, member, std::move(argsOfEach));
 }
+
+OneLookAPeer::OneLookAPeer() : outer_(lookRound) { lookRound = ++roundsBegun; }
+
+OneLookAPeer::~OneLookAPeer() { lookRound = outer_; }
 
 bool isCutOff(const vb::Variant& object) {
   if (!object.isObject()) return false;

@@ -109,6 +109,20 @@ class Channel {
 // without a call across.
 bool isCutOff(const vb::Variant& object);
 
+// While one lives on a thread, isCutOff looks at each peer's process once: the objects of one
+// program asked about in one step share one look. A peer found ending is cut off at once; one
+// found running is looked at again in the next round.
+class OneLookAPeer {
+ public:
+  OneLookAPeer();
+  ~OneLookAPeer();
+  OneLookAPeer(const OneLookAPeer&) = delete;
+  OneLookAPeer& operator=(const OneLookAPeer&) = delete;
+
+ private:
+  uint64_t outer_;  // the round this one stands in, if any
+};
+
 // Raises 462, as a call on the object would, when its peer has closed its end of the channel
 // or its program is ending. Looks without reading or serving anything, so that it may be
 // asked in the middle of any work: a long one of this side, done on what it read already,

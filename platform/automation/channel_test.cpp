@@ -1,7 +1,9 @@
 #include "platform/automation/channel.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -458,15 +460,23 @@ class RawPeerTest : public testing::Test {
 
   RawPeerTest() {
     vb::setProjectName("Tester");
+    connect();
+  }
+  ~RawPeerTest() override { ::close(raw_); }
+
+  // A channel to the raw peer, in place of the one before; the peer's program, when known, is
+  // that process.
+  void connect(pid_t peerProcess = 0) {
+    ::close(raw_);
+    handles_.received.clear();
     auto [ours, raw] = socketPair();
     raw_ = raw;
     rawReader_ = FrameReader(raw);
     send(wire::encodeHello({"raw", handles_.stand(wire::Tag::SendersObject, 1)}, handles_));
-    channel_.emplace(ours, vb::Variant(ball_));
+    channel_.emplace(ours, vb::Variant(ball_), std::string(), peerProcess);
     wire::decodeHello(receive(), handles_);
     offer_ = handles_.received.at(0);
   }
-  ~RawPeerTest() override { ::close(raw_); }
 
   void send(std::string_view payload) const { ASSERT_TRUE(writeFrame(raw_, payload)); }
   std::string receive() {
@@ -664,6 +674,33 @@ TEST_F(RawPeerTest, ACutOffPeerIsToldWithoutWaiting) {
   ::shutdown(raw_, SHUT_WR);
   EXPECT_TRUE(isCutOff(peer));
   EXPECT_FALSE(channel_->isOpen());
+}
+
+// The peer's program is a process that ends while the channel stays open: a round of looks
+// looks at it once however often asked, and the next round looks again.
+TEST_F(RawPeerTest, EachRoundOfLooksLooksAtThePeersProcessOnce) {
+  const pid_t process = fork();
+  if (process == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(process, 0);
+  connect(process);
+  const vb::Variant peer = channel_->peerOffer();
+  {
+    const OneLookAPeer round;
+    EXPECT_FALSE(isCutOff(peer));
+    ASSERT_EQ(kill(process, SIGKILL), 0);
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, process, &info, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(isCutOff(peer));
+  }
+  {
+    const OneLookAPeer round;
+    EXPECT_TRUE(isCutOff(peer));
+  }
+  EXPECT_FALSE(channel_->isOpen());
+  ASSERT_EQ(waitpid(process, nullptr, 0), process);
 }
 
 // In the middle of a long piece of work, with a message of the peer unread: the peer's end

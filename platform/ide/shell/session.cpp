@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/ide/base/failure.h"
+#include "platform/ide/base/program_end.h"
 #include "platform/ide/files/project_files.h"
 
 namespace ide {
@@ -114,6 +115,8 @@ bool Session::shutDown() {
 }
 
 void Session::noticeEndedPrograms() {
+  // The add-ins, windows and menu entries of one program go in the same step.
+  const OneLookAtEachProgram oneLook;
   for (const std::string& addIn : addIns_.forgetEnded())
     err_ << "the add-in " << addIn << " has ended: it is no longer connected\n";
   for (const std::string& window : display_->dropUnreachable())
