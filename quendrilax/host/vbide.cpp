@@ -111,6 +111,16 @@ void readControlNamesAhead(const std::vector<vb::Variant>& designers) {
   }
 }
 
+// The arguments of an edit, each made in place: a list of them would be copied, and a text
+// with it, once for every edit.
+template <class... Values>
+automation::Args editArgs(Values&&... values) {
+  automation::Args args;
+  args.reserve(sizeof...(values));
+  (args.emplace_back(std::forward<Values>(values)), ...);
+  return args;
+}
+
 // An edit of the module: posted when the copy holds the text and checks the edit first as the
 // IDE would, called otherwise; then done to the copy too.
 void edit(const vb::Variant& module, std::string_view member, automation::Args args,
@@ -179,21 +189,21 @@ std::string CodeModule::Lines(vb::Long startLine, vb::Long count) const {
 
 void CodeModule::InsertLines(vb::Long line, std::string_view text) const {
   edit(
-      object_, "InsertLines", {vb::Variant(line), vb::Variant(text)},
-      [&](ModuleCopy& copy) { copy.checkInsertion(line); }, [&](ModuleCopy& copy) { copy.inserted(line, text); });
+      object_, "InsertLines", editArgs(line, text), [&](ModuleCopy& copy) { copy.checkInsertion(line); },
+      [&](ModuleCopy& copy) { copy.inserted(line, text); });
 }
 
 void CodeModule::DeleteLines(vb::Long startLine, vb::Long count) const {
   edit(
-      object_, "DeleteLines", {vb::Variant(startLine), vb::Variant(count)},
+      object_, "DeleteLines", editArgs(startLine, count),
       [&](ModuleCopy& copy) { copy.checkDeletion(startLine, count); },
       [&](ModuleCopy& copy) { copy.deleted(startLine, count); });
 }
 
 void CodeModule::ReplaceLine(vb::Long line, std::string_view text) const {
   edit(
-      object_, "ReplaceLine", {vb::Variant(line), vb::Variant(text)},
-      [&](ModuleCopy& copy) { copy.checkReplacement(line); }, [&](ModuleCopy& copy) { copy.replaced(line, text); });
+      object_, "ReplaceLine", editArgs(line, text), [&](ModuleCopy& copy) { copy.checkReplacement(line); },
+      [&](ModuleCopy& copy) { copy.replaced(line, text); });
 }
 
 vb::Variant Property::Value() const { return get(object_, "Value"); }
