@@ -17,15 +17,10 @@ class GapBuffer {
   GapBuffer() = default;
   explicit GapBuffer(std::vector<T> items)
       : slots_(std::move(items)), gapBegin_(slots_.size()), gapEnd_(slots_.size()) {}
-  // The items behind a gap of room for that many more, where the first insertions go: the
-  // storage grows into the items' own capacity when that holds them, and is not moved again
+  // Slots whose first gap ones are room for as many more items, where the first insertions
+  // go, and the rest the items: made in one storage with the items, which is not moved again
   // until the gap is full.
-  GapBuffer(std::vector<T> items, size_t gap) : slots_(std::move(items)), gapBegin_(0), gapEnd_(gap) {
-    const size_t used = slots_.size();
-    slots_.resize(used + gap);
-    if (gap == 0) return;  // moving an element onto itself would empty it
-    std::move_backward(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(used), slots_.end());
-  }
+  GapBuffer(std::vector<T> slots, size_t gap) : slots_(std::move(slots)), gapBegin_(0), gapEnd_(gap) {}
 
   size_t size() const { return slots_.size() - gapSize(); }
   bool empty() const { return size() == 0; }

@@ -33,7 +33,9 @@ TEST(GapBuffer, InsertsAnywhereAsAVectorWould) {
 TEST(GapBuffer, InsertsErasesAndReplacesAnywhereAsAVectorWould) {
   for (const size_t gap : {size_t{0}, size_t{5}}) {
     std::mt19937 random(11);
-    GapBuffer<std::string> buffer({"a", "b", "c"}, gap);
+    std::vector<std::string> slots(gap);
+    slots.insert(slots.end(), {"a", "b", "c"});
+    GapBuffer<std::string> buffer(std::move(slots), gap);
     std::vector<std::string> expected{"a", "b", "c"};
     ASSERT_EQ(contents(buffer), expected);
     for (int step = 0; step < 1000; ++step) {

@@ -33,13 +33,14 @@ vb::Long codeLineCount(std::string_view text) {
 }  // namespace
 
 void ModuleCopy::take(std::vector<std::string> pieces) {
-  // Room for as many lines again, which a module's headers and footers come to: the lines
-  // are moved once to make it, and not again.
+  // Room for as many lines again in front of them, which a module's headers and footers come
+  // to: the lines are not moved until it is full.
   const auto count = static_cast<size_t>(CountOfLines());
   std::vector<std::string_view> lines;
   lines.reserve(2 * count);
+  lines.resize(count);
   for (std::string& piece : pieces) splitAtCrLf(wholeTexts_.emplace_back(texts_.emplace_back(std::move(piece))), lines);
-  if (lines.size() != count) {
+  if (lines.size() != 2 * count) {
     texts_.clear();
     wholeTexts_.clear();
     return giveUp();
