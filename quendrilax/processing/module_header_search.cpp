@@ -90,14 +90,18 @@ struct LinePattern {
     for (std::string& piece : pieces) piece = vb::UCase(piece);
   }
 
+  // Whether the line may match: most lines differ from the first piece in their first
+  // character, which, when ASCII, is all of its upper case's first character. Every line of
+  // the module is asked, in line.
+  bool mayMatch(std::string_view sLine) const {
+    const std::string_view first = pieces.front();
+    return first.empty() || sLine.empty() || !isAsciiByte(first.front()) || !isAsciiByte(sLine.front()) ||
+           toUpperAscii(sLine.front()) == first.front();
+  }
+
   // Whether the line is the pieces with any texts between them (and, when not whole, after).
   bool matches(std::string_view sLine) const {
-    // Most lines differ from the first piece in their first character, which, when ASCII, is
-    // all of its upper case's first character.
-    const std::string_view first = pieces.front();
-    if (!first.empty() && !sLine.empty() && isAsciiByte(first.front()) && isAsciiByte(sLine.front()) &&
-        toUpperAscii(sLine.front()) != first.front())
-      return false;
+    if (!mayMatch(sLine)) return false;
     const std::string_view head = sLine.substr(0, pieces.front().size());
     if (vb::isAscii(head) && !vb::sameText(head, pieces.front())) return false;
     const std::string upper = vb::UCase(sLine);
@@ -126,7 +130,9 @@ vb::Long findPattern(const host::CodeModule& oModule, const std::string& sPatter
   std::string storage;
   host::CodeModule::LineReader reader(oModule);
   for (vb::Long start = 1; start + k - 1 <= count; ++start) {
-    vb::Long i = 0;
+    const std::string_view line = reader.Line(start, storage);
+    if (!patterns.front().mayMatch(line) || !patterns.front().matches(line)) continue;
+    vb::Long i = 1;
     while (i < k && patterns[static_cast<size_t>(i)].matches(reader.Line(start + i, storage))) ++i;
     if (i == k) return start;
   }
