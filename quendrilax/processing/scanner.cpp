@@ -222,8 +222,16 @@ bool closes(std::string_view text, std::string_view sClosing) {
   return headEquals(text, static_cast<size_t>(vb::Len(sClosing)), sClosing);
 }
 
+// Whether the text may close: not when its first byte, and the closing line's, are ASCII and
+// differ as letters, as most lines' do.
+bool mayClose(std::string_view text, std::string_view sClosing) {
+  return text.empty() || !isAsciiByte(text.front()) || !isAsciiByte(sClosing.front()) ||
+         lowerAscii(text.front()) == lowerAscii(sClosing.front());
+}
+
 void pass(PassedLines& passed, vb::Long lLine, std::string_view sLine, std::string_view text) {
-  if (passed.lClosingLine == 0 && !passed.sClosing.empty() && closes(text, passed.sClosing))
+  if (passed.lClosingLine == 0 && !passed.sClosing.empty() && mayClose(text, passed.sClosing) &&
+      closes(text, passed.sClosing))
     passed.lClosingLine = lLine;
   passed.lines.push_back(sLine);
 }
