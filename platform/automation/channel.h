@@ -120,7 +120,7 @@ class OneLookAPeer {
   OneLookAPeer& operator=(const OneLookAPeer&) = delete;
 
  private:
-  uint64_t outer_;  // the round this one stands in, if any
+  uint64_t outer_;  // the round going on when this one began, again once it ends
 };
 
 // Raises 462, as a call on the object would, when its peer has closed its end of the channel

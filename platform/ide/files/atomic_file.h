@@ -33,9 +33,10 @@ void replaceFile(const std::filesystem::path& file, const WriteBytes& write,
 // that every such replacement takes, so that many files can be replaced together: the lock is
 // taken when the object is made; write runs check (which raises Failure to refuse) on the file
 // and writes the new bytes beside it; makeDurable puts them on the disk; commit renames them
-// over the file. writeDurably does the first two steps of one file at once. No other replacement comes between the
-// check and the rename, however close two come. Each step raises Failure naming the file, and a replacement given up
-// before its commit leaves the file as it was, with no temporary file left.
+// over the file; writeDurably does the first two steps of one file at once. No other
+// replacement comes between the check and the rename, however close two come. Each step raises
+// Failure naming the file, and a replacement given up before its commit leaves the file as it
+// was, with no temporary file left.
 class CheckedReplacement {
  public:
   // A file that cannot be opened is refused as check says.
