@@ -73,6 +73,8 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   std::vector<vb::Variant> getEach(const std::vector<uint32_t>& handles, std::string_view member,
                                    std::vector<Args>& argsOfEach);
   void post(uint32_t handle, std::string_view member, Args& args);
+  // The calls posted so far, as much of them as the socket takes at once.
+  void sendPostedSoFar();
   void flushPosted();
   // The flush's request, when calls were posted since the last: the id its reply answers.
   std::optional<uint32_t> requestFlush();
@@ -99,7 +101,6 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   [[noreturn]] void raiseUnavailable() const;
   bool send(std::string_view payload);
   bool sendPosted();
-  void sendPostedSoFar();
   vb::Variant exchange(std::string_view message, uint32_t id, Args& args);
   void request(std::string_view message, uint32_t id);
   vb::Variant awaitReply(uint32_t id, Args& args);
@@ -204,6 +205,7 @@ bool Link::sendPosted() {
 }
 
 void Link::sendPostedSoFar() {
+  if (outbox_.empty()) return;
   if (outbox_.size() >= kPostedBytesKept) {
     sendPosted();
     return;
@@ -781,6 +783,11 @@ void flushPostedCalls() {
     postedOn.pop_back();
     if (link) link->flushPosted();
   }
+}
+
+void sendPostedCalls() {
+  for (const std::weak_ptr<Link>& posted : postedOn)
+    if (const std::shared_ptr<Link> link = posted.lock()) link->sendPostedSoFar();
 }
 
 uint64_t roundTrips() { return roundTripCount; }

@@ -151,6 +151,10 @@ std::vector<vb::Variant> getEachOf(const std::vector<vb::Variant>& objects, std:
 // Waits until the peers have done the calls posted on every channel of this thread. Raises
 // PostedCallFailed for the first that failed; the posted calls are then all answered.
 void flushPostedCalls();
+// Hands the peers the calls posted so far on every channel of this thread, as much as their
+// sockets take at once, without waiting: a peer does them while this side goes on with what
+// needs none of their answers. flushPostedCalls still waits for them.
+void sendPostedCalls();
 
 // The round trips of this process on all its channels so far: the calls it made and the calls
 // it answered, each one request and its reply. A posted call is none; the flush that answers

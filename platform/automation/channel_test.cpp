@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -67,6 +68,7 @@ class Ball : public Dispatch<Ball> {
         {"Note", CallKind::Method,
          [](Ball& b, Args& a) {
            b.notes += arg(a, 0).toString();
+           ++b.noted;
            return vb::Variant();
          }},
         {"Notes", CallKind::PropertyGet, [](Ball& b, Args&) { return vb::Variant(b.notes); }},
@@ -83,6 +85,7 @@ class Ball : public Dispatch<Ball> {
   }
   vb::Variant kept;
   std::string notes;
+  std::atomic<int> noted{0};  // Notes so far, seen from any thread
   Channel* channel = nullptr;
 };
 
@@ -264,6 +267,18 @@ TEST_F(ChannelTest, PostedCallsAreDoneInOrderBeforeTheNextCallWithoutRoundTrips)
   // The flush before the call, and the call: made here and answered there.
   EXPECT_EQ(roundTrips() - before, 2u * 2);
   EXPECT_FALSE(postedFailure(flushPostedCalls));
+}
+
+// Posted calls handed over reach the peer, which does them while this side waits for nothing.
+TEST_F(ChannelTest, PostedCallsHandedOverAreDoneBeforeAnyFlush) {
+  for (int i = 0; i < 3; ++i) note(far, "x");
+  sendPostedCalls();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (farBall_->noted < 3 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(farBall_->noted, 3);
+  EXPECT_FALSE(postedFailure(flushPostedCalls));
+  EXPECT_EQ(get(far, "Notes").toString(), "xxx");
 }
 
 // Megabytes of posted calls, more than the socket takes at once: the writes that take part of

@@ -106,6 +106,8 @@ void ReadCache::postingEdits(const std::function<void()>& body) {
 
 bool ReadCache::postsEdits() { return posting; }
 
+void ReadCache::sendEditsSoFar() { automation::sendPostedCalls(); }
+
 ModuleCopy* ReadCache::copyOf(const vb::Variant& module) {
   Held* h = heldFor(module);
   if (!h) return nullptr;

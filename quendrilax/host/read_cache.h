@@ -73,6 +73,9 @@ class ReadCache {
   static void postingEdits(const std::function<void()>& body);
   // Whether edits may be posted now.
   static bool postsEdits();
+  // Inside postingEdits: the edits posted so far go to the IDE now, which does them while the
+  // add-in goes on with what asks the IDE nothing; postingEdits still waits for them.
+  static void sendEditsSoFar();
 
  private:
   struct Held;

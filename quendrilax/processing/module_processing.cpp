@@ -122,6 +122,8 @@ class ModuleRun {
       bool found = findFirstProcedure(procedure, moduleHeader);
       while (found) found = processProcedure(procedure);
       if (moduleHeader) takeOutModuleHeader(*moduleHeader);
+      // The IDE does the last edits while the report is made, which may look through the text.
+      host::ReadCache::sendEditsSoFar();
       feedback(removing ? removalReport() : completionReport());
     });
   }
