@@ -28,6 +28,7 @@ void Session::openProject(const std::filesystem::path& vbp) {
 
 void Session::connectAddIns() {
   announceWindowsOpenedBy([this] { addIns_.connectListed(); });
+  const OneLookAtEachProgram oneLook;  // for the windows of one program
   display_->dropUnreachable();
   display_->focusShown();
 }
