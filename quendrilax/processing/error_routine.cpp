@@ -24,7 +24,7 @@ bool holdsWOrNonAscii(uint64_t word) {
   return ((w - kOnes) & ~w & kHigh) != 0 || (word & kHigh) != 0;
 }
 
-bool isWOrNonAscii(char c) { return ((c | 0x20) == 'w') | (static_cast<unsigned char>(c) >= 0x80); }
+bool isWOrNonAscii(char c) { return (c | 0x20) == 'w' || static_cast<unsigned char>(c) >= 0x80; }
 
 // Whether one of the kBlock bytes from p on isWOrNonAscii, in a loop of a fixed length without
 // a way out and without branches, which the compiler makes a few instructions for many bytes
