@@ -31,6 +31,9 @@ std::atomic<uint64_t> roundTripCount{0};
 // Posted calls gather until this many bytes wait, then go in one write: the peer sees them in
 // time to work while this side goes on, and neither side makes a system call per call.
 constexpr size_t kPostedBytesAtOnce = size_t{64} * 1024;
+// Posted calls handed over ahead of the flush (sendPostedCalls) only when this many bytes wait:
+// fewer go with the flush, in the same write, and the peer wakes once.
+constexpr size_t kPostedBytesSentAhead = size_t{16} * 1024;
 // A write of posted calls takes what the socket takes at once and keeps the rest, so that a
 // peer slow to read does not hold this side up; only this many bytes not taken make it wait.
 constexpr size_t kPostedBytesKept = size_t{512} * 1024;
@@ -75,6 +78,7 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
   void post(uint32_t handle, std::string_view member, Args& args);
   // The calls posted so far, as much of them as the socket takes at once.
   void sendPostedSoFar();
+  size_t postedBytes() const { return outbox_.size(); }
   void flushPosted();
   // The flush's request, when calls were posted since the last: the id its reply answers.
   std::optional<uint32_t> requestFlush();
@@ -787,7 +791,8 @@ void flushPostedCalls() {
 
 void sendPostedCalls() {
   for (const std::weak_ptr<Link>& posted : postedOn)
-    if (const std::shared_ptr<Link> link = posted.lock()) link->sendPostedSoFar();
+    if (const std::shared_ptr<Link> link = posted.lock(); link && link->postedBytes() >= kPostedBytesSentAhead)
+      link->sendPostedSoFar();
 }
 
 uint64_t roundTrips() { return roundTripCount; }

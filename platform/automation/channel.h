@@ -153,7 +153,7 @@ std::vector<vb::Variant> getEachOf(const std::vector<vb::Variant>& objects, std:
 void flushPostedCalls();
 // Hands the peers the calls posted so far on every channel of this thread, as much as their
 // sockets take at once, without waiting: a peer does them while this side goes on with what
-// needs none of their answers. flushPostedCalls still waits for them.
+// needs none of their answers. A few are left for the flush, which still waits for them all.
 void sendPostedCalls();
 
 // The round trips of this process on all its channels so far: the calls it made and the calls

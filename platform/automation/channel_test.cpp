@@ -269,16 +269,19 @@ TEST_F(ChannelTest, PostedCallsAreDoneInOrderBeforeTheNextCallWithoutRoundTrips)
   EXPECT_FALSE(postedFailure(flushPostedCalls));
 }
 
-// Posted calls handed over reach the peer, which does them while this side waits for nothing.
+// Posted calls handed over reach the peer, which does them while this side waits for nothing:
+// enough of them to be worth a write ahead of the flush.
 TEST_F(ChannelTest, PostedCallsHandedOverAreDoneBeforeAnyFlush) {
-  for (int i = 0; i < 3; ++i) note(far, "x");
+  const std::string text(100, 'x');
+  constexpr int kNotes = 200;  // 20 KB and more
+  for (int i = 0; i < kNotes; ++i) note(far, text);
   sendPostedCalls();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (farBall_->noted < 3 && std::chrono::steady_clock::now() < until)
+  while (farBall_->noted < kNotes && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(farBall_->noted, 3);
+  EXPECT_EQ(farBall_->noted, kNotes);
   EXPECT_FALSE(postedFailure(flushPostedCalls));
-  EXPECT_EQ(get(far, "Notes").toString(), "xxx");
+  EXPECT_EQ(get(far, "Notes").toString().size(), kNotes * text.size());
 }
 
 // Megabytes of posted calls, more than the socket takes at once: the writes that take part of
