@@ -137,10 +137,6 @@ void edit(const vb::Variant& module, std::string_view member, automation::Args a
 
 }  // namespace
 
-// A walk over the lines held asks the IDE nothing for a long while: now and then it looks
-// whether the IDE is still there, so that an add-in whose IDE has gone stops soon.
-constexpr unsigned kLinesBetweenLooks = 4096;
-
 const ModuleCopy* CodeModule::heldText() const {
   ModuleCopy* copy = ReadCache::copyOf(object_);
   if (copy && copy->wantsText()) readWholeText(*copy, *this);
@@ -150,22 +146,11 @@ const ModuleCopy* CodeModule::heldText() const {
   return copy;
 }
 
-const ModuleCopy* CodeModule::LineReader::copy() {
-  if (!copy_) return *(copy_ = module_.heldText());
-  if (*copy_ && ++linesRead_ % kLinesBetweenLooks == 0) automation::raiseWhenPeerGone(module_.object());
-  return *copy_;
-}
+const ModuleCopy* CodeModule::LineReader::lookUpCopy() { return *(copy_ = module_.heldText()); }
 
-std::string_view CodeModule::LineReader::Line(vb::Long line, std::string& storage) {
-  if (const ModuleCopy* held = copy()) return held->line(line);
-  storage = askLines(module_.object(), line, 1);
-  return storage;
-}
+void CodeModule::LineReader::lookForTheIde() const { automation::raiseWhenPeerGone(module_.object()); }
 
-std::string_view CodeModule::LineReader::Line(vb::Long line, std::forward_list<std::string>& held) {
-  if (const ModuleCopy* copy = this->copy()) return copy->line(line);
-  return held.emplace_front(askLines(module_.object(), line, 1));
-}
+std::string CodeModule::LineReader::asked(vb::Long line) const { return askLines(module_.object(), line, 1); }
 
 std::optional<std::span<const std::string_view>> CodeModule::HeldTexts() const {
   if (const ModuleCopy* copy = heldText()) return copy->texts();

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/runtime/variant.h"
+#include "quendrilax/host/module_copy.h"
 
 namespace host {
 
-class ModuleCopy;
 
 class ObjectWrapper {
  public:
@@ -52,13 +52,28 @@ class CodeModule : public ObjectWrapper {
     // Lines(line, 1) without a copy while a read cache holds the module's text (read_cache.h):
     // a view of the cache's copy, valid while the cache lives; otherwise of storage, which
     // takes the line as the IDE gives it.
-    std::string_view Line(vb::Long line, std::string& storage);
+    std::string_view Line(vb::Long line, std::string& storage) {
+      if (const ModuleCopy* held = copy()) return held->line(line);
+      return storage = asked(line);
+    }
     // The same, where a line the IDE gives goes into held: the view stays valid while the cache
     // or held lives, so that a walk may keep the lines it passes without copying them.
-    std::string_view Line(vb::Long line, std::forward_list<std::string>& held);
+    std::string_view Line(vb::Long line, std::forward_list<std::string>& held) {
+      if (const ModuleCopy* copy = this->copy()) return copy->line(line);
+      return held.emplace_front(asked(line));
+    }
 
    private:
-    const ModuleCopy* copy();
+    // In line, as every line of a walk is read through here; the look up and the looks for the
+    // IDE are not.
+    const ModuleCopy* copy() {
+      if (!copy_) return lookUpCopy();
+      if (*copy_ && ++linesRead_ % kLinesBetweenLooks == 0) lookForTheIde();
+      return *copy_;
+    }
+    const ModuleCopy* lookUpCopy();
+    void lookForTheIde() const;
+    std::string asked(vb::Long line) const;
 
     const CodeModule& module_;
     std::optional<const ModuleCopy*> copy_;  // once looked up
@@ -66,6 +81,10 @@ class CodeModule : public ObjectWrapper {
   };
 
  private:
+  // A walk over the lines held asks the IDE nothing for a long while: now and then it looks
+  // whether the IDE is still there, so that an add-in whose IDE has gone stops soon.
+  static constexpr unsigned kLinesBetweenLooks = 4096;
+
   // The read cache's copy of the module with its text, read first when it is still to be;
   // null when the reads go to the IDE.
   const ModuleCopy* heldText() const;
