@@ -16,7 +16,6 @@
 
 namespace host {
 
-
 class ObjectWrapper {
  public:
   ObjectWrapper() = default;
