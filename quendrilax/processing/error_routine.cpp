@@ -55,8 +55,6 @@ size_t findWOrNonAscii(std::string_view text, size_t from) {
   return std::string_view::npos;
 }
 
-bool mayHoldWOrNonAscii(std::string_view text) { return findWOrNonAscii(text, 0) != std::string_view::npos; }
-
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 bool isNameCharacter(char c) {
@@ -114,22 +112,19 @@ bool namesAroundW(std::string_view text, size_t at) {
   return vb::isAscii(word) && vb::sameText(word, kName) && endsAName(text.substr(at - kW + kName.size()));
 }
 
-// Whether a character of Latin-1 beyond ASCII (U+0080 to U+00FF) begins at i, whose two bytes
-// are C2 or C3 and a continuation byte.
+// Whether a character of Latin-1 beyond ASCII (U+0080 to U+00FF), none of which has an upper
+// case in ASCII, begins at i: its two bytes are C2 or C3 and a continuation byte.
 bool isLatin1Pair(std::string_view text, size_t i) {
   const auto c = static_cast<unsigned char>(text[i]);
   return (c == 0xC2 || c == 0xC3) && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
 }
 
-// Whether every character of the text beyond ASCII is one of Latin-1, none of which has an
-// upper case in ASCII.
-bool isLatin1(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) continue;
-    if (!isLatin1Pair(text, i)) return false;
-    ++i;
-  }
-  return true;
+// Whether the line, in upper case, holds kName where it endsAName.
+bool mayNameInUpperCase(std::string_view line) {
+  const std::string upper = vb::UCase(line), name = vb::UCase(kName);
+  for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1))
+    if (endsAName(std::string_view(upper).substr(at + name.size()))) return true;
+  return false;
 }
 
 // The line of the text that holds the byte at `at`, its lines ended by CR, LF or both.
@@ -151,7 +146,7 @@ bool mayDeclareErrorRoutine(const host::CodeModule& oModule) {
     std::string storage;
     host::CodeModule::LineReader reader(oModule);
     for (vb::Long n = 1; n <= count; ++n)
-      if (mayNameErrorRoutine(reader.Line(n, storage))) return true;
+      if (anyLineMayNameErrorRoutine(reader.Line(n, storage))) return true;
     return false;
   } catch (const vb::Error&) {
     return true;
@@ -171,27 +166,10 @@ bool declaresErrorRoutine(const host::CodeModule& oModule) {
 
 }  // namespace
 
-// Whether the line may hold the name of a procedure FindUm finds as kName's: the name is a word
-// in one line, in upper case the same as kName, which endsAName. A line whose letters of that
-// upper case can only be its own ASCII ones holds it only around a "w", looked for a word at
-// a time.
-bool mayNameErrorRoutine(std::string_view line) {
-  if (!mayHoldWOrNonAscii(line)) return false;
-  if (!vb::isAscii(line) && !isLatin1(line)) {
-    const std::string upper = vb::UCase(line), name = vb::UCase(kName);
-    for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1))
-      if (endsAName(std::string_view(upper).substr(at + name.size()))) return true;
-    return false;
-  }
-  for (const char w : {'w', 'W'})
-    for (size_t at = line.find(w, kW); at != std::string_view::npos; at = line.find(w, at + 1))
-      if (namesAroundW(line, at)) return true;
-  return false;
-}
-
-// A line whose characters beyond ASCII are all of Latin-1 may name it only around one of its
-// "w"s, which is looked at where it stands; the line of any other character beyond ASCII is
-// asked whole (its characters may have an upper case of ASCII).
+// The name is a word in one line, in upper case the same as kName, which endsAName. A line whose
+// characters beyond ASCII are all of Latin-1 may hold it only around one of its "w"s, which is
+// looked at where it stands; the line of any other character beyond ASCII is asked in upper
+// case, whole (its characters may have an upper case of ASCII).
 bool anyLineMayNameErrorRoutine(std::string_view text) {
   for (size_t at = findWOrNonAscii(text, 0); at != std::string_view::npos;) {
     if (static_cast<unsigned char>(text[at]) < 0x80) {
@@ -201,7 +179,7 @@ bool anyLineMayNameErrorRoutine(std::string_view text) {
       at = findWOrNonAscii(text, at + 2);
     } else {
       const std::string_view line = lineAround(text, at);
-      if (mayNameErrorRoutine(line)) return true;
+      if (mayNameInUpperCase(line)) return true;
       at = findWOrNonAscii(text, static_cast<size_t>(line.data() + line.size() - text.data()));
     }
   }

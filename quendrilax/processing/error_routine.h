@@ -17,16 +17,14 @@ inline constexpr std::string_view kNoErrorRoutine =
 // Whether a code line of the text, outside its strings and comments, calls ShowError.
 bool callsErrorRoutine(std::string_view text);
 
-// Whether the line may hold the name of a procedure ShowError as FindUm finds one: the name in
-// upper case, then nothing but blanks before its "(", its continuation or the line's end. A
-// module none of whose lines may declares none.
-bool mayNameErrorRoutine(std::string_view line);
-
-// Whether a line of the text, its lines ended by CR, LF or both, mayNameErrorRoutine.
+// Whether a line of the text, its lines ended by CR, LF or both, may hold the name of a
+// procedure ShowError as FindUm finds one: the name in upper case, then nothing but blanks
+// before its "(", its continuation or the line's end. A module none of whose lines may
+// declares none.
 bool anyLineMayNameErrorRoutine(std::string_view text);
 
 // Whether a module of the project declares a Sub or Function ShowError; oFirst, the module at
-// hand, is searched first. A module none of whose lines mayNameErrorRoutine is not walked.
+// hand, is searched first. A module none of whose lines may name it is not walked.
 bool projectDeclaresErrorRoutine(const host::VBE& vbe, const host::CodeModule& oFirst);
 
 }  // namespace quendrilax

@@ -28,8 +28,8 @@ TEST(ErrorRoutineLines, ADeclarationIsFoundWhereverItStands) {
   EXPECT_FALSE(anyLineMayNameErrorRoutine("Sub A(): x = 1: End Sub 0123456789_ \t\"'ABCDEFGHIJKLMNOPQRSTUVXYZ"));
   EXPECT_FALSE(anyLineMayNameErrorRoutine("With txtName\r\nEnd With\r\ncaf\xC3\xA9 au lait"));
   EXPECT_TRUE(anyLineMayNameErrorRoutine("x\r\n\xC5\xBFhowError ()"));  // a long s is S in upper case
-  EXPECT_TRUE(mayNameErrorRoutine("Public Sub ShowError(ByVal s As String)"));
-  EXPECT_FALSE(mayNameErrorRoutine("Public Sub ShowErrors()"));
+  EXPECT_TRUE(anyLineMayNameErrorRoutine("Public Sub ShowError(ByVal s As String)"));
+  EXPECT_FALSE(anyLineMayNameErrorRoutine("Public Sub ShowErrors()"));
 }
 
 }  // namespace

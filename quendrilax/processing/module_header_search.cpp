@@ -90,9 +90,9 @@ struct LinePattern {
     for (std::string& piece : pieces) piece = vb::UCase(piece);
   }
 
-  // Whether the line may match: most lines differ from the first piece in their first
-  // character, which, when ASCII, is all of its upper case's first character. Every line of
-  // the module is asked, in line.
+  // Whether the line may match, told in line, as every line of the module is asked: most lines
+  // differ from the first piece in their first character, which, when ASCII, is all of its
+  // upper case's first character. matches tells exactly, with or without it.
   bool mayMatch(std::string_view sLine) const {
     const std::string_view first = pieces.front();
     return first.empty() || sLine.empty() || !isAsciiByte(first.front()) || !isAsciiByte(sLine.front()) ||
@@ -101,7 +101,6 @@ struct LinePattern {
 
   // Whether the line is the pieces with any texts between them (and, when not whole, after).
   bool matches(std::string_view sLine) const {
-    if (!mayMatch(sLine)) return false;
     const std::string_view head = sLine.substr(0, pieces.front().size());
     if (vb::isAscii(head) && !vb::sameText(head, pieces.front())) return false;
     const std::string upper = vb::UCase(sLine);
