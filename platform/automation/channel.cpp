@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -73,8 +74,8 @@ class Link final : public std::enable_shared_from_this<Link>, private wire::Hand
 
   vb::Variant introduce(const vb::Variant& offer);
   vb::Variant call(uint32_t handle, std::string_view member, CallKind kind, Args& args);
-  std::vector<vb::Variant> getEach(const std::vector<uint32_t>& handles, std::string_view member,
-                                   std::vector<Args>& argsOfEach);
+  void getEach(const std::vector<uint32_t>& handles, std::string_view member, std::vector<Args>& argsOfEach,
+               const std::function<void(vb::Variant)>& take);
   void post(uint32_t handle, std::string_view member, Args& args);
   // The calls posted so far, as much of them as the socket takes at once.
   void sendPostedSoFar();
@@ -386,8 +387,8 @@ void Link::flushPosted() {
 // handles[i].member(argsOfEach[i]), the requests kept kRequestsAhead ahead of the replies: the
 // peer works on the next while this side takes in the last, and the requests not yet read fit
 // in the stream, so that neither side waits to write while the other does too.
-std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std::string_view member,
-                                       std::vector<Args>& argsOfEach) {
+void Link::getEach(const std::vector<uint32_t>& handles, std::string_view member, std::vector<Args>& argsOfEach,
+                   const std::function<void(vb::Variant)>& take) {
   constexpr size_t kRequestsAhead = 64;
   const std::shared_ptr<Link> keep = shared_from_this();
   // The flush of what was posted goes first, and the reads behind it at once: they change
@@ -415,13 +416,11 @@ std::vector<vb::Variant> Link::getEach(const std::vector<uint32_t>& handles, std
   ++nestedCalls;
   const vb::ScopeExit nested([] { --nestedCalls; });
   if (flush) awaitFlush(*flush);
-  std::vector<vb::Variant> results;
-  results.reserve(argsOfEach.size());
   for (size_t i = 0; i < argsOfEach.size(); ++i) {
-    results.push_back(awaitReply(ids[i], argsOfEach[i]));
+    vb::Variant result = awaitReply(ids[i], argsOfEach[i]);
     if (ids.size() < handles.size()) requestNext();
+    take(std::move(result));
   }
-  return results;
 }
 
 // Sends the call or flush and serves what arrives until its reply has come.
@@ -717,20 +716,26 @@ std::optional<std::pair<Link*, std::vector<uint32_t>>> proxiesOfOnePeer(const st
   return found;
 }
 
-std::vector<vb::Variant> readEach(const std::vector<vb::Variant>& objects, std::string_view member,
-                                  std::vector<Args> argsOfEach) {
+void readEach(const std::vector<vb::Variant>& objects, std::string_view member, std::vector<Args> argsOfEach,
+              const std::function<void(vb::Variant)>& take) {
   if (const auto proxies = proxiesOfOnePeer(objects)) {
     try {
-      return proxies->first->getEach(proxies->second, member, argsOfEach);
+      proxies->first->getEach(proxies->second, member, argsOfEach, take);
+      return;
     } catch (vb::Error& e) {
       // As a call through automation::get gives it.
       if (e.source().empty()) e.setSource(vb::projectName());
       throw;
     }
   }
+  for (size_t i = 0; i < objects.size(); ++i) take(get(objects[i], member, std::move(argsOfEach[i])));
+}
+
+std::vector<vb::Variant> readEach(const std::vector<vb::Variant>& objects, std::string_view member,
+                                  std::vector<Args> argsOfEach) {
   std::vector<vb::Variant> results;
   results.reserve(objects.size());
-  for (size_t i = 0; i < objects.size(); ++i) results.push_back(get(objects[i], member, std::move(argsOfEach[i])));
+  readEach(objects, member, std::move(argsOfEach), [&](vb::Variant result) { results.push_back(std::move(result)); });
   return results;
 }
 
@@ -739,6 +744,12 @@ std::vector<vb::Variant> readEach(const std::vector<vb::Variant>& objects, std::
 std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach) {
   const std::vector<vb::Variant> objects(argsOfEach.size(), object);
   return readEach(objects, member, std::move(argsOfEach));
+}
+
+void getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach,
+             const std::function<void(vb::Variant)>& take) {
+  const std::vector<vb::Variant> objects(argsOfEach.size(), object);
+  readEach(objects, member, std::move(argsOfEach), take);
 }
 
 std::vector<vb::Variant> getOfEach(const std::vector<vb::Variant>& objects, std::string_view member, const Args& args) {

@@ -45,6 +45,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,6 +144,10 @@ void serveArrivedMessages();
 // after the other, up to the first error. The peer may have read what follows a failing read: meant for reads that
 // change nothing.
 std::vector<vb::Variant> getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach);
+// getEach with each result handed to take as it comes, in order: this side takes in one while
+// the peer makes the next. An error take raises ends the reads.
+void getEach(const vb::Variant& object, std::string_view member, std::vector<Args> argsOfEach,
+             const std::function<void(vb::Variant)>& take);
 std::vector<vb::Variant> getOfEach(const std::vector<vb::Variant>& objects, std::string_view member,
                                    const Args& args = {});
 std::vector<vb::Variant> getEachOf(const std::vector<vb::Variant>& objects, std::string_view member,

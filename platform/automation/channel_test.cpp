@@ -384,6 +384,27 @@ TEST_F(ChannelTest, TheFirstFailingReadRaisesItsErrorAndTheRepliesAfterItAreDrop
   EXPECT_EQ(getEach(far, "Checked", {{vb::Variant(int32_t{5})}}), longs({5}));
 }
 
+// Handed over as they come, the results before the failing read are taken before it raises;
+// a failure of the taker ends the reads as well, and the channel goes on.
+TEST_F(ChannelTest, ReadsHandedOverOneByOneGiveTheResultsBeforeAFailureAndStopAtTheTakersError) {
+  std::vector<Args> reads;
+  for (int32_t n : {1, 2, -3, 4}) reads.push_back({vb::Variant(n)});
+  std::vector<vb::Variant> taken;
+  const auto take = [&](vb::Variant result) { taken.push_back(std::move(result)); };
+  EXPECT_EQ(raisedBy([&] { getEach(far, "Checked", reads, take); }).number, 9);
+  EXPECT_EQ(taken, longs({1, 2}));
+
+  taken.clear();
+  std::vector<Args> more{{vb::Variant(int32_t{5})}, {vb::Variant(int32_t{6})}};
+  const auto refuse = [&](vb::Variant result) {
+    take(std::move(result));
+    vb::raise(5, "Taker");
+  };
+  EXPECT_EQ(raisedBy([&] { getEach(far, "Checked", more, refuse); }).source, "Taker");
+  EXPECT_EQ(taken, longs({5}));
+  EXPECT_EQ(call(far, "Echo", {vb::Variant("after")}), vb::Variant("after"));
+}
+
 // Reads change nothing, so they go right behind the flush, in the same wait; a posted call's
 // failure still comes first, and the reads' replies are dropped.
 TEST_F(ChannelTest, ReadsAfterPostedCallsWaitOnceWithTheFlushAndAFailedPostedCallComesFirst) {

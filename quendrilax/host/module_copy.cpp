@@ -32,21 +32,30 @@ vb::Long codeLineCount(std::string_view text) {
 
 }  // namespace
 
-void ModuleCopy::take(std::vector<std::string> pieces) {
+void ModuleCopy::takePiece(std::string piece) {
   // Room for as many lines again in front of them, which a module's headers and footers come
   // to: the lines are not moved until it is full.
-  const auto count = static_cast<size_t>(CountOfLines());
-  std::vector<std::string_view> lines;
-  lines.reserve(2 * count);
-  lines.resize(count);
-  for (std::string& piece : pieces) splitAtCrLf(wholeTexts_.emplace_back(texts_.emplace_back(std::move(piece))), lines);
-  if (lines.size() != 2 * count) {
-    texts_.clear();
-    wholeTexts_.clear();
-    return giveUp();
+  if (taken_.empty()) {
+    const auto count = static_cast<size_t>(CountOfLines());
+    taken_.reserve(2 * count);
+    taken_.resize(count);
   }
-  lines_ = vb::GapBuffer<std::string_view>(std::move(lines), count);
+  splitAtCrLf(wholeTexts_.emplace_back(texts_.emplace_back(std::move(piece))), taken_);
+}
+
+void ModuleCopy::holdPieces() {
+  const auto count = static_cast<size_t>(CountOfLines());
+  if (taken_.size() != 2 * count) return giveUp();
+  lines_ = vb::GapBuffer<std::string_view>(std::move(taken_), count);
+  taken_ = {};
   state_ = State::Held;
+}
+
+void ModuleCopy::giveUp() {
+  texts_.clear();
+  wholeTexts_.clear();
+  taken_ = {};
+  state_ = State::Unreadable;
 }
 
 std::string ModuleCopy::Lines(vb::Long start, vb::Long count) const {

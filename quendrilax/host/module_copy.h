@@ -25,11 +25,13 @@ class ModuleCopy {
   // Whether the lines are still to be read; once read, or found unreadable, they are not.
   bool wantsText() const { return state_ == State::Unread; }
   bool holdsText() const { return state_ == State::Held; }
-  // The whole module as the IDE gave it, in pieces of whole lines (none for an empty module).
-  // Pieces that do not split into CountOfLines lines leave the lines to be read from the IDE.
-  void take(std::vector<std::string> pieces);
+  // The whole module as the IDE gives it, in pieces of whole lines taken one by one as they
+  // come (none for an empty module), and then held. Pieces that do not split into CountOfLines
+  // lines leave the lines to be read from the IDE.
+  void takePiece(std::string piece);
+  void holdPieces();
   // The whole text could not be read: each read asks the IDE, where its error belongs.
-  void giveUp() { state_ = State::Unreadable; }
+  void giveUp();
 
   // Lines start .. start + count - 1 joined by CR LF, from the lines held; 5 for a negative
   // count, 9 when they are not all in the module, with the IDE's source.
@@ -80,6 +82,7 @@ class ModuleCopy {
   std::deque<std::string> texts_;
   std::vector<std::string_view> wholeTexts_;  // of texts_, as each came
   size_t lastReserved_ = 0;                   // by the last text made for insertions
+  std::vector<std::string_view> taken_;       // the lines of the pieces so far, behind room for as many
   vb::GapBuffer<std::string_view> lines_;
   std::vector<std::string_view> kept_;  // the last text kept's lines: one room for every insertion
 };

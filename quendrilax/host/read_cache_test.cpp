@@ -185,6 +185,19 @@ TEST_F(ReadCacheTest, AFailedReadIsNotRemembered) {
   EXPECT_EQ(calls["CountOfLines"], 1);
 }
 
+// The pieces taken before one that fails are let go of as well: no line is held.
+TEST_F(ReadCacheTest, ALongModuleWhoseLaterPieceFailsIsReadLineByLine) {
+  Lines lines;
+  for (int i = 1; i <= 5000; ++i) lines.push_back("line " + std::to_string(i));
+  const CodeModule oModule = open(lines);
+  component->module->unreadableLine = 4500;
+  const ReadCache cache;
+  EXPECT_EQ(oModule.Lines(4096, 2), "line 4096\r\nline 4097");
+  EXPECT_FALSE(oModule.HeldTexts());
+  EXPECT_EQ(outcomeOf([&] { return oModule.Lines(4500, 1); }).number, vb::err::AutomationError);
+  EXPECT_EQ(calls["Lines"], 2 + 2);
+}
+
 // An inner operation joins the outer one's cache; its end gives back the texts it read but
 // keeps what else it read.
 TEST_F(ReadCacheTest, ItLivesForTheOuterScopeWhichKeepsFactsButNotTextsAndIsOffByTheSwitch) {

@@ -55,10 +55,9 @@ void readWholeText(ModuleCopy& copy, const CodeModule& module) {
     std::vector<automation::Args> requests;
     for (vb::Long start = 1; start <= count; start += kLinesAtOnce)
       requests.push_back({vb::Variant(start), vb::Variant(std::min(kLinesAtOnce, count - start + 1))});
-    std::vector<std::string> pieces;
-    for (vb::Variant& piece : automation::getEach(module.object(), "Lines", std::move(requests)))
-      pieces.push_back(std::move(piece).toString());
-    copy.take(std::move(pieces));
+    automation::getEach(module.object(), "Lines", std::move(requests),
+                        [&](vb::Variant piece) { copy.takePiece(std::move(piece).toString()); });
+    copy.holdPieces();
   } catch (const vb::Error&) {
     copy.giveUp();
   }
