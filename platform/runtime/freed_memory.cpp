@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
+
 namespace vb {
 
 void keepFreedMemory() {
@@ -11,6 +13,18 @@ void keepFreedMemory() {
   constexpr int kTrimAbove = 64 << 20;
   mallopt(M_MMAP_THRESHOLD, kFromTheHeapBelow);
   mallopt(M_TRIM_THRESHOLD, kTrimAbove);
+}
+
+std::jthread readyHeap(size_t bytes) {
+  // Taken on the calling thread, from the heap it allocates from; touched and given back
+  // there by the other thread.
+  char* block = static_cast<char*>(std::malloc(bytes));
+  if (block == nullptr) return {};
+  return std::jthread([block, bytes](const std::stop_token& stop) {
+    constexpr size_t kPage = 4096;
+    for (size_t at = 0; at < bytes && !stop.stop_requested(); at += kPage) static_cast<volatile char*>(block)[at] = 0;
+    std::free(block);
+  });
 }
 
 }  // namespace vb

@@ -3,9 +3,11 @@
 // -Embedding, it serves the class on the channel it was given until the channel closes, and
 // shows its windows and message boxes through the display its creator offers.
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "platform/automation/activation.h"
 #include "platform/automation/apartment.h"
@@ -18,6 +20,8 @@
 #include "quendrilax/ui/version.h"
 
 namespace {
+
+constexpr size_t kHeapForTheLongestModule = size_t{6} << 20;
 
 const automation::ServerClass& ConnectClass() {
   static const automation::ServerClass cls{
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
     if (argc == 1) {
       automation::registerServer(ConnectClass(), win32::thisExecutable());
     } else if (argc == 2 && argv[1] == automation::embeddingArgument) {
+      // The IDE loads its project before its first call; meanwhile the memory that a module
+      // of the most lines the IDE holds takes here, read and given its headers and footers,
+      // is readied.
+      const std::jthread readying = vb::readyHeap(kHeapForTheLongestModule);
       automation::serveEmbedding(ConnectClass(), useCreatorsDisplay(desktop));
     } else {
       std::fprintf(stderr, "Quendrilax: unknown arguments; run it without any to register it\n");

@@ -5,7 +5,8 @@
 //   d  every line of the text read once and the whole text written once, the same way
 // then b / a, (b - a) / c, c / d, the channel's round trips per code line of "&Quendrilax"
 // (counted with the IDE in this process and the add-in in its own), and the peak memory of ide
-// and of the add-in above the same form without procedures.
+// and of the add-in above the same form without procedures (whose own peaks are printed: the
+// add-in readies megabytes of heap at start, which the figures above them take up first).
 // And on generated projects of 200 and of 2,000 modules of 150 code lines:
 //   e  ide loads the project and saves it (which writes nothing)
 //   f  quendrilax-run processes every module and saves the project
@@ -322,7 +323,10 @@ void summarize(const Medians& results) {
                 connected, b, c, d, a > 0 ? b / a : 0, c > 0 ? (b - a) / c : 0, d > 0 ? c / d : 0, trips, ideMb,
                 ideMb / moduleMb, addInMb, addInMb / moduleMb);
   }
-  std::printf("memory: peak above the same form without procedures; (x) in module sizes\n");
+  std::printf(
+      "memory: peak above the same form without procedures, whose own peaks are %.1f MB (ide) and %.1f MB\n"
+      "(the add-in, with the heap it readies at start); (x) in module sizes\n",
+      static_cast<double>(empty.ideKb) / 1e3, static_cast<double>(empty.addInKb) / 1e3);
 
   const Peaks emptyProject = peaksOf("quendrilax-run", Scratch(0, 1), {});
   std::printf("\n%8s %9s %9s %7s %14s %14s\n", "modules", "e ms", "f ms", "f/e", "run MB (x)", "add-in MB (x)");
@@ -339,7 +343,10 @@ void summarize(const Medians& results) {
   const double small = ms("F_ProjectRun", kProjectSizes[0]), large = ms("F_ProjectRun", kProjectSizes[1]);
   std::printf("f over %zu modules / f over %zu: %.1f (%zu would be linear)\n", kProjectSizes[1], kProjectSizes[0],
               small > 0 ? large / small : 0, kProjectSizes[1] / kProjectSizes[0]);
-  std::printf("memory: peak above a project of one empty module; (x) in project sizes\n");
+  std::printf(
+      "memory: peak above a project of one empty module, whose own peaks are %.1f MB (quendrilax-run) and\n"
+      "%.1f MB (the add-in, with the heap it readies at start); (x) in project sizes\n",
+      static_cast<double>(emptyProject.ideKb) / 1e3, static_cast<double>(emptyProject.addInKb) / 1e3);
 }
 
 }  // namespace
