@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
 #include <forward_list>
-#include <map>
-#include <tuple>
 
 #include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
@@ -58,6 +57,30 @@ vb::Long lineCount(std::string_view text) {
   vb::forEachCodeLine(text, [&](std::string_view) { ++count; });
   return count;
 }
+
+// What a run makes once for each template, procedure kind and whether the procedure is an
+// event procedure. A module's procedures are of a few kinds, told apart by a look along a short
+// list, with no key made for it; a value stays where it is while others are added.
+template <class T>
+class ByKind {
+ public:
+  template <class Make>
+  T& get(int templateIndex, std::string_view sKind, bool event, Make&& make) {
+    for (Entry& entry : entries_)
+      if (entry.templateIndex == templateIndex && entry.event == event && entry.sKind == sKind) return entry.value;
+    entries_.push_back({templateIndex, std::string(sKind), event, make()});
+    return entries_.back().value;
+  }
+
+ private:
+  struct Entry {
+    int templateIndex;
+    std::string sKind;
+    bool event;
+    T value;
+  };
+  std::deque<Entry> entries_;
+};
 
 // A procedure the walk has found: its declaration and what describes it.
 struct Procedure {
@@ -186,13 +209,10 @@ class ModuleRun {
       event = isEventProcedure(procedure);
     } catch (const vb::Error&) {}
     if (event) {
-      auto it = splits_.find(std::forward_as_tuple(templateIndex, procedure.sKind, *event));
-      if (it == splits_.end())
-        it = splits_
-                 .emplace(std::make_tuple(templateIndex, procedure.sKind, *event),
-                          SplitTemplate(window_.templates.txt(templateIndex), procedure.sKind, *event, sModuleName_))
-                 .first;
-      if (std::optional<std::string> text = it->second.expand(procedure.sName, today())) return std::move(*text);
+      const SplitTemplate& split = splits_.get(templateIndex, procedure.sKind, *event, [&] {
+        return SplitTemplate(window_.templates.txt(templateIndex), procedure.sKind, *event, sModuleName_);
+      });
+      if (std::optional<std::string> text = split.expand(procedure.sName, today())) return std::move(*text);
     }
     return expand(templateIndex, procedure.sName, procedure.sKind);
   }
@@ -304,14 +324,12 @@ class ModuleRun {
   // The block a template makes for a procedure: its sections depend only on whether the
   // procedure is an event procedure, so each is made once a run.
   const InsertedBlock& procedureBlock(int templateIndex, const Procedure& procedure) {
-    const bool event = isEventProcedure(procedure);
-    const auto it = blocks_.find(std::forward_as_tuple(templateIndex, procedure.sKind, event));
-    if (it != blocks_.end()) return it->second;
-    const std::string resolved =
-        IntelligentSelectiveDelete(window_.templates.txt(templateIndex), procedure.sName, oComponent_);
-    InsertedBlock block = templateIndex == Templates::Header ? InsertedBlock::procedureHeader(resolved, procedure.sKind)
-                                                             : InsertedBlock::footer(resolved, procedure.sKind);
-    return blocks_.emplace(std::make_tuple(templateIndex, procedure.sKind, event), std::move(block)).first->second;
+    return blocks_.get(templateIndex, procedure.sKind, isEventProcedure(procedure), [&] {
+      const std::string resolved =
+          IntelligentSelectiveDelete(window_.templates.txt(templateIndex), procedure.sName, oComponent_);
+      return templateIndex == Templates::Header ? InsertedBlock::procedureHeader(resolved, procedure.sKind)
+                                                : InsertedBlock::footer(resolved, procedure.sKind);
+    });
   }
 
   // The procedure's header and footer where they are the add-in's. The footer is looked for
@@ -520,10 +538,8 @@ class ModuleRun {
   const vb::Boolean bSkipHeader_;
   const vb::Boolean bSkipFooter_;
   const Operation operation_;
-  // By template, kind and whether the procedure is an event procedure; looked up without a
-  // copy of the kind.
-  std::map<std::tuple<int, std::string, bool>, InsertedBlock, std::less<>> blocks_;
-  std::map<std::tuple<int, std::string, bool>, SplitTemplate, std::less<>> splits_;
+  ByKind<InsertedBlock> blocks_;
+  ByKind<SplitTemplate> splits_;
   std::optional<std::pair<std::string, bool>> event_;  // the last procedure asked about
   struct Today {
     std::tm month;      // when "%d" was last written
