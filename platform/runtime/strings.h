@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,13 @@ bool sameText(std::string_view a, std::string_view b);
 std::string LCase(std::string_view s);
 
 // The text after its leading blanks and tabs (a code line without its indentation): inline,
-// as every line of a module passes here more than once.
+// as every line of a module passes here more than once. Most indentation is blanks, four to a
+// step, which are passed four at a time.
 inline std::string_view withoutLeadingBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  size_t i = 0;
+  while (i + 4 <= text.size() && std::memcmp(text.data() + i, "    ", 4) == 0) i += 4;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  text.remove_prefix(i);
   return text;
 }
 

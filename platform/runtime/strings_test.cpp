@@ -85,5 +85,16 @@ TEST(Strings, TrimRemovesBlanksOnly) {
   EXPECT_EQ(Trim("   "), "");
 }
 
+// Indentation of blanks (taken four at a time) and tabs in any mix and length.
+TEST(Strings, IndentationIsBlanksAndTabsOfAnyMix) {
+  for (const std::string_view code : {"", "x", "x  ", "\r"})
+    for (const std::string_view indentation :
+         {"", " ", "\t", "   ", "    ", "     ", "\t    ", "    \t ", "         "}) {
+      const std::string line = std::string(indentation) + std::string(code);
+      EXPECT_EQ(withoutLeadingBlanks(line), code) << '"' << line << '"';
+    }
+  EXPECT_EQ(withoutLeadingBlanks("   \xA0x"), "\xA0x");
+}
+
 }  // namespace
 }  // namespace vb
