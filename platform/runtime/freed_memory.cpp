@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <system_error>
 
 namespace vb {
 
@@ -20,11 +21,16 @@ std::jthread readyHeap(size_t bytes) {
   // there by the other thread.
   char* block = static_cast<char*>(std::malloc(bytes));
   if (block == nullptr) return {};
-  return std::jthread([block, bytes](const std::stop_token& stop) {
-    constexpr size_t kPage = 4096;
-    for (size_t at = 0; at < bytes && !stop.stop_requested(); at += kPage) static_cast<volatile char*>(block)[at] = 0;
+  try {
+    return std::jthread([block, bytes](const std::stop_token& stop) {
+      constexpr size_t kPage = 4096;
+      for (size_t at = 0; at < bytes && !stop.stop_requested(); at += kPage) static_cast<volatile char*>(block)[at] = 0;
+      std::free(block);
+    });
+  } catch (const std::system_error&) {  // no thread to be had: the pages come as they are needed
     std::free(block);
-  });
+    return {};
+  }
 }
 
 }  // namespace vb
