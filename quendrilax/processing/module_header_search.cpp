@@ -90,6 +90,18 @@ struct LinePattern {
     for (std::string& piece : pieces) piece = vb::UCase(piece);
   }
 
+  // Whether a character of ASCII differs from the first piece's, where both are ASCII up to
+  // it: most lines that begin with the piece's letter differ a few characters on, before the
+  // line need be put in upper case.
+  bool differsInAsciiHead(std::string_view sLine) const {
+    const std::string_view first = pieces.front();
+    for (size_t i = 0; i < first.size() && i < sLine.size(); ++i) {
+      if (!isAsciiByte(sLine[i]) || !isAsciiByte(first[i])) return false;
+      if (toUpperAscii(sLine[i]) != first[i]) return true;
+    }
+    return false;
+  }
+
   // Whether the line may match, told in line, as every line of the module is asked: most lines
   // differ from the first piece in their first character, which, when ASCII, is all of its
   // upper case's first character. matches tells exactly, with or without it.
@@ -101,8 +113,7 @@ struct LinePattern {
 
   // Whether the line is the pieces with any texts between them (and, when not whole, after).
   bool matches(std::string_view sLine) const {
-    const std::string_view head = sLine.substr(0, pieces.front().size());
-    if (vb::isAscii(head) && !vb::sameText(head, pieces.front())) return false;
+    if (differsInAsciiHead(sLine)) return false;
     const std::string upper = vb::UCase(sLine);
     const std::string_view line = upper;
     if (!line.starts_with(pieces.front())) return false;
