@@ -1,6 +1,7 @@
 #include "quendrilax/processing/error_routine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -16,12 +17,13 @@ namespace {
 
 constexpr std::string_view kName = "ShowError";
 
-// Whether one of the eight bytes is a "w" or a "W" (the one letter whose either case is that
-// byte with bit 0x20 set: 0x77) or is no ASCII.
-bool holdsWOrNonAscii(uint64_t word) {
+// The high bit of each of the eight bytes (of the lowest first) that is a "w" or a "W" (the one
+// letter whose either case is that byte with bit 0x20 set: 0x77) or is no ASCII; a byte above
+// one so marked may be marked as well, never one below.
+uint64_t wOrNonAsciiMarks(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   const uint64_t w = (word | 0x2020202020202020u) ^ (kOnes * 'w');  // a zero byte where "w" was
-  return ((w - kOnes) & ~w & kHigh) != 0 || (word & kHigh) != 0;
+  return ((w - kOnes) & ~w & kHigh) | (word & kHigh);
 }
 
 bool isWOrNonAscii(char c) { return (c | 0x20) == 'w' || static_cast<unsigned char>(c) >= 0x80; }
@@ -48,7 +50,7 @@ size_t findWOrNonAscii(std::string_view text, size_t from) {
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t word = 0;
     std::memcpy(&word, text.data() + i, 8);
-    if (holdsWOrNonAscii(word)) break;
+    if (const uint64_t marks = wOrNonAsciiMarks(word)) return i + static_cast<size_t>(std::countr_zero(marks)) / 8;
   }
   for (; i < text.size(); ++i)
     if (isWOrNonAscii(text[i])) return i;
